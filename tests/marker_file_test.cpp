@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include "markerfile/delta_encoding.h"
+#include "markerfile/marker_file_writer.h"
+#include "markerfile/tick_rounder.h"
+#include "support/midi_readback.h"
+#include "support/temp_dir.h"
+
+namespace kestrin {
+namespace {
+
+using test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(MarkerFile, WorkedExampleByteForByte) {
+    TempDir dir;
+    StatusText status;
+    status.append("scanning...  \n\n");
+    MarkerFileWriter writer(FrameRateTable[3]);
+    writer.begin(250, 0);
+    writer.appendCut(50);
+    ASSERT_TRUE(writer.finishAndWrite(dir.path(), "example", "SUCCESS! .mid file written\n", status));
+    const Bytes expected = {
+        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x25, 0x80, 0x4D, 0x54,
+        0x72, 0x6B, 0x00, 0x00, 0x00, 0x22, 0x00, 0xFF, 0x54, 0x05, 0x20, 0x39, 0x00, 0x02, 0x00, 0x00,
+        0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x8B, 0xDC, 0x00, 0xFF, 0x06, 0x01, 0x78, 0x82, 0xAC, 0x00,
+        0xFF, 0x06, 0x01, 0x78, 0x00, 0xFF, 0x2F, 0x00,
+    };
+    EXPECT_EQ(readFile(dir / "example.mid"), expected);
+    EXPECT_EQ(status.snapshot(), "  \n\nSUCCESS! .mid file written\n");
+}
+
+TEST(MarkerFile, FormatterAtEveryLengthBoundary) {
+    struct Case { std::int64_t n; Bytes bytes; };
+    const Case cases[] = {
+        {0, {0x00}},
+        {127, {0x7F}},
+        {128, {0x81, 0x00}},
+        {16383, {0xFF, 0x7F}},
+        {16384, {0x81, 0x80, 0x00}},
+        {2097151, {0xFF, 0xFF, 0x7F}},
+        {2097152, {0x81, 0x80, 0x80, 0x00}},
+        {268435455, {0xFF, 0xFF, 0xFF, 0x7F}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatter(c.n), c.bytes) << c.n;
+}
+
+TEST(MarkerFile, RounderRoundsHalvesUpAndKeepsTheRest) {
+    struct Case { double x; std::int64_t result; double remainder; };
+    const Case cases[] = {{0.5, 1, -0.5}, {1.5, 2, -0.5}, {2.5, 3, -0.5}, {-2.5, -2, -0.5},
+                          {2.25, 2, 0.25}, {2.75, 3, -0.25}, {7.0, 7, 0.0}, {0.0, 0, 0.0}};
+    for (const auto& c : cases) {
+        double remainder = 99.0;
+        EXPECT_EQ(rounder(c.x, remainder), c.result) << c.x;
+        EXPECT_DOUBLE_EQ(remainder, c.remainder) << c.x;
+    }
+}
+
+TEST(MarkerFile, CarryKeepsMarkersOnTheirNearestTick) {
+    MarkerFileWriter writer(FrameRateTable[1]);  // 640.64 ticks per frame
+    writer.begin(0, 0);
+    const double remainders[] = {-0.36, 0.28, -0.08};
+    const std::int64_t deltas[] = {641, 640, 641};
+    for (int i = 0; i < 3; ++i) {
+        writer.appendCut(1);
+        EXPECT_EQ(writer.subFrameDistance(), deltas[i]);
+        EXPECT_NEAR(writer.remainder(), remainders[i], 1e-9);
+    }
+    // A cut on the frame of the previous marker: delta 0, carry untouched.
+    const double before = writer.remainder();
+    writer.appendCut(0);
+    EXPECT_EQ(writer.subFrameDistance(), 0);
+    EXPECT_EQ(writer.remainder(), before);
+    const Bytes expectedTail = {0x85, 0x01, 0xFF, 0x06, 0x01, 0x78, 0x85, 0x00, 0xFF, 0x06, 0x01, 0x78,
+                                0x85, 0x01, 0xFF, 0x06, 0x01, 0x78, 0x00, 0xFF, 0x06, 0x01, 0x78};
+    const Bytes& b = writer.bytes();
+    ASSERT_GE(b.size(), expectedTail.size());
+    EXPECT_EQ(Bytes(b.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), b.end()), expectedTail);
+}
+
+TEST(MarkerFile, FixedMarkersWithoutCuts) {
+    TempDir dir;
+    StatusText status;
+    {
+        MarkerFileWriter writer(FrameRateTable[0]);
+        writer.begin(0, 0);  // the video start is the scan start and tick 0
+        ASSERT_TRUE(writer.finishAndWrite(dir.path(), "none", "ok\n", status));
+        const Bytes file = readFile(dir / "none.mid");
+        ASSERT_EQ(file.size(), 47u);
+        EXPECT_EQ(Bytes(file.begin() + 38, file.end()), (Bytes{0x00, 0xFF, 0x06, 0x01, 0x78, 0x00, 0xFF, 0x2F, 0x00}));
+        EXPECT_EQ(file[26], 0x60);
+    }
+    {
+        MarkerFileWriter writer(FrameRateTable[0]);
+        writer.begin(0, 1);  // scan start one frame (640 ticks) after the video start
+        ASSERT_TRUE(writer.finishAndWrite(dir.path(), "one", "ok\n", status));
+        const auto read = test::readWithMidicsv(dir / "one.mid");
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{0, 640}));
+        EXPECT_EQ(read.smpteOffset, (std::vector<int>{0x60, 57, 0, 2, 0}));
+        EXPECT_EQ(read.division, 9600);
+    }
+}
+
+TEST(MarkerFile, LongDeltasKeepEveryMarkerOnItsTick) {
+    TempDir dir;
+    StatusText status;
+    MarkerFileWriter writer(FrameRateTable[3]);  // 768 ticks per frame
+    // Ten hours before the video start and a cut twenty hours later: both deltas exceed
+    // the four bytes a delta may take.
+    writer.begin(10 * 3600 * 25, 3);
+    writer.appendCut(20 * 3600 * 25);
+    writer.appendCut(1);
+    ASSERT_TRUE(writer.finishAndWrite(dir.path(), "long", "ok\n", status));
+    const auto read = test::readWithMidicsv(dir / "long.mid");
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::int64_t video = 10LL * 3600 * 25 * 768;
+    EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{video, video + 3 * 768, video + 3 * 768 + 20LL * 3600 * 25 * 768,
+                                                           video + 3 * 768 + 20LL * 3600 * 25 * 768 + 768}));
+    EXPECT_EQ(status.snapshot(), "ok\n");
+}
+
+TEST(MarkerFile, ManyMarkersBeyondSixteenBitTrackLength) {
+    TempDir dir;
+    StatusText status;
+    for (std::size_t row : {std::size_t{1}, std::size_t{5}}) {
+        const rateStructure& rate = FrameRateTable[row];
+        // Exact ticks per frame as a fraction, to compute each marker's nearest tick exactly.
+        const std::int64_t num = row == 1 ? 64064 : 8008, den = row == 1 ? 100 : 10;
+        MarkerFileWriter writer(rate);
+        const std::int64_t sessionToVideo = 3600 * 24 + 7, videoToStart = 11;
+        writer.begin(sessionToVideo, videoToStart);
+        std::vector<std::int64_t> expected = {(sessionToVideo * num + den / 2) / den};
+        std::int64_t frames = sessionToVideo + videoToStart;
+        expected.push_back((frames * num + den / 2) / den);
+        for (int i = 0; i < 12000; ++i) {
+            const std::int64_t step = 1 + (i * 7919) % 173;
+            writer.appendCut(step);
+            frames += step;
+            expected.push_back((frames * num + den / 2) / den);
+        }
+        const std::string name = "many" + std::to_string(row);
+        ASSERT_TRUE(writer.finishAndWrite(dir.path(), name, "ok\n", status));
+        const Bytes file = readFile(dir / (name + ".mid"));
+        ASSERT_GT(file.size() - 22, 65535u);
+        const std::uint32_t length = (std::uint32_t{file[18]} << 24) | (std::uint32_t{file[19]} << 16) |
+                                     (std::uint32_t{file[20]} << 8) | file[21];
+        EXPECT_EQ(length, file.size() - 22);
+        const auto read = test::readWithMidicsv(dir / (name + ".mid"));
+        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_EQ(read.markerTicks, expected) << row;
+    }
+    EXPECT_EQ(status.snapshot().find("too large"), std::string::npos);
+}
+
+TEST(MarkerFile, NeverOverwritesAnExistingFile) {
+    TempDir dir;
+    { std::ofstream(dir / "take.mid") << "precious"; }
+    StatusText status;
+    status.append("scanning...  \n\n");
+    MarkerFileWriter writer(FrameRateTable[0]);
+    writer.begin(0, 0);
+    EXPECT_FALSE(writer.finishAndWrite(dir.path(), "take", "SUCCESS! .mid file written\n", status));
+    EXPECT_EQ(status.snapshot(), "scanning...  \n\nMidi File error:\nFile exists\n");
+    const Bytes kept = readFile(dir / "take.mid");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
+    // A dangling link is something at that path too.
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link.mid");
+    EXPECT_FALSE(writer.finishAndWrite(dir.path(), "link", "ok\n", status));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+TEST(MarkerFile, UnwritableFolderGivesTheErrorAndNoFile) {
+    TempDir dir;
+    std::filesystem::path folder = dir / "locked";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::geteuid() == 0) folder = "/sys";  // permissions do not stop root; sysfs does
+    StatusText status;
+    MarkerFileWriter writer(FrameRateTable[0]);
+    writer.begin(0, 0);
+    EXPECT_FALSE(writer.finishAndWrite(folder, "take", "ok\n", status));
+    EXPECT_EQ(status.snapshot(), "Midi File error:\nPermission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "take.mid"));
+}
+
+TEST(MarkerFile, FailedWriteRemovesThePartialFile) {
+    TempDir dir;
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 20;  // the file is created, then the write runs out of room
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    StatusText status;
+    MarkerFileWriter writer(FrameRateTable[0]);
+    writer.begin(0, 0);
+    const bool written = writer.finishAndWrite(dir.path(), "big", "ok\n", status);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(status.snapshot(), "Midi File error:\nFile too large\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.mid"));
+}
+
+}  // namespace
+}  // namespace kestrin

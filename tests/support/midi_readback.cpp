@@ -1,0 +1,49 @@
+#include "support/midi_readback.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace kestrin::test {
+namespace {
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string f; std::getline(in, f, ',');) {
+        const auto b = f.find_first_not_of(' ');
+        out.push_back(b == std::string::npos ? "" : f.substr(b));
+    }
+    return out;
+}
+
+}  // namespace
+
+MidiReadback readWithMidicsv(const std::filesystem::path& file) {
+    MidiReadback result;
+    const std::string command = "midicsv '" + file.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        result.error = "cannot run midicsv";
+        return result;
+    }
+    std::string output;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
+    const int status = ::pclose(pipe);
+
+    std::stringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto f = fields(line);
+        if (f.size() < 3) continue;
+        if (f[2] == "Header" && f.size() >= 6) result.division = std::stoi(f[5]);
+        if (f[2] == "SMPTE_offset")
+            for (std::size_t i = 3; i < f.size(); ++i) result.smpteOffset.push_back(std::stoi(f[i]));
+        if (f[2] == "Marker_t") result.markerTicks.push_back(std::stoll(f[1]));
+        if (f[2] == "End_track") result.endOfTrackTick = std::stoll(f[1]);
+    }
+    result.ok = status == 0 && output.find("Error") == std::string::npos && result.endOfTrackTick >= 0;
+    if (!result.ok) result.error = output.substr(0, 2000);
+    return result;
+}
+
+}  // namespace kestrin::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrin::test {
+
+// A marker file as Debian's midicsv reads it: an independent reader that shares nothing with
+// the writer, so a file it accepts with the right ticks is right.
+struct MidiReadback {
+    bool ok = false;             // midicsv accepted the file
+    std::string error;           // what went wrong when it did not
+    int division = 0;
+    std::vector<int> smpteOffset;          // hour byte, minute, second, frame, fraction
+    std::vector<std::int64_t> markerTicks; // absolute tick of every marker, in file order
+    std::int64_t endOfTrackTick = -1;
+};
+
+MidiReadback readWithMidicsv(const std::filesystem::path& file);
+
+}  // namespace kestrin::test
