@@ -1,0 +1,52 @@
+#pragma once
+
+// Private to the media layer: the one place that opens a file with libavformat.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "scan/track_timing.h"
+
+namespace kestrin::ffmpeg {
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+
+std::string describe(int averror);
+
+// An opened file and its first video track, with the unit its frames are counted in.
+struct VideoInput {
+    FormatPtr format;
+    AVStream* stream = nullptr;
+    TrackTiming timing;
+    std::int64_t origin = 0;  // container time of the first presented frame
+    AVRational frameRate{0, 0};
+};
+
+// Opens the file and finds its first video track. `needRate` asks the demuxer to look at the
+// first packets when the header alone gives no frame rate. On failure, `error` says why.
+std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::string& error);
+
+}  // namespace kestrin::ffmpeg

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "scan/media_time.h"
+#include "scan/video_frame.h"
+
+namespace kestrin {
+
+// Decoded frames of a file's first video track, in presentation order, from a start time to the
+// end of the track. The first frame delivered is the one at the start time: reading seeks to the
+// key frame at or before it and drops the frames in between.
+class FrameReader {
+public:
+    struct Options {
+        // Converts every picture whole to RGB instead of reading single pixels from the
+        // decoder's planes; slower, and there to check the fast path against.
+        bool convertWholeFrames = false;
+    };
+
+    static std::unique_ptr<FrameReader> open(const std::filesystem::path& file, MediaTime start, std::string& error,
+                                             Options options);
+    static std::unique_ptr<FrameReader> open(const std::filesystem::path& file, MediaTime start, std::string& error) {
+        return open(file, start, error, Options{});
+    }
+    ~FrameReader();
+
+    // The next frame, valid until the next call; nullptr at the end of the track.
+    const VideoFrame* next();
+
+    // Presentation time of the frame last delivered, in the track's units, the first frame at 0.
+    MediaTime lastFrameTime() const;
+
+private:
+    struct Impl;
+    explicit FrameReader(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,153 @@
+#include "scan/isobmff/track_boxes.h"
+
+#include <string>
+
+#include "scan/isobmff/box_cursor.h"
+#include "scan/isobmff/four_cc.h"
+
+namespace kestrin::isobmff {
+namespace {
+
+// Keeps the first child of each wanted type; later duplicates are ignored, as players do.
+template <std::size_t N>
+std::optional<Problem> collect(Bytes payload, const char* name, const std::uint32_t (&types)[N],
+                               std::optional<Bytes> (&out)[N]) {
+    ChildBoxes children(payload, name);
+    while (const auto box = children.next()) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (box->type == types[i] && !out[i]) out[i] = box->payload;
+        }
+    }
+    return children.problem();
+}
+
+std::optional<Problem> unknownVersion(const char* box, unsigned version) {
+    return malformed(std::string(box) + " version " + std::to_string(version) + " is not one we can read");
+}
+
+std::optional<Problem> readTrackHeader(Bytes payload, TrackBoxes& track) {
+    ByteCursor cursor(payload);
+    const auto header = readFullBoxHeader(cursor);
+    if (header.version > 1) return unknownVersion("tkhd", header.version);
+    cursor.skip(header.version == 1 ? 16 : 8);  // creation and modification times
+    track.trackId = cursor.u32();
+    if (!cursor.ok()) return malformed("tkhd box is too short");
+    return std::nullopt;
+}
+
+std::optional<Problem> readMediaHeader(Bytes payload, TrackBoxes& track) {
+    ByteCursor cursor(payload);
+    const auto header = readFullBoxHeader(cursor);
+    if (header.version > 1) return unknownVersion("mdhd", header.version);
+    cursor.skip(header.version == 1 ? 16 : 8);
+    track.timeScale = cursor.u32();
+    if (!cursor.ok()) return malformed("mdhd box is too short");
+    if (track.timeScale == 0) return malformed("mdhd time scale is 0");
+    return std::nullopt;
+}
+
+std::optional<Problem> readEditList(Bytes payload, TrackBoxes& track) {
+    ByteCursor cursor(payload);
+    const auto header = readFullBoxHeader(cursor);
+    if (header.version > 1) return unknownVersion("elst", header.version);
+    const std::uint32_t count = cursor.u32();
+    const std::size_t entrySize = header.version == 1 ? 20 : 12;
+    if (!cursor.ok() || count > cursor.remaining() / entrySize) {
+        return malformed("elst claims " + std::to_string(count) + " entries it does not hold");
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::int64_t mediaTime = 0;
+        if (header.version == 1) {
+            cursor.skip(8);  // segment duration
+            mediaTime = cursor.i64();
+        } else {
+            cursor.skip(4);
+            mediaTime = cursor.i32();
+        }
+        cursor.skip(4);  // media rate
+        if (mediaTime == -1) continue;  // an empty edit: a pause before the media starts
+        if (mediaTime < 0) return malformed("elst media time " + std::to_string(mediaTime));
+        track.editMediaTime = mediaTime;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Sets isVideo and, for the video trak, fills `track`.
+std::optional<Problem> readTrack(Bytes trak, TrackBoxes& track, bool& isVideo) {
+    static constexpr std::uint32_t trakTypes[] = {fourCc("tkhd"), fourCc("edts"), fourCc("mdia")};
+    std::optional<Bytes> trakBoxes[3];
+    if (auto problem = collect(trak, "trak", trakTypes, trakBoxes)) return problem;
+    const auto& [tkhd, edts, mdia] = trakBoxes;
+    // A trak without a media box cannot be the video; it is not ours to judge further.
+    if (!mdia) return std::nullopt;
+
+    static constexpr std::uint32_t mediaTypes[] = {fourCc("hdlr"), fourCc("mdhd"), fourCc("minf")};
+    std::optional<Bytes> mediaBoxes[3];
+    if (auto problem = collect(*mdia, "mdia", mediaTypes, mediaBoxes)) return problem;
+    const auto& [hdlr, mdhd, minf] = mediaBoxes;
+    if (!hdlr) return std::nullopt;
+    ByteCursor handler(*hdlr);
+    handler.skip(8);  // version, flags and pre_defined (QuickTime's component type)
+    const std::uint32_t handlerType = handler.u32();
+    if (!handler.ok()) return malformed("hdlr box is too short");
+    if (handlerType != fourCc("vide")) return std::nullopt;
+    isVideo = true;
+
+    if (!tkhd) return malformed("the video trak has no tkhd");
+    if (!mdhd) return malformed("the video trak has no mdhd");
+    if (!minf) return malformed("the video trak has no minf");
+    if (auto problem = readTrackHeader(*tkhd, track)) return problem;
+    if (auto problem = readMediaHeader(*mdhd, track)) return problem;
+    if (edts) {
+        static constexpr std::uint32_t editTypes[] = {fourCc("elst")};
+        std::optional<Bytes> editBoxes[1];
+        if (auto problem = collect(*edts, "edts", editTypes, editBoxes)) return problem;
+        if (editBoxes[0]) {
+            if (auto problem = readEditList(*editBoxes[0], track)) return problem;
+        }
+    }
+
+    static constexpr std::uint32_t infoTypes[] = {fourCc("stbl")};
+    std::optional<Bytes> infoBoxes[1];
+    if (auto problem = collect(*minf, "minf", infoTypes, infoBoxes)) return problem;
+    if (!infoBoxes[0]) return malformed("the video trak has no stbl");
+
+    static constexpr std::uint32_t tableTypes[] = {fourCc("stts"), fourCc("ctts"), fourCc("stss"), fourCc("stsz"),
+                                                   fourCc("stz2")};
+    std::optional<Bytes> tables[5];
+    if (auto problem = collect(*infoBoxes[0], "stbl", tableTypes, tables)) return problem;
+    track.stts = tables[0];
+    track.ctts = tables[1];
+    track.stss = tables[2];
+    track.stsz = tables[3];
+    track.stz2 = tables[4];
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Problem> findVideoTrack(Bytes moov, TrackBoxes& track) {
+    // The moov's own children first: an mvex means the samples live in fragments, and it may
+    // come after the traks, whose tables are then empty.
+    {
+        ChildBoxes children(moov, "moov");
+        while (const auto box = children.next()) {
+            if (box->type == fourCc("mvex")) return Problem{Failure::Fragmented, "moov has an mvex box"};
+            if (box->type == fourCc("cmov")) {
+                return Problem{Failure::NotIsoBmff, "compressed moov (cmov): another demuxer has to inflate it"};
+            }
+        }
+        if (children.problem()) return children.problem();
+    }
+    ChildBoxes children(moov, "moov");
+    while (const auto box = children.next()) {
+        if (box->type != fourCc("trak")) continue;
+        bool isVideo = false;
+        if (auto problem = readTrack(box->payload, track, isVideo)) return problem;
+        if (isVideo) return std::nullopt;
+    }
+    return Problem{Failure::NoVideoTrack, "no trak with a 'vide' handler"};
+}
+
+}  // namespace kestrin::isobmff

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reads the sample tables of the first video track of an ISO base media file (MP4, MOV, M4V)
+// from its moov box alone: timing, sync flags and sizes of every sample without touching the
+// sample data, so that walking the samples costs the same at any bitrate.
+namespace kestrin::isobmff {
+
+struct TrackSample {
+    std::int64_t decodeTime;       // sum of the stts durations before it; the first sample is 0
+    std::int64_t compositionTime;  // decodeTime plus its ctts offset (offsets may be negative)
+    std::uint32_t duration;        // from stts
+    std::uint32_t size;            // from stsz or stz2
+    bool sync;                     // listed in stss, or every sample when there is no stss
+};
+
+struct VideoTrackTables {
+    std::uint32_t trackId = 0;
+    std::uint32_t timeScale = 0;        // mdhd, units per second; never 0 in a result
+    // Media time at which presentation starts: that of the first edit that is not empty, 0 when
+    // there is no edit list. Presentation time of a sample = compositionTime - editMediaTime.
+    std::int64_t editMediaTime = 0;
+    std::vector<TrackSample> samples;   // in decode order
+    std::uint64_t bytesRead = 0;        // bytes read from the file to produce this
+};
+
+enum class Failure {
+    NotIsoBmff,    // no ftyp/moov structure at the top level: let another demuxer try
+    Fragmented,    // moof fragments carry (some of) the samples: let another demuxer try
+    NoVideoTrack,  // a valid file without a 'vide' track
+    Malformed,     // inconsistent or truncated tables
+    Unreadable,    // the file cannot be opened or read
+};
+
+struct ReadResult {
+    std::optional<VideoTrackTables> tables;
+    Failure failure = Failure::NotIsoBmff;  // meaningful only without tables
+    std::string detail;                     // a short description for the diagnostic log
+};
+
+ReadResult readFirstVideoTrack(const std::filesystem::path& file);
+
+}  // namespace kestrin::isobmff

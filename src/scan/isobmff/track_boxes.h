@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "scan/isobmff/problem.h"
+
+namespace kestrin::isobmff {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// What the video trak says about itself, plus the payloads of its sample tables (views into
+// the moov buffer), not yet expanded.
+struct TrackBoxes {
+    std::uint32_t trackId = 0;
+    std::uint32_t timeScale = 0;
+    std::int64_t editMediaTime = 0;
+    std::optional<Bytes> stts;
+    std::optional<Bytes> ctts;
+    std::optional<Bytes> stss;
+    std::optional<Bytes> stsz;
+    std::optional<Bytes> stz2;
+};
+
+// Finds the first trak of the moov whose media handler is 'vide' and reads its headers.
+// Only the fixed path moov/trak/mdia/minf/stbl (and trak/edts) is entered, so nesting depth
+// is bounded by construction, whatever the file claims.
+std::optional<Problem> findVideoTrack(Bytes moov, TrackBoxes& track);
+
+}  // namespace kestrin::isobmff

@@ -1,0 +1,79 @@
+#include "scan/track_timing.h"
+
+#include <limits>
+#include <numeric>
+
+namespace kestrin {
+namespace {
+
+__extension__ typedef __int128 Wide;  // products of 64-bit stamps and rates
+
+constexpr std::int64_t kMaxTimeScale = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kCoarseUnitsPerFrame = 200;
+
+// Rounds a/b to the nearest integer, halves away from zero, for b > 0.
+std::int64_t divideRounded(Wide a, Wide b) {
+    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    if (q > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (q < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(q);
+}
+
+}  // namespace
+
+std::int64_t TrackTiming::toTrackUnits(std::int64_t containerTime) const {
+    if (!rescaled) return containerTime;
+    // frames = t x base x rate; rate = timeScale / frameDuration
+    const Wide frames = divideRounded(static_cast<Wide>(containerTime) * baseNum * timeScale,
+                                          static_cast<Wide>(baseDen) * frameDuration);
+    const Wide units = frames * frameDuration;
+    if (units > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (units < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(units);
+}
+
+std::int64_t TrackTiming::toContainerUnits(std::int64_t trackTime) const {
+    if (!rescaled) return trackTime;
+    return divideRounded(static_cast<Wide>(trackTime) * baseDen, static_cast<Wide>(timeScale) * baseNum);
+}
+
+std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
+                                             std::int64_t rateDen) {
+    if (baseNum <= 0 || baseDen <= 0) return std::nullopt;
+    const std::int64_t g = std::gcd(baseNum, baseDen);
+    baseNum /= g;
+    baseDen /= g;
+    const bool rateKnown = rateNum > 0 && rateDen > 0;
+    if (rateKnown) {
+        const std::int64_t r = std::gcd(rateNum, rateDen);
+        rateNum /= r;
+        rateDen /= r;
+    }
+
+    TrackTiming timing;
+    timing.baseNum = baseNum;
+    timing.baseDen = baseDen;
+    if (baseNum == 1 && baseDen <= kMaxTimeScale) {
+        timing.timeScale = static_cast<std::int32_t>(baseDen);
+        if (!rateKnown) return timing;  // durations will come from the samples themselves
+        // units per frame = baseDen x rateDen / rateNum
+        const Wide units = static_cast<Wide>(baseDen) * rateDen;
+        if (units % rateNum == 0) {
+            timing.frameDuration = static_cast<std::int64_t>(units / rateNum);
+            return timing;
+        }
+        // A fine time base (a variable-rate stream, say) keeps its own stamps; only a coarse one
+        // like Matroska's milliseconds would misplace frames by rounding.
+        if (units >= static_cast<Wide>(kCoarseUnitsPerFrame) * rateNum) {
+            timing.frameDuration = static_cast<std::int64_t>((units + rateNum / 2) / rateNum);
+            return timing;
+        }
+    }
+    if (!rateKnown || rateNum > kMaxTimeScale) return std::nullopt;
+    timing.timeScale = static_cast<std::int32_t>(rateNum);
+    timing.frameDuration = rateDen;
+    timing.rescaled = true;
+    return timing;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kestrin {
+
+// The unit in which a track's frames are numbered: frame k starts at k x frameDuration units of
+// 1/timeScale second. Where the container's own time base holds a frame exactly (MP4, MOV, TS)
+// it is that time base; where it cannot (Matroska and WebM count milliseconds) it comes from the
+// frame rate, and time stamps are brought onto the frame grid, so frame k is still frame k.
+struct TrackTiming {
+    std::int32_t timeScale = 0;
+    std::int64_t frameDuration = 0;
+    bool rescaled = false;  // time stamps need `toTrackUnits`
+
+    // Container time base as num/den seconds per unit.
+    std::int64_t baseNum = 1;
+    std::int64_t baseDen = 1;
+
+    // A container time stamp (already counted from the track's origin) in track units.
+    std::int64_t toTrackUnits(std::int64_t containerTime) const;
+    // The other way, for seeking.
+    std::int64_t toContainerUnits(std::int64_t trackTime) const;
+};
+
+// `baseNum/baseDen`: seconds per container unit; `rateNum/rateDen`: frames per second, 0/0 when
+// unknown. Gives nothing when neither describes a usable unit.
+std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
+                                             std::int64_t rateDen);
+
+}  // namespace kestrin

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "scan/frame_reader.h"
+#include "scan/grid_averages.h"
+#include "scan_fixtures.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+
+const ShotVideo kVideos[] = {
+    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
+    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
+    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
+    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
+};
+
+// Which of the three shots a frame belongs to, by its colour.
+int shotOf(const VideoFrame& frame) {
+    const auto a = gridAverages(frame);
+    if (!a) return -1;
+    const int colours[3][3] = {{255, 0, 0}, {0x20, 0x40, 0xc0}, {0x30, 0xa0, 0x40}};
+    int best = -1;
+    std::int64_t bestDistance = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t d = std::llabs(a->r - colours[i][0]) + std::llabs(a->g - colours[i][1]) +
+                               std::llabs(a->b - colours[i][2]);
+        if (best < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+}
+
+TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
+    TempDir unused;
+    for (const auto& v : kVideos) {
+        const auto video = makeShotVideo(v);
+        const ScanJob job = jobFor(video, unused.path(), v.row);
+        // Key frames, frames between them and B-frames, on both sides of the joins.
+        for (std::int64_t k : {0, 5, 30, 31, 40, 49, 50, 62, 89}) {
+            std::string error;
+            auto reader = FrameReader::open(video, {k * job.codecFrameFactor, job.timeScale}, error);
+            ASSERT_TRUE(reader) << v.file << ": " << error;
+            const VideoFrame* frame = reader->next();
+            ASSERT_TRUE(frame) << v.file << " " << k;
+            EXPECT_EQ(reader->lastFrameTime().value, k * job.codecFrameFactor) << v.file << " " << k;
+            EXPECT_EQ(shotOf(*frame), k < 31 ? 0 : k < 50 ? 1 : 2) << v.file << " " << k;
+            int delivered = 1;
+            std::int64_t previous = reader->lastFrameTime().value;
+            while (reader->next()) {
+                ++delivered;
+                ASSERT_EQ(reader->lastFrameTime().value, previous + job.codecFrameFactor) << v.file << " " << k;
+                previous = reader->lastFrameTime().value;
+            }
+            EXPECT_EQ(delivered, 90 - k) << v.file << " " << k;
+        }
+    }
+}
+
+TEST(FrameReader, StartBeyondTheLastFrameDeliversNothing) {
+    const auto video = makeShotVideo(kVideos[0]);
+    std::string error;
+    auto reader = FrameReader::open(video, {500 * 512, 12800}, error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->next(), nullptr);
+}
+
+// The grid read straight from the decoder's planes against a conversion of the whole picture.
+TEST(FrameReader, SinglePixelsAgreeWithWholeFrameConversion) {
+    struct Case { const char* file; const char* args; bool fastPath; };
+    const Case cases[] = {
+        {"sd420.mp4", "testsrc2=size=640x360:rate=25 -frames:v 6 -c:v libx264 -pix_fmt yuv420p", true},
+        {"hd420.mp4", "testsrc2=size=1280x720:rate=25 -frames:v 4 -c:v libx264 -pix_fmt yuv420p", true},
+        {"hd709.mp4", "testsrc2=size=1280x720:rate=25 -frames:v 4 -c:v libx264 -pix_fmt yuv420p -colorspace bt709 "
+                      "-color_primaries bt709 -color_trc bt709 -color_range tv", true},
+        {"full.mov", "testsrc2=size=640x480:rate=25 -frames:v 4 -c:v mjpeg -pix_fmt yuvj422p", true},
+        {"444.mp4", "testsrc2=size=320x240:rate=25 -frames:v 4 -c:v libx264 -pix_fmt yuv444p", true},
+        {"prores.mov", "testsrc2=size=1280x720:rate=25 -frames:v 3 -c:v prores_ks -profile:v 2", true},
+        {"gray.mkv", "testsrc2=size=320x240:rate=25 -frames:v 4 -c:v ffv1 -pix_fmt gray", true},
+        {"rgb.mov", "testsrc2=size=320x240:rate=25 -frames:v 4 -c:v png -pix_fmt rgb24", true},
+        {"nv12.mkv", "testsrc2=size=320x240:rate=25 -frames:v 4 -c:v rawvideo -pix_fmt nv12", true},
+        {"palette.mov", "testsrc2=size=320x240:rate=25 -frames:v 4 -vf format=pal8 -c:v png", false},
+    };
+    for (const auto& c : cases) {
+        const auto video = fixtureVideo(std::string("pixels_") + c.file, std::string("-f lavfi -i ") + c.args);
+        std::string error;
+        auto fast = FrameReader::open(video, {0, 25}, error);
+        ASSERT_TRUE(fast) << c.file << ": " << error;
+        auto whole = FrameReader::open(video, {0, 25}, error, {.convertWholeFrames = true});
+        ASSERT_TRUE(whole) << c.file << ": " << error;
+        int frames = 0;
+        while (const VideoFrame* a = fast->next()) {
+            const VideoFrame* b = whole->next();
+            ASSERT_TRUE(b) << c.file;
+            EXPECT_EQ(a->convertedWholeFrame(), !c.fastPath) << c.file;
+            EXPECT_TRUE(b->convertedWholeFrame());
+            const auto x = gridAverages(*a), y = gridAverages(*b);
+            ASSERT_TRUE(x && y) << c.file;
+            EXPECT_LE(std::llabs(x->r - y->r), 1) << c.file << " frame " << frames;
+            EXPECT_LE(std::llabs(x->g - y->g), 1) << c.file << " frame " << frames;
+            EXPECT_LE(std::llabs(x->b - y->b), 1) << c.file << " frame " << frames;
+            ++frames;
+        }
+        EXPECT_GE(frames, 3) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
