@@ -1,0 +1,113 @@
+// kestrin-cli: the window's job from the command line, through the same core calls in the
+// order a person would make them in the window.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "cli/options.h"
+#include "cli/task_queue.h"
+#include "cli/terminal_view.h"
+#include "controller/root_controller.h"
+
+namespace {
+
+using namespace kestrin;
+
+std::filesystem::path absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? std::filesystem::path(path) : p.lexically_normal();
+}
+
+// Ctrl-C presses Abort during a scan and ends the program before one.
+void watchInterrupts(cli::TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning) {
+    std::thread([&queue, &controller, &scanning] {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGINT);
+        sigaddset(&set, SIGTERM);
+        for (int sig; sigwait(&set, &sig) == 0;) {
+            if (!scanning.load()) _exit(130);
+            queue.post([&controller] { controller.abortPressed(); });
+        }
+    }).detach();
+}
+
+int runJob(const cli::Options& o) {
+    cli::TaskQueue queue;
+    cli::TerminalView view;
+    RootController controller(view, queue);
+    view.attach(controller.status());
+    std::atomic<bool> scanning{false};
+    watchInterrupts(queue, controller, scanning);
+
+    controller.viewDidLoad();
+    // An empty path is a panel left unanswered: nothing is chosen.
+    if (!o.video.empty()) controller.videoChosen(absolute(o.video));
+    if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
+    if (o.rateSegment) {
+        view.setRateSelection(*o.rateSegment);
+        controller.TCSegmentedControlSelection();
+    }
+    const std::pair<TimecodeField, std::string> typed[] = {
+        {TimecodeField::SessionStart, o.session},
+        {TimecodeField::VideoStart, o.videoStart},
+        {TimecodeField::Start, o.start.value_or(o.videoStart)},
+        {TimecodeField::End, o.end.value_or("")},
+    };
+    for (const auto& [field, text] : typed) {
+        if (field == TimecodeField::End && !o.end) continue;
+        view.type(field, text);
+        controller.controlTextDidChange();
+        controller.controlTextDidEndEditing();
+    }
+    controller.modeButton(o.keyframes ? "seek keyframes" : "compare frames");
+    view.setSensitivity(o.sensitivity);
+    view.setName(o.name);
+    if (!o.end) controller.useLastTCbutton(true);
+
+    controller.runPressed();
+    if (controller.isRunning()) {
+        scanning.store(true);
+        queue.runUntil([&] { return view.outcome().has_value(); });
+        scanning.store(false);
+    }
+    view.printNewMessages();
+    return view.outcome() == ScanOutcome::Written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Interrupts are taken by one thread that waits for them; every thread started later
+    // inherits the mask. A full disk or a file-size limit must fail the write, not kill us.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const cli::Parsed parsed = cli::parseArguments(args);
+    switch (parsed.action) {
+        case cli::Parsed::Action::Help:
+            std::fputs(cli::usageText(), stdout);
+            return 0;
+        case cli::Parsed::Action::Version:
+            std::puts("kestrin-cli " KESTRIN_VERSION);
+            return 0;
+        case cli::Parsed::Action::UsageError:
+            std::fprintf(stderr, "kestrin-cli: %s\n\n%s", parsed.error.c_str(), cli::usageText());
+            return 2;
+        case cli::Parsed::Action::Run:
+            break;
+    }
+    return runJob(parsed.options);
+}

@@ -1,0 +1,126 @@
+#include "cli/options.h"
+
+#include "controller/timecode_entry.h"
+#include "timecode/timecode.h"
+
+namespace kestrin::cli {
+namespace {
+
+constexpr const char* kRates[] = {"30", "29.97", "29.97df", "25", "24", "23.976"};
+
+// A timecode is taken as a field takes typed text; anything but digits is a mistake here,
+// where no field could quietly put the previous value back.
+bool timecodeText(const std::string& text) {
+    const std::string digits = typedTimecodeDigits(text);
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: kestrin-cli VIDEO --folder DIR --name NAME [options]\n"
+           "\n"
+           "Finds the picture cuts in VIDEO and writes them as markers into DIR/NAME.mid.\n"
+           "\n"
+           "  --folder DIR        folder that receives the marker file\n"
+           "  --name NAME         marker file name, without .mid\n"
+           "  --rate 30|29.97|29.97df|25|24|23.976\n"
+           "                      frame rate (default: the one the video states)\n"
+           "  --session TC        session start (default 00:00:00:00)\n"
+           "  --video-start TC    timecode of the video's first frame (default 00:00:00:00)\n"
+           "  --start TC          scan start (default: the video start)\n"
+           "  --end TC            scan end (default: video start plus the video's length)\n"
+           "  --mode compare|keyframes\n"
+           "                      compare frames (default) or seek keyframes\n"
+           "  --sensitivity N     threshold of the frame comparison (default 10)\n"
+           "  --help, --version\n"
+           "\n"
+           "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
+           "Exit status: 0 marker file written, 1 run refused, failed or aborted, 2 usage error.\n";
+}
+
+Parsed parseArguments(const std::vector<std::string>& args) {
+    Parsed p;
+    auto fail = [&](std::string why) {
+        p.action = Parsed::Action::UsageError;
+        p.error = std::move(why);
+        return p;
+    };
+    bool haveFolder = false, haveName = false;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded) {
+            positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            p.action = Parsed::Action::Help;
+            return p;
+        }
+        if (a == "--version") {
+            p.action = Parsed::Action::Version;
+            return p;
+        }
+        if (a.rfind("--", 0) != 0) {
+            positional.push_back(a);
+            continue;
+        }
+        std::string key = a, value;
+        bool inlineValue = false;
+        if (const auto eq = a.find('='); eq != std::string::npos) {
+            key = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            inlineValue = true;
+        }
+        static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
+                                      "--start", "--end", "--mode", "--sensitivity"};
+        bool isKnown = false;
+        for (const char* k : known) isKnown = isKnown || key == k;
+        if (!isKnown) return fail("unknown option " + key);
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) return fail(key + " needs a value");
+            value = args[++i];
+        }
+        if (key == "--folder") {
+            p.options.folder = value;
+            haveFolder = true;
+        } else if (key == "--name") {
+            p.options.name = value;
+            haveName = true;
+        } else if (key == "--rate") {
+            int found = -1;
+            for (int r = 0; r < 6; ++r) {
+                if (value == kRates[r]) found = r;
+            }
+            if (found < 0) return fail("--rate takes 30, 29.97, 29.97df, 25, 24 or 23.976, not " + value);
+            p.options.rateSegment = found;
+        } else if (key == "--mode") {
+            if (value != "compare" && value != "keyframes") return fail("--mode takes compare or keyframes");
+            p.options.keyframes = value == "keyframes";
+        } else if (key == "--sensitivity") {
+            p.options.sensitivity = value;  // judged by the run request, as the window's field is
+        } else {
+            if (!timecodeText(value)) return fail(key + " takes a timecode such as 01:00:00:00, not " + value);
+            if (key == "--session") p.options.session = value;
+            if (key == "--video-start") p.options.videoStart = value;
+            if (key == "--start") p.options.start = value;
+            if (key == "--end") p.options.end = value;
+        }
+    }
+    if (positional.size() != 1) return fail(positional.empty() ? "no video given" : "more than one video given");
+    if (!haveFolder) return fail("--folder is missing");
+    if (!haveName) return fail("--name is missing");
+    p.options.video = positional.front();
+    return p;
+}
+
+}  // namespace kestrin::cli

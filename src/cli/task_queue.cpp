@@ -1,0 +1,26 @@
+#include "cli/task_queue.h"
+
+namespace kestrin::cli {
+
+void TaskQueue::post(std::function<void()> task) {
+    {
+        std::lock_guard guard(lock_);
+        tasks_.push_back(std::move(task));
+    }
+    ready_.notify_one();
+}
+
+void TaskQueue::runUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        std::function<void()> task;
+        {
+            std::unique_lock guard(lock_);
+            ready_.wait(guard, [this] { return !tasks_.empty(); });
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+    }
+}
+
+}  // namespace kestrin::cli

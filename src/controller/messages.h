@@ -1,0 +1,39 @@
+#pragma once
+
+// The console messages of the run control and the video choice, each in one place.
+namespace kestrin::msg {
+
+inline constexpr const char* kIllegalTimecodes = "Warning: illegal timecodes, check red numbers.\n";
+inline constexpr const char* kNoVideo = "No Video has been selected.\n";
+inline constexpr const char* kNoFolder = "No destination folder has been selected.\n";
+inline constexpr const char* kEmptyName = "Midi File name cannot be empty.\n";
+inline constexpr const char* kNameWithSlash = "Midi File name cannot contain \"/\".\n";
+inline constexpr const char* kSensitivityNotDigits = "Sensitivity field can only contain digits.\n";
+inline constexpr const char* kSensitivityEmpty = "Sensitivity field cannot be empty.\n";
+inline constexpr const char* kNameTaken = "That file name already exists, please choose another.\n";
+inline constexpr const char* kVideoBeforeSession =
+    "VIDEO timecode must be AFTER (or equal to) your SESSION START timecode. Please revise.\n";
+inline constexpr const char* kStartBeforeVideo =
+    "START scan timecode must be AFTER (or equal to) your VIDEO START timecode. Please revise.\n";
+inline constexpr const char* kEndNotAfterStart =
+    "END scan timecode must be AFTER your START scan timecode. Please revise.\n";
+inline constexpr const char* kVideoTooLong =
+    "The length of your video is %lld frames, which exceeds 24 hours. Check video format.\n";
+inline constexpr const char* kSessionToVideo = "session -> video: %lld\n";
+inline constexpr const char* kStartToEnd = "start -> end: %lld\n";
+inline constexpr const char* kVideoToStart = "video -> start: %lld\n";
+inline constexpr const char* kSessionToEnd = "session -> end: %lld\n";
+inline constexpr const char* kScanning = "scanning...  \n\n";
+
+inline constexpr const char* kVideoFilePath = "Video File Path:";
+inline constexpr const char* kFolderPath = ".mid File Destination:";
+inline constexpr const char* kNoVideoTrack = "No video track could be read from this file.\n";
+inline constexpr const char* kFrameDuration = "frame duration: %lld / %d\nframe rate: %f\n";
+inline constexpr const char* kVideoLength = "approx. video length: %s\n";
+
+inline constexpr const char* kSelectVideoFirst = "You must select a video first.\n";
+
+// Diagnostic log lines.
+inline constexpr const char* kUniqueName = "midi file has unique name.";
+
+}  // namespace kestrin::msg

@@ -1,0 +1,72 @@
+// The four timecode fields: digits enter from the right, anything else is refused, and a label
+// that does not exist at the frame rate in force shows red and blocks a run.
+#include "controller/messages.h"
+#include "controller/timecode_entry.h"
+#include "controller/root_controller.h"
+#include "scan/saturating.h"
+
+namespace kestrin {
+
+bool RootController::checkAllFields(bool setRed) {
+    bool all = true;
+    for (TimecodeField f : kTimecodeFields) {
+        const bool valid = Timecode::checkTCvalidity(field(f).timecode, rate_.rate());
+        if (valid) {
+            view_.setTimecodeColour(f, TextColour::Black);
+        } else if (setRed) {
+            view_.setTimecodeColour(f, TextColour::Red);
+        }
+        all = all && valid;
+    }
+    return all;
+}
+
+void RootController::controlTextDidChange() {
+    for (TimecodeField f : kTimecodeFields) {
+        const std::string digits = typedTimecodeDigits(view_.timecodeFieldText(f));
+        FieldState& state = field(f);
+        if (Timecode::testForNonNumbers(digits)) {
+            state.timecode = Timecode::stringToTC(digits);
+            state.stored = Timecode::tcToString(state.timecode);
+        }
+        view_.showTimecode(f, state.stored);
+    }
+    isTCvalid_ = checkAllFields(true);
+}
+
+void RootController::controlTextDidEndEditing() { isTCvalid_ = checkAllFields(false); }
+
+void RootController::clearPressed(TimecodeField f) {
+    Timecode& tc = field(f).timecode;
+    tc.setHour(0);
+    tc.setMinute(0);
+    tc.setSecond(0);
+    tc.setFrame(0);
+    view_.showTimecode(f, Timecode::tcToString(tc));
+}
+
+void RootController::useLastTCbutton(bool on) {
+    if (!on) return;
+    if (!videoFileURL_) {
+        append(msg::kSelectVideoFirst);
+        showStatus();
+        return;
+    }
+    if (!isTCvalid_) {
+        append(msg::kIllegalTimecodes);
+        showStatus();
+        return;
+    }
+    const Timecode& video = field(TimecodeField::VideoStart).timecode;
+    const Timecode videoStart(video.hour(), video.minute(), video.second(), video.frame());
+    const std::int64_t v = calculateTCdistance(Timecode(), videoStart);
+    const Timecode end = distanceToTC(saturatingAdd(v, totalVideoLengthInFrames_));
+    Timecode& target = field(TimecodeField::End).timecode;
+    target.setHour(end.hour());
+    target.setMinute(end.minute());
+    target.setSecond(end.second());
+    target.setFrame(end.frame());
+    view_.showTimecode(TimecodeField::End, Timecode::tcToString(target));
+}
+
+}  // namespace kestrin

@@ -1,0 +1,265 @@
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "controller/messages.h"
+#include "controller_fixture.h"
+#include "support/log_capture.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+using F = TimecodeField;
+
+TEST(RunRequest, IllegalTimecodesAreRefusedFirstAndTouchNothingElse) {
+    Desk d;
+    d.type(F::Start, "00:00:00:25");  // no such frame at 25 fps
+    EXPECT_FALSE(d.controller.isTCvalid());
+    const std::size_t mark = d.view.calls.size();
+    d.controller.runPressed();
+    EXPECT_EQ(d.view.console, msg::kIllegalTimecodes);
+    EXPECT_EQ(d.callsSince(mark), std::vector<std::string>{"show"});
+}
+
+TEST(RunRequest, WithNothingChosenOnlyTheVideoIsAskedFor) {
+    Desk d;
+    const std::size_t mark = d.view.calls.size();
+    d.controller.runPressed();
+    EXPECT_EQ(d.view.console, msg::kNoVideo);
+    EXPECT_EQ(d.callsSince(mark), refusalCalls());
+}
+
+TEST(RunRequest, EachRefusalInItsOrder) {
+    const auto video = makeShotVideo(kShots25);
+    using Arrange = std::function<void(Desk&)>;
+    auto name = [](std::string n) -> Arrange { return [n](Desk& d) { d.view.name = n; }; };
+    auto sensitivity = [](std::string s, bool keyframes) -> Arrange {
+        return [s, keyframes](Desk& d) {
+            d.view.sensitivity = s;
+            if (keyframes) d.controller.modeButton("seek keyframes");
+        };
+    };
+    auto timecodes = [](std::string session, std::string start, std::string end) -> Arrange {
+        return [=](Desk& d) {
+            d.type(F::SessionStart, session);
+            d.type(F::VideoStart, "01:00:00:00");
+            d.type(F::Start, start);
+            d.type(F::End, end);
+        };
+    };
+    auto existing = [](std::string n, std::function<void(const std::filesystem::path&)> make) -> Arrange {
+        return [=](Desk& d) {
+            make(d.dir / (n + ".mid"));
+            d.view.name = n;
+        };
+    };
+    struct Case {
+        const char* what;
+        bool folder;
+        Arrange arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no folder", false, {}, msg::kNoFolder},
+        {"empty name", true, name(""), msg::kEmptyName},
+        {"slash", true, name("reel1/take1"), msg::kNameWithSlash},
+        {"NUL", true, name(std::string("take\0one", 8)), msg::kNameWithSlash},
+        {"leading space", true, sensitivity(" 10", false), msg::kSensitivityNotDigits},
+        {"minus", true, sensitivity("-1", false), msg::kSensitivityNotDigits},
+        {"decimal point, key-frame mode", true, sensitivity("1.5", true), msg::kSensitivityNotDigits},
+        {"empty sensitivity", true, sensitivity("", false), msg::kSensitivityEmpty},
+        {"empty sensitivity, key-frame mode", true, sensitivity("", true), msg::kSensitivityEmpty},
+        {"existing file", true, existing("take", [](auto p) { std::ofstream(p) << "x"; }), msg::kNameTaken},
+        {"unreadable file", true,
+         existing("locked",
+                  [](auto p) {
+                      std::ofstream(p) << "x";
+                      std::filesystem::permissions(p, std::filesystem::perms::none);
+                  }),
+         msg::kNameTaken},
+        {"folder", true, existing("folder", [](auto p) { std::filesystem::create_directory(p); }), msg::kNameTaken},
+        {"dangling link", true,
+         existing("link", [](auto p) { std::filesystem::create_symlink(p.parent_path() / "nowhere", p); }),
+         msg::kNameTaken},
+        {"video before session", true, timecodes("01:00:00:01", "01:00:00:01", "01:00:01:00"), msg::kVideoBeforeSession},
+        {"start before video", true, timecodes("01:00:00:00", "00:59:59:24", "01:00:01:00"), msg::kStartBeforeVideo},
+        {"end at start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:10"), msg::kEndNotAfterStart},
+        {"end before start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:09"), msg::kEndNotAfterStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.controller.videoChosen(video);
+        if (c.folder) d.controller.folderChosen(d.dir.path());
+        d.controller.useLastTCbutton(true);
+        if (c.arrange) c.arrange(d);
+        const std::size_t mark = d.view.calls.size();
+        d.controller.runPressed();
+        EXPECT_EQ(d.view.console, c.message);
+        EXPECT_EQ(d.callsSince(mark), refusalCalls());
+        EXPECT_FALSE(d.controller.isRunning());
+        EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
+    }
+}
+
+// A two-frame video whose second frame comes a day (or a day and a frame) after the first.
+std::filesystem::path dayLongVideo(std::int64_t frames) {
+    return fixtureVideo("day" + std::to_string(frames) + ".mp4",
+                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +
+                            " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+}
+
+TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
+    {
+        Desk d;
+        d.chooseJob(dayLongVideo(2592001));
+        EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592001);
+        d.controller.runPressed();
+        EXPECT_EQ(d.view.console,
+                  "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n");
+        EXPECT_FALSE(d.controller.isRunning());
+    }
+    Desk d;
+    d.chooseJob(dayLongVideo(2592000));
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592000);
+    d.controller.runPressed();
+    EXPECT_TRUE(d.controller.isRunning());
+    d.finishRun();
+}
+
+TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
+    Desk d;
+    d.chooseJob(makeShotVideo(kShots25));
+    d.type(F::SessionStart, "00:59:58:00");
+    d.type(F::VideoStart, "01:00:00:00");
+    d.type(F::Start, "01:00:00:00");
+    d.controller.useLastTCbutton(true);
+    EXPECT_EQ(d.view.shown(F::End), "01:00:03:14");  // 89 frames after the video start
+    d.view.name = "take1.mid";  // an extension typed with the name gets one more
+    d.view.progress = 42.0;     // left from an earlier run
+    LogCapture log;
+    const std::size_t mark = d.view.calls.size();
+    d.controller.runPressed();
+    ASSERT_TRUE(d.controller.isRunning());
+    EXPECT_EQ(log.count("midi file has unique name."), 1);
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+                              "scanning...  \n\n");
+    EXPECT_EQ(d.view.progress, 42.0);  // kept until the scan posts
+    EXPECT_EQ(d.view.progressMaximum, 100.0);
+    EXPECT_TRUE(d.view.allJobControls(false));
+    EXPECT_TRUE(d.view.abortEnabled);
+    EXPECT_TRUE(d.view.spinning);
+    // Show the distances, then disable the job controls in order, enable Abort, spin, show.
+    std::vector<std::string> expected = {"show"};
+    for (int i = 0; i < kJobControlCount; ++i) expected.push_back("disable " + std::to_string(i));
+    expected.insert(expected.end(), {"enable abort", "startSpinner", "show", "progressMaximum"});
+    EXPECT_EQ(d.callsSince(mark), expected);
+
+    d.finishRun();
+    EXPECT_EQ(d.view.finished, ScanOutcome::Written);
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+                              "  \n\nSUCCESS! .mid file written\n");
+    EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid.mid"));
+    EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
+    EXPECT_TRUE(d.view.allJobControls(true));
+    EXPECT_FALSE(d.view.abortEnabled);
+    EXPECT_FALSE(d.view.spinning);
+    EXPECT_EQ(d.view.cuts, 3);
+    EXPECT_EQ(d.view.progress, 100.0);
+}
+
+// The completion comes after every update the scan posted, however the scan ends.
+TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
+    struct Case {
+        const char* what;
+        std::function<void(Desk&)> arrange;
+        bool abortEarly;
+        ScanOutcome outcome;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"written", [](Desk&) {}, false, ScanOutcome::Written, "SUCCESS! .mid file written\n"},
+        {"aborted", [](Desk&) {}, true, ScanOutcome::Aborted, "Process aborted.  .mid file not written.\n"},
+        {"failed", [](Desk& d) { d.controller.modeButton("seek keyframes"); std::filesystem::resize_file(d.dir / "video.mp4", 100); },
+         false, ScanOutcome::Failed, "Video cannot provide sample cursors, which are essential for Kestrin. Check your video's format.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        std::filesystem::copy_file(makeShotVideo(kShots25), d.dir / "video.mp4");
+        d.chooseJob(d.dir / "video.mp4");
+        c.arrange(d);
+        d.controller.runPressed();
+        ASSERT_TRUE(d.controller.isRunning());
+        if (c.abortEarly) d.controller.abortPressed();
+        const std::size_t mark = d.view.calls.size();
+        d.finishRun();
+        const auto calls = d.callsSince(mark);
+        ASSERT_GE(calls.size(), 18u);
+        // enableAfterRunning (14 controls and Abort), the spinner, the last show, the end.
+        const std::vector<std::string> tail(calls.end() - 18, calls.end());
+        std::vector<std::string> expected;
+        for (int i = 0; i < kJobControlCount; ++i) expected.push_back("enable " + std::to_string(i));
+        expected.insert(expected.end(), {"disable abort", "stopSpinner", "show", "finished"});
+        EXPECT_EQ(tail, expected);
+        EXPECT_EQ(d.view.finished, c.outcome);
+        EXPECT_TRUE(d.view.console.size() >= c.ending.size() &&
+                    d.view.console.compare(d.view.console.size() - c.ending.size(), c.ending.size(), c.ending) == 0)
+            << d.view.console;
+        EXPECT_EQ(c.outcome == ScanOutcome::Written, std::filesystem::exists(d.dir / "take1.mid"));
+        if (c.outcome != ScanOutcome::Written) {
+            EXPECT_NE(d.view.console.find("scanning..."), std::string::npos);
+        }
+    }
+}
+
+TEST(RunRequest, AnAbortedRunDoesNotAbortTheNextOne) {
+    Desk d;
+    d.chooseJob(makeShotVideo(kShots25));
+    d.controller.runPressed();
+    d.controller.abortPressed();
+    d.controller.abortPressed();  // twice is once
+    d.finishRun();
+    EXPECT_EQ(d.view.finished, ScanOutcome::Aborted);
+    EXPECT_TRUE(d.controller.abortFlag());  // stays set until the next run is accepted
+    d.view.finished.reset();
+    d.controller.runPressed();
+    EXPECT_FALSE(d.controller.abortFlag());
+    d.finishRun();
+    EXPECT_EQ(d.view.finished, ScanOutcome::Written);
+    EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid"));
+}
+
+TEST(RunRequest, ClearConsoleDuringARunAndTheScanThread) {
+    Desk d;
+    d.chooseJob(makeShotVideo(kShots25));
+    d.controller.runPressed();
+    bool cleared = false;
+    bool sawThread = false;
+    d.queue.runUntil([&] { return d.view.finished.has_value(); },
+                     [&] {
+                         if (cleared || d.view.progress < 20) return;
+                         // The scan runs on a thread of its own with its queue's name.
+                         for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                             std::ifstream comm(task.path() / "comm");
+                             std::string name;
+                             std::getline(comm, name);
+                             sawThread = sawThread || name == "com.bgthread";
+                         }
+                         d.controller.clearConsole();
+                         cleared = true;
+                         EXPECT_EQ(d.view.console, "");
+                         EXPECT_EQ(d.view.progress, 0.0);
+                         EXPECT_EQ(d.view.cuts, 0);
+                     });
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(sawThread);
+    // The scan's final message stands alone.
+    EXPECT_EQ(d.view.console, "SUCCESS! .mid file written\n");
+    EXPECT_EQ(d.view.progress, 100.0);
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,115 @@
+#include <fstream>
+
+#include "controller/decimal_digits.h"
+#include "controller/file_url.h"
+#include "controller/messages.h"
+#include "controller_fixture.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+using F = TimecodeField;
+
+TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
+    Desk d;
+    const auto video = makeShotVideo(kShots25);
+    d.controller.folderChosen(d.dir.path());
+    d.controller.videoChosen(video);
+    EXPECT_EQ(d.view.console, ".mid File Destination:" + fileUrlString(d.dir.path(), true) + "\n" +
+                                  "Video File Path:file://" + video.string() + "\n" +
+                                  "frame duration: 512 / 12800\nframe rate: 25.000000\n"
+                                  "approx. video length: 00:00:03:14\n");
+    EXPECT_EQ(d.view.count("show"), 4);  // the folder line, then the probe's three
+    EXPECT_EQ(d.controller.timeScale(), 12800);
+    EXPECT_EQ(d.controller.codecFrameFactor(), 512);
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);  // the frames before the last one
+    // The same video again runs the probe again.
+    d.controller.videoChosen(video);
+    EXPECT_EQ(d.view.count("show"), 7);
+}
+
+TEST(VideoChoice, NominalRateSelectsTheRateControl) {
+    struct Case { const char* rate; std::int64_t segment; };
+    const Case cases[] = {{"30000/1001", 2}, {"24000/1001", 5}, {"25", 3}, {"24", 4}, {"30", 0}, {"60000/1001", 0},
+                          {"15", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Desk d;
+        d.view.rateSelection = 1;
+        d.controller.TCSegmentedControlSelection();
+        d.type(F::End, "00:01:00:00");  // a label that drop-frame skips, black at 29.97 non-drop
+        std::string file = std::string("rate") + c.rate + ".mp4";
+        std::replace(file.begin(), file.end(), '/', '_');
+        d.controller.videoChosen(fixtureVideo(file, std::string("-f lavfi -i testsrc2=size=32x32:rate=") + c.rate +
+                                                        " -frames:v 12 -c:v libx264"));
+        EXPECT_EQ(d.view.rateSelection, c.segment);
+        EXPECT_EQ(d.controller.rateRow(), static_cast<std::size_t>(c.segment));
+        // Nothing is checked again until the next edit.
+        EXPECT_TRUE(d.controller.isTCvalid());
+        EXPECT_EQ(d.view.colourOf(F::End), TextColour::Black);
+    }
+}
+
+TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
+    Desk d;
+    d.controller.folderChosen(d.dir.path());
+    d.controller.videoChosen(makeShotVideo(kShots25));
+    { std::ofstream(d.dir / "notes.txt") << "not a video"; }
+    const auto audio = fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
+    for (const auto& bad : {d.dir / "notes.txt", audio, d.dir.path() / "missing.mov"}) {
+        d.controller.clearConsole();
+        d.controller.videoChosen(bad);
+        EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(bad, false) + "\n" + msg::kNoVideoTrack);
+        EXPECT_FALSE(d.controller.videoFile());
+        // What the earlier video gave stays as it was.
+        EXPECT_EQ(d.controller.timeScale(), 12800);
+        EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);
+        EXPECT_EQ(d.controller.rateRow(), 3u);
+    }
+    d.controller.runPressed();
+    EXPECT_EQ(d.view.console, msg::kNoVideo);
+}
+
+TEST(VideoChoice, ASingleFrameVideoIsZeroFramesLong) {
+    Desk d;
+    d.controller.videoChosen(fixtureVideo("single.mp4", "-f lavfi -i color=c=blue:s=64x64:r=25 -frames:v 1 -c:v libx264"));
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 0);
+    EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:00\n"), std::string::npos);
+}
+
+TEST(VideoChoice, PathsAreShownAsFileUrls) {
+    EXPECT_EQ(fileUrlString("/Users/me/My Take é#1.mov", false), "file:///Users/me/My%20Take%20%C3%A9%231.mov");
+    EXPECT_EQ(fileUrlString("/tmp/out", true), "file:///tmp/out/");
+    EXPECT_EQ(fileUrlString("/tmp/out/", true), "file:///tmp/out/");
+    EXPECT_EQ(fileUrlString("/a/b-c_d.e~f!$&'()*+,;=:@", false), "file:///a/b-c_d.e~f!$&'()*+,;=:@");
+    EXPECT_EQ(fileUrlString("/a/100%?x", false), "file:///a/100%25%3Fx");
+}
+
+TEST(Sensitivity, DecimalDigitsOfAnyScriptCountByTheirValue) {
+    struct Case { const char* text; bool digits; std::optional<std::int32_t> value; };
+    const Case cases[] = {
+        {"10", true, 10},
+        {"007", true, 7},
+        {"", true, 0},
+        {"\xe0\xa7\xa7\xe0\xa7\xa6", true, 10},           // Bengali one zero
+        {"\xef\xbc\x92\xef\xbc\x95", true, 25},           // full-width two five
+        {"\xf0\x9d\x9f\x8f", true, 1},                    // mathematical bold one
+        {"99999999999999999999", true, 2147483647},       // more than 32 bits hold
+        {"2147483648", true, 2147483647},
+        {"2147483647", true, 2147483647},
+        {" 10", false, std::nullopt},
+        {"-1", false, std::nullopt},
+        {"1.5", false, std::nullopt},
+        {"\xc2\xb2", false, std::nullopt},                // superscript two is no decimal digit
+        {"\xe0\xa7", false, std::nullopt},                // cut-off UTF-8
+        {"\xc0\xb1", false, std::nullopt},                // overlong "1"
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(onlyDecimalDigits(c.text), c.digits) << c.text;
+        EXPECT_EQ(decimalValue(c.text), c.value) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
