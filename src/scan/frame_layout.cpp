@@ -57,7 +57,16 @@ ColourChoice colourOf(const AVFrame& frame) {
     return c;
 }
 
-bool describePlanes(const AVFrame& frame, const ColourChoice& colour, VideoFrame& view) {
+const YuvToRgb* YuvTables::get(const ColourChoice& colour, int depth) {
+    if (depth != depth_ || colour.kr != colour_.kr || colour.kb != colour_.kb || colour.fullRange != colour_.fullRange) {
+        tables_ = YuvToRgb::make(colour.kr, colour.kb, colour.fullRange, depth);
+        colour_ = colour;
+        depth_ = depth;
+    }
+    return &tables_;
+}
+
+bool describePlanes(const AVFrame& frame, const ColourChoice& colour, YuvTables& tables, VideoFrame& view) {
     const auto format = static_cast<AVPixelFormat>(frame.format);
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
     if (!d || frame.width <= 0 || frame.height <= 0) return false;
@@ -74,7 +83,7 @@ bool describePlanes(const AVFrame& frame, const ColourChoice& colour, VideoFrame
     }
 
     ComponentLayout c[3];
-    YuvToRgb yuv;
+    const YuvToRgb* yuv = nullptr;
     VideoFrame::Kind kind;
     if (rgb) {
         kind = VideoFrame::Kind::Rgb;
@@ -83,13 +92,13 @@ bool describePlanes(const AVFrame& frame, const ColourChoice& colour, VideoFrame
         kind = VideoFrame::Kind::Gray;
         c[0] = layoutOf(frame, d->comp[0], 0, 0);
         c[1] = c[2] = c[0];
-        yuv = YuvToRgb::make(colour.kr, colour.kb, colour.fullRange, d->comp[0].depth);
+        yuv = tables.get(colour, d->comp[0].depth);
     } else {
         kind = VideoFrame::Kind::Yuv;
         c[0] = layoutOf(frame, d->comp[0], 0, 0);
         c[1] = layoutOf(frame, d->comp[1], d->log2_chroma_w, d->log2_chroma_h);
         c[2] = layoutOf(frame, d->comp[2], d->log2_chroma_w, d->log2_chroma_h);
-        yuv = YuvToRgb::make(colour.kr, colour.kb, colour.fullRange, d->comp[0].depth);
+        yuv = tables.get(colour, d->comp[0].depth);
     }
     view.describe(frame.width, frame.height, kind, c, yuv, false);
     return true;
@@ -103,7 +112,7 @@ void describePackedRgb(const std::uint8_t* data, int lineSize, int width, int he
         c[i].step = 3;
         c[i].offset = i;
     }
-    view.describe(width, height, VideoFrame::Kind::Rgb, c, YuvToRgb{}, true);
+    view.describe(width, height, VideoFrame::Kind::Rgb, c, nullptr, true);
 }
 
 }  // namespace kestrin::ffmpeg

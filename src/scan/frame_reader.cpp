@@ -28,6 +28,7 @@ struct FrameReader::Impl {
 
     SwsContext* sws = nullptr;
     std::vector<std::uint8_t> rgb;
+    ffmpeg::YuvTables tables;
     VideoFrame view;
 
     ~Impl() { sws_freeContext(sws); }
@@ -122,7 +123,7 @@ struct FrameReader::Impl {
                 }
                 lastTime = t;
                 const auto colour = ffmpeg::colourOf(*frame);
-                if (!options.convertWholeFrames && ffmpeg::describePlanes(*frame, colour, view)) return &view;
+                if (!options.convertWholeFrames && ffmpeg::describePlanes(*frame, colour, tables, view)) return &view;
                 if (convertWhole(colour)) return &view;
                 logLine("a decoded picture could not be converted; it is left out");
                 av_frame_unref(frame.get());

@@ -33,8 +33,14 @@ struct ComponentLayout {
 struct YuvToRgb {
     int yOffset = 16, cOffset = 128;
     int yScale = 0, crToR = 0, cbToG = 0, crToG = 0, cbToB = 0;
+    // The same products for every 8-bit level, rounding included, for the common 8-bit planes.
+    std::int32_t yTerm[256] = {}, crR[256] = {}, cbG[256] = {}, crG[256] = {}, cbB[256] = {};
 
     static YuvToRgb make(double kr, double kb, bool fullRange, int depth);
+};
+
+struct GridSums {
+    std::int64_t r = 0, g = 0, b = 0;
 };
 
 // A decoded picture with access to single pixels. The grid the scan reads is one pixel in a
@@ -53,22 +59,26 @@ public:
             case Kind::Rgb:
                 return {toByte(c_[0].read(x, y), 0), toByte(c_[1].read(x, y), 1), toByte(c_[2].read(x, y), 2)};
             case Kind::Gray: {
-                const std::uint8_t v = clamp8(yuv_.yScale * (c_[0].read(x, y) - yuv_.yOffset));
+                const std::uint8_t v = clamp8(yuv_->yScale * (c_[0].read(x, y) - yuv_->yOffset));
                 return {v, v, v};
             }
             case Kind::Yuv:
             default: {
-                const int luma = yuv_.yScale * (c_[0].read(x, y) - yuv_.yOffset);
-                const int cb = c_[1].read(x, y) - yuv_.cOffset;
-                const int cr = c_[2].read(x, y) - yuv_.cOffset;
-                return {clamp8(luma + yuv_.crToR * cr), clamp8(luma - yuv_.cbToG * cb - yuv_.crToG * cr),
-                        clamp8(luma + yuv_.cbToB * cb)};
+                const int luma = yuv_->yScale * (c_[0].read(x, y) - yuv_->yOffset);
+                const int cb = c_[1].read(x, y) - yuv_->cOffset;
+                const int cr = c_[2].read(x, y) - yuv_->cOffset;
+                return {clamp8(luma + yuv_->crToR * cr), clamp8(luma - yuv_->cbToG * cb - yuv_->crToG * cr),
+                        clamp8(luma + yuv_->cbToB * cb)};
             }
         }
     }
 
-    // Set by the frame reader for each picture.
-    void describe(int width, int height, Kind kind, const ComponentLayout (&components)[3], const YuvToRgb& yuv,
+    // Sums of R, G and B over every `step`-th column and row, stopping `step` short of the
+    // right and bottom edges.
+    GridSums sumGrid(int step) const;
+
+    // Set by the frame reader for each picture; `yuv` must outlive the picture.
+    void describe(int width, int height, Kind kind, const ComponentLayout (&components)[3], const YuvToRgb* yuv,
                   bool wholeFrame) {
         width_ = width;
         height_ = height;
@@ -80,6 +90,7 @@ public:
     }
 
 private:
+    GridSums sumPlanarYuv8(int step) const;
     static std::uint8_t clamp8(int fixed) { return static_cast<std::uint8_t>(std::clamp((fixed + 32768) >> 16, 0, 255)); }
     std::uint8_t toByte(int v, int i) const {
         const int max = rgbMax_[i];
@@ -89,7 +100,7 @@ private:
     int width_ = 0, height_ = 0;
     Kind kind_ = Kind::Yuv;
     ComponentLayout c_[3];
-    YuvToRgb yuv_;
+    const YuvToRgb* yuv_ = nullptr;
     bool wholeFrame_ = false;
     int rgbMax_[3] = {255, 255, 255};
 };

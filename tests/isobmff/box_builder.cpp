@@ -81,7 +81,9 @@ Bytes stsz(const std::vector<std::uint32_t>& sizes) {
     return box("stsz", f);
 }
 
-Bytes stszUniform(std::uint32_t size, std::uint32_t count) { return box("stsz", Fields().full(0).u32(size).u32(count)); }
+Bytes stszUniform(std::uint32_t size, std::uint32_t count) {
+    return box("stsz", Fields().full(0).u32(size).u32(count));
+}
 
 Bytes stz2(std::uint8_t fieldBits, const std::vector<std::uint32_t>& sizes) {
     Fields f;

@@ -15,8 +15,9 @@ namespace {
 using test::TempDir;
 
 std::string clipAt(const char* bitrate, const char* movflags) {
-    return std::string("-f lavfi -i testsrc2=size=640x360:rate=25:duration=2 -c:v libx264 -preset ultrafast -g 25 "
-                       "-b:v ") +
+    return std::string(
+               "-f lavfi -i testsrc2=size=640x360:rate=25:duration=2 -c:v libx264 -preset ultrafast -g 25 "
+               "-b:v ") +
            bitrate + " -maxrate " + bitrate + " -bufsize " + bitrate + " -movflags " + movflags;
 }
 

@@ -48,17 +48,19 @@ bool writeText(const std::filesystem::path& p) {
 
 const KindCase kKinds[] = {
     {"TextFile", writeText, Failure::NotIsoBmff},
-    {"EmptyFile", [](const auto& p) { test::writeBytes(p, {}); return true; }, Failure::NotIsoBmff},
-    {"Png",
+    {"EmptyFile",
      [](const auto& p) {
-         return test::ffmpeg("-f lavfi -i testsrc2=size=16x16 -frames:v 1 -f image2 -c:v png", p);
+         test::writeBytes(p, {});
+         return true;
      },
+     Failure::NotIsoBmff},
+    {"Png",
+     [](const auto& p) { return test::ffmpeg("-f lavfi -i testsrc2=size=16x16 -frames:v 1 -f image2 -c:v png", p); },
      Failure::NotIsoBmff},
     {"FragmentedMp4",
      [](const auto& p) { return test::ffmpeg(std::string(kClip) + " -movflags frag_keyframe+empty_moov -f mp4", p); },
      Failure::Fragmented},
-    {"AudioOnlyM4a",
-     [](const auto& p) { return test::ffmpeg("-f lavfi -i sine=duration=1 -c:a aac -f ipod", p); },
+    {"AudioOnlyM4a", [](const auto& p) { return test::ffmpeg("-f lavfi -i sine=duration=1 -c:a aac -f ipod", p); },
      Failure::NoVideoTrack},
     {"Folder", [](const auto& p) { return std::filesystem::create_directory(p); }, Failure::Unreadable},
     {"MissingFile", [](const auto&) { return true; }, Failure::Unreadable},
@@ -107,10 +109,8 @@ struct CutCase {
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 const CutCase kCuts[] = {
-    {"MoovInFrontCutInMdat", true, "mdat", 0.5, true},
-    {"MoovInFrontCutInMoov", true, "moov", 0.5, false},
-    {"MoovBehindCutInMdat", false, "mdat", 0.5, false},
-    {"MoovBehindCutInMoov", false, "moov", 0.5, false},
+    {"MoovInFrontCutInMdat", true, "mdat", 0.5, true},          {"MoovInFrontCutInMoov", true, "moov", 0.5, false},
+    {"MoovBehindCutInMdat", false, "mdat", 0.5, false},         {"MoovBehindCutInMoov", false, "moov", 0.5, false},
     {"MoovBehindCutInMoovHeader", false, "moov", 0.001, false},
 };
 
@@ -165,7 +165,8 @@ const Rewrite kRewrites[] = {
          const auto mdat = boxes::findTopLevel(top, "mdat");
          ASSERT_TRUE(mdat && mdat->offset >= 8);
          const std::size_t at = mdat->offset - 8;
-         ASSERT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 4), b.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+         ASSERT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               b.begin() + static_cast<std::ptrdiff_t>(at + 8)),
                    "free");
          const std::uint64_t size = mdat->size + 8;
          setU32(b, at, 1);

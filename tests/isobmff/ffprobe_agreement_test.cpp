@@ -42,7 +42,7 @@ const EncodeCase kCases[] = {
      "-f lavfi -i sine=duration=3 " SOURCE("25") "-map 0:a -map 1:v -c:a aac -c:v libx264 -g 12 -bf 2", false, false},
     {"VideoBehindEmptyEditMp4", "out.mp4",
      "-f lavfi -i sine=duration=3 " SOURCE("25") "-map 0:a -map 1:v -c:a aac -c:v libx264 -g 12 -bf 2 "
-     "-vf setpts=PTS+0.5/TB",
+                                                 "-vf setpts=PTS+0.5/TB",
      true, false},
 };
 

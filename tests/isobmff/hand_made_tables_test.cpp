@@ -106,12 +106,9 @@ TEST(HandMadeTables, EditListGivesTheFirstNonEmptyEdit) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"no edit list", std::nullopt, {}, 0},
-        {"no entries", 0, {}, 0},
-        {"one edit", 0, {1001}, 1001},
-        {"empty edits first", 0, {-1, -1, 300, 700}, 300},
-        {"only empty edits", 0, {-1}, 0},
-        {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000},
+        {"no edit list", std::nullopt, {}, 0}, {"no entries", 0, {}, 0},
+        {"one edit", 0, {1001}, 1001},         {"empty edits first", 0, {-1, -1, 300, 700}, 300},
+        {"only empty edits", 0, {-1}, 0},      {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000},
     };
     for (const auto& c : cases) {
         boxes::Track t = threeSamples();
@@ -168,9 +165,8 @@ TEST(HandMadeTables, TheFirstVideoTrakCountsAndOthersAreSkipped) {
     second.tables = {boxes::stts({{1, 5}}), boxes::stsz({9})};
     // Unknown boxes, a 64-bit sized one among them, and QuickTime's 4-byte zero terminator.
     const Bytes moovExtras = boxes::concat({boxes::box("udta", Bytes(12, 7)), boxes::largeBox("free", Bytes(3, 0))});
-    const ReadResult r = readBytes(
-        boxes::file({boxes::box("mvhd", Bytes(100, 0)), boxes::trak(sound), moovExtras, boxes::trak(first),
-                     boxes::trak(second), Bytes(4, 0)}));
+    const ReadResult r = readBytes(boxes::file({boxes::box("mvhd", Bytes(100, 0)), boxes::trak(sound), moovExtras,
+                                                boxes::trak(first), boxes::trak(second), Bytes(4, 0)}));
     ASSERT_TRUE(r.tables) << r.detail;
     EXPECT_EQ(r.tables->trackId, 2u);
     EXPECT_EQ(r.tables->samples.size(), 3u);

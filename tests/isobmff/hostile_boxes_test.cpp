@@ -76,22 +76,50 @@ struct HostileCase {
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 const HostileCase kCases[] = {
-    {"StszHugeCount", [] { return withTables({goodStts(), stszLyingAboutCount()}); }, "stsz claims"},
-    {"StszCountBeyondItsBytes", [] { return withTables({goodStts(), lyingTable("stsz", 100000, 3, 4, Bytes(4, 0))}); },
+    {"StszHugeCount",
+     [] {
+         return withTables({goodStts(), stszLyingAboutCount()});
+     },
+     "stsz claims"},
+    {"StszCountBeyondItsBytes",
+     [] {
+         return withTables({goodStts(), lyingTable("stsz", 100000, 3, 4, Bytes(4, 0))});
+     },
      "stsz claims 100000 sizes"},
     {"UniformStszHugeCount",
-     [] { return withTables({boxes::stts({{0xFFFFFFFFu, 1}}), boxes::stszUniform(1, 0xFFFFFFFFu)}); }, "stsz claims"},
+     [] {
+         return withTables({boxes::stts({{0xFFFFFFFFu, 1}}), boxes::stszUniform(1, 0xFFFFFFFFu)});
+     },
+     "stsz claims"},
     {"UniformStszBeyondTheFile",
-     [] { return withTables({boxes::stts({{0xFFFFFFFFu, 1}}), boxes::stszUniform(1000, 1'000'000)}); },
+     [] {
+         return withTables({boxes::stts({{0xFFFFFFFFu, 1}}), boxes::stszUniform(1000, 1'000'000)});
+     },
      "more than the file holds"},
-    {"Stz2HugeCount", [] { return withTables({goodStts(), lyingTable("stz2", 1000, 2, 1, {0, 0, 0, 16})}); },
+    {"Stz2HugeCount",
+     [] {
+         return withTables({goodStts(), lyingTable("stz2", 1000, 2, 1, {0, 0, 0, 16})});
+     },
      "stz2 claims 1000 sizes"},
-    {"Stz2OddFieldSize", [] { return withTables({goodStts(), boxes::stz2(12, {1, 2, 3})}); }, "field size 12"},
-    {"SttsHugeEntryCount", [] { return withTables({lyingTable("stts", 0x10000000u, 1, 8), goodStsz()}); },
+    {"Stz2OddFieldSize",
+     [] {
+         return withTables({goodStts(), boxes::stz2(12, {1, 2, 3})});
+     },
+     "field size 12"},
+    {"SttsHugeEntryCount",
+     [] {
+         return withTables({lyingTable("stts", 0x10000000u, 1, 8), goodStsz()});
+     },
      "stts claims"},
-    {"CttsHugeEntryCount", [] { return withTables({goodStts(), goodStsz(), lyingTable("ctts", 0xFFFFFFFFu, 1, 8)}); },
+    {"CttsHugeEntryCount",
+     [] {
+         return withTables({goodStts(), goodStsz(), lyingTable("ctts", 0xFFFFFFFFu, 1, 8)});
+     },
      "ctts claims"},
-    {"StssHugeEntryCount", [] { return withTables({goodStts(), goodStsz(), lyingTable("stss", 0xFFFFFFFFu, 1, 4)}); },
+    {"StssHugeEntryCount",
+     [] {
+         return withTables({goodStts(), goodStsz(), lyingTable("stss", 0xFFFFFFFFu, 1, 4)});
+     },
      "stss claims"},
     {"ElstHugeEntryCount",
      [] {
@@ -101,14 +129,27 @@ const HostileCase kCases[] = {
          return boxes::file({boxes::trak(t)});
      },
      "elst claims"},
-    {"SttsCoversTooFew", [] { return withTables({boxes::stts({{1, 100}, {1, 100}}), goodStsz()}); },
+    {"SttsCoversTooFew",
+     [] {
+         return withTables({boxes::stts({{1, 100}, {1, 100}}), goodStsz()});
+     },
      "stts covers 2 of 3"},
-    {"NoSamples", [] { return withTables({boxes::stts({}), boxes::stsz({})}); }, "no samples"},
+    {"NoSamples",
+     [] {
+         return withTables({boxes::stts({}), boxes::stsz({})});
+     },
+     "no samples"},
     {"NoStts", [] { return withTables({goodStsz()}); }, "no stts"},
     {"NoSampleSizes", [] { return withTables({goodStts()}); }, "neither stsz nor stz2"},
-    {"ChildLargerThanParent", [] { return withTables({goodStts(), grow(goodStsz(), 1000)}); },
+    {"ChildLargerThanParent",
+     [] {
+         return withTables({goodStts(), grow(goodStsz(), 1000)});
+     },
      "left in its parent"},
-    {"ChildSmallerThanHeader", [] { return withTables({goodStts(), withSize(goodStsz(), 5), goodStsz()}); },
+    {"ChildSmallerThanHeader",
+     [] {
+         return withTables({goodStts(), withSize(goodStsz(), 5), goodStsz()});
+     },
      "smaller than its own header"},
     {"SizeZeroInsideMoov",
      [] {
@@ -118,7 +159,9 @@ const HostileCase kCases[] = {
      },
      "has size 0"},
     {"CutOff64BitSize",
-     [] { return boxes::file({boxes::trak({}), boxes::Fields().u32(1).u32(0x66726565).u32(0)}); },
+     [] {
+         return boxes::file({boxes::trak({}), boxes::Fields().u32(1).u32(0x66726565).u32(0)});
+     },
      "cut-off 64-bit size"},
     {"TimeScaleZero",
      [] {
@@ -162,8 +205,8 @@ const HostileCase kCases[] = {
      "out of range"},
     {"VideoTrakWithoutStbl",
      [] {
-         const Bytes mdia = boxes::box("mdia", boxes::concat({boxes::mdhd(0, 600), boxes::hdlr("vide"),
-                                                              boxes::box("minf", {})}));
+         const Bytes mdia =
+             boxes::box("mdia", boxes::concat({boxes::mdhd(0, 600), boxes::hdlr("vide"), boxes::box("minf", {})}));
          return boxes::file({boxes::box("trak", boxes::concat({boxes::tkhd(0, 1), mdia}))});
      },
      "no stbl"},

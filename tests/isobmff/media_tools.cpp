@@ -57,8 +57,10 @@ bool ffmpeg(const std::string& arguments, const std::filesystem::path& output) {
 std::optional<std::vector<ProbePacket>> probeVideoPackets(const std::filesystem::path& file) {
     // ffprobe prints the fields in its own order (pts, dts, duration, size, flags), whatever
     // the order asked for.
-    const Output out = capture("ffprobe -v error -select_streams v:0 -show_entries packet=pts,dts,duration,size,flags "
-                               "-of csv=p=0 " + quoted(file));
+    const Output out = capture(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts,dts,duration,size,flags "
+        "-of csv=p=0 " +
+        quoted(file));
     if (out.status != 0) {
         ADD_FAILURE() << "ffprobe failed on " << file << ":\n" << out.text;
         return std::nullopt;

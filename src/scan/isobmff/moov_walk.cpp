@@ -1,9 +1,8 @@
-#include "scan/isobmff/track_boxes.h"
-
 #include <string>
 
 #include "scan/isobmff/box_cursor.h"
 #include "scan/isobmff/four_cc.h"
+#include "scan/isobmff/track_boxes.h"
 
 namespace kestrin::isobmff {
 namespace {
@@ -64,7 +63,7 @@ std::optional<Problem> readEditList(Bytes payload, TrackBoxes& track) {
             cursor.skip(4);
             mediaTime = cursor.i32();
         }
-        cursor.skip(4);  // media rate
+        cursor.skip(4);                 // media rate
         if (mediaTime == -1) continue;  // an empty edit: a pause before the media starts
         if (mediaTime < 0) return malformed("elst media time " + std::to_string(mediaTime));
         track.editMediaTime = mediaTime;

@@ -30,11 +30,20 @@ struct VideoTrackTables {
 };
 
 enum class Failure {
-    NotIsoBmff,    // no ftyp/moov structure at the top level: let another demuxer try
-    Fragmented,    // moof fragments carry (some of) the samples: let another demuxer try
+    // No ftyp/moov structure at the top level: the first box header is not one (its type is
+    // not four printable characters, or its size is below its header), or no moov turns up and
+    // no ftyp either. Text, images such as PNG, empty files, other containers land here, and
+    // so does a compressed moov (cmov), which takes a general demuxer. Let another demuxer try.
+    NotIsoBmff,
+    Fragmented,    // moof fragments, or an mvex in the moov, carry the samples: let another demuxer try
     NoVideoTrack,  // a valid file without a 'vide' track
-    Malformed,     // inconsistent or truncated tables
-    Unreadable,    // the file cannot be opened or read
+    // Inconsistent or truncated: an ftyp but no moov (a recording that was never finished), a
+    // moov cut short or over 1 GiB, boxes that do not fit their parent or have size 0 below
+    // the top level, counts their boxes cannot hold, a video track without samples, versions
+    // of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside its
+    // mdat still reads when the moov before it is whole.
+    Malformed,
+    Unreadable,    // the file cannot be opened or read, or is not a regular file (a folder, say)
 };
 
 struct ReadResult {

@@ -81,7 +81,8 @@ std::optional<Problem> expandDecodeTimes(Bytes stts, std::vector<TrackSample>& s
     const auto header = readFullBoxHeader(cursor);
     if (header.version != 0) return malformed("stts version " + std::to_string(header.version));
     const std::uint32_t entries = cursor.u32();
-    if (!cursor.ok() || entries > cursor.remaining() / 8) return malformed(claims("stts", entries, "entries", cursor.remaining()));
+    if (!cursor.ok() || entries > cursor.remaining() / 8)
+        return malformed(claims("stts", entries, "entries", cursor.remaining()));
     std::size_t next = 0;
     std::int64_t time = 0;
     // Entries past the last sample are ignored, and so are counts that overshoot it: the
@@ -108,7 +109,8 @@ std::optional<Problem> addCompositionOffsets(Bytes ctts, std::vector<TrackSample
     const auto header = readFullBoxHeader(cursor);
     if (header.version > 1) return malformed("ctts version " + std::to_string(header.version));
     const std::uint32_t entries = cursor.u32();
-    if (!cursor.ok() || entries > cursor.remaining() / 8) return malformed(claims("ctts", entries, "entries", cursor.remaining()));
+    if (!cursor.ok() || entries > cursor.remaining() / 8)
+        return malformed(claims("ctts", entries, "entries", cursor.remaining()));
     std::size_t next = 0;
     for (std::uint32_t e = 0; e < entries && next < samples.size(); ++e) {
         const std::uint32_t count = cursor.u32();
@@ -131,7 +133,8 @@ std::optional<Problem> markSyncSamples(const std::optional<Bytes>& stss, std::ve
     const auto header = readFullBoxHeader(cursor);
     if (header.version != 0) return malformed("stss version " + std::to_string(header.version));
     const std::uint32_t entries = cursor.u32();
-    if (!cursor.ok() || entries > cursor.remaining() / 4) return malformed(claims("stss", entries, "entries", cursor.remaining()));
+    if (!cursor.ok() || entries > cursor.remaining() / 4)
+        return malformed(claims("stss", entries, "entries", cursor.remaining()));
     for (auto& sample : samples) sample.sync = false;
     for (std::uint32_t e = 0; e < entries; ++e) {
         const std::uint32_t number = cursor.u32();
@@ -143,7 +146,8 @@ std::optional<Problem> markSyncSamples(const std::optional<Bytes>& stss, std::ve
 
 }  // namespace
 
-std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
+std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize,
+                                     std::vector<TrackSample>& samples) {
     samples.clear();
     if (auto problem = expandSizes(track, fileSize, samples)) return problem;
     if (!track.stts) return malformed("the video track has no stts");

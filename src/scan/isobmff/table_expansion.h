@@ -16,6 +16,7 @@ inline constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 25;
 
 // Expands the run-length tables of `track` into one entry per sample. `fileSize` bounds the
 // count of a uniform stsz, which has no table to bound it.
-std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples);
+std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize,
+                                     std::vector<TrackSample>& samples);
 
 }  // namespace kestrin::isobmff

@@ -28,11 +28,15 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
     };
 
     std::uint64_t offset = 0;
+    const char* stop = "";  // why the walk ended before the end of the file, for the message
     for (int index = 0; offset < fileSize; ++index) {
-        if (index == kMaxTopLevelBoxes) return broken("more than 65536 top-level boxes", offset);
+        if (index == kMaxTopLevelBoxes) {
+            return broken("more than " + std::to_string(kMaxTopLevelBoxes) + " top-level boxes", offset);
+        }
         const std::uint64_t left = fileSize - offset;
         if (left < 8) {
             if (index == 0) return broken("file too short for a box header", offset);
+            stop = ", stray bytes";
             break;  // a few stray bytes at the end cannot hide a box
         }
         std::array<std::uint8_t, 16> header{};
@@ -68,6 +72,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
                 return malformed("moov box claims " + std::to_string(size) + " bytes, the file has " +
                                  std::to_string(left) + " left");
             }
+            stop = ", then a box that runs past the end of the file";
             break;
         }
         if (type == fourCc("ftyp")) haveFileType = true;
@@ -80,7 +85,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
         }
         offset += size;
     }
-    if (!haveMovie) return broken("no moov box", offset);
+    if (!haveMovie) return broken(std::string("no moov box") + stop, offset);
     return std::nullopt;
 }
 
