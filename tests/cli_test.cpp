@@ -3,11 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "controller/messages.h"
+#include "cli_runner.h"
 #include "scan_fixtures.h"
 
 namespace kestrin {
@@ -15,34 +14,9 @@ namespace {
 
 using namespace test;
 
-struct Result {
-    int exit = -1;
-    std::string out, err;
-};
+using Result = CliResult;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Result cli(const std::vector<std::string>& args, const TempDir& scratch) {
-    std::string command = quote(KESTRIN_CLI_PATH);
-    for (const auto& a : args) command += " " + quote(a);
-    const auto errFile = scratch / "stderr.txt";
-    command += " 2>" + quote(errFile.string()) + " </dev/null";
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    std::stringstream ss;
-    ss << err.rdbuf();
-    r.err = ss.str();
-    return r;
-}
+Result cli(const std::vector<std::string>& args, const TempDir& scratch) { return runCli(args, scratch); }
 
 const ShotVideo kShots25 = {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3};
 

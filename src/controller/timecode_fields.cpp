@@ -37,12 +37,14 @@ void RootController::controlTextDidChange() {
 void RootController::controlTextDidEndEditing() { isTCvalid_ = checkAllFields(false); }
 
 void RootController::clearPressed(TimecodeField f) {
-    Timecode& tc = field(f).timecode;
-    tc.setHour(0);
-    tc.setMinute(0);
-    tc.setSecond(0);
-    tc.setFrame(0);
-    view_.showTimecode(f, Timecode::tcToString(tc));
+    FieldState& state = field(f);
+    state.timecode.setHour(0);
+    state.timecode.setMinute(0);
+    state.timecode.setSecond(0);
+    state.timecode.setFrame(0);
+    // The stored form is what the field falls back to when its next text is refused.
+    state.stored = Timecode::tcToString(state.timecode);
+    view_.showTimecode(f, state.stored);
 }
 
 void RootController::useLastTCbutton(bool on) {
@@ -61,12 +63,13 @@ void RootController::useLastTCbutton(bool on) {
     const Timecode videoStart(video.hour(), video.minute(), video.second(), video.frame());
     const std::int64_t v = calculateTCdistance(Timecode(), videoStart);
     const Timecode end = distanceToTC(saturatingAdd(v, totalVideoLengthInFrames_));
-    Timecode& target = field(TimecodeField::End).timecode;
-    target.setHour(end.hour());
-    target.setMinute(end.minute());
-    target.setSecond(end.second());
-    target.setFrame(end.frame());
-    view_.showTimecode(TimecodeField::End, Timecode::tcToString(target));
+    FieldState& target = field(TimecodeField::End);
+    target.timecode.setHour(end.hour());
+    target.timecode.setMinute(end.minute());
+    target.timecode.setSecond(end.second());
+    target.timecode.setFrame(end.frame());
+    target.stored = Timecode::tcToString(target.timecode);
+    view_.showTimecode(TimecodeField::End, target.stored);
 }
 
 }  // namespace kestrin

@@ -1,153 +1,11 @@
 #include "scan/frame_reader.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
-#include <vector>
-
-#include "report/diagnostic_log.h"
-#include "scan/ffmpeg_input.h"
-#include "scan/frame_layout.h"
+#include "scan/ffmpeg_module.h"
 
 namespace kestrin {
 
 struct FrameReader::Impl {
-    ffmpeg::VideoInput input;
-    ffmpeg::CodecPtr codec;
-    ffmpeg::PacketPtr packet{av_packet_alloc()};
-    ffmpeg::FramePtr frame{av_frame_alloc()};
-    Options options;
-    std::int64_t start = 0;        // track units
-    std::int64_t lastTime = 0;     // track units
-    std::int64_t nextGuess = 0;    // for frames without a time stamp
-    bool draining = false;
-    bool finished = false;
-    bool checkSeek = false;        // the first frame after a seek shows whether it went far enough
-    bool seekedToStart = false;
-
-    SwsContext* sws = nullptr;
-    std::vector<std::uint8_t> rgb;
-    ffmpeg::YuvTables tables;
-    VideoFrame view;
-
-    ~Impl() { sws_freeContext(sws); }
-
-    bool openDecoder(std::string& error) {
-        const AVCodecParameters* par = input.stream->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-        if (!decoder) {
-            error = "No decoder is available for this video format.";
-            return false;
-        }
-        codec.reset(avcodec_alloc_context3(decoder));
-        if (!codec || avcodec_parameters_to_context(codec.get(), par) < 0) {
-            error = "The video decoder could not be set up.";
-            return false;
-        }
-        codec->pkt_timebase = input.stream->time_base;
-        codec->thread_count = 0;  // as many as the machine has
-        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-        if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) {
-            error = ffmpeg::describe(rc);
-            return false;
-        }
-        return true;
-    }
-
-    void seekTo(std::int64_t trackTime) {
-        const std::int64_t target = input.origin + input.timing.toContainerUnits(trackTime);
-        if (av_seek_frame(input.format.get(), input.stream->index, target, AVSEEK_FLAG_BACKWARD) < 0) {
-            av_seek_frame(input.format.get(), input.stream->index, input.origin, AVSEEK_FLAG_BACKWARD);
-        }
-        avcodec_flush_buffers(codec.get());
-        draining = false;
-    }
-
-    std::int64_t frameTime() {
-        const std::int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        if (stamp == AV_NOPTS_VALUE) return nextGuess;
-        return input.timing.toTrackUnits(stamp - input.origin);
-    }
-
-    bool readPacket() {
-        while (true) {
-            const int rc = av_read_frame(input.format.get(), packet.get());
-            if (rc < 0) {
-                if (rc != AVERROR_EOF) logLine("frame reading stopped: " + ffmpeg::describe(rc));
-                return false;
-            }
-            if (packet->stream_index == input.stream->index) return true;
-            av_packet_unref(packet.get());
-        }
-    }
-
-    // Layouts the planes cannot be read in directly, and the checking mode, convert whole.
-    bool convertWhole(const ffmpeg::ColourChoice& colour) {
-        const auto format = static_cast<AVPixelFormat>(frame->format);
-        sws = sws_getCachedContext(sws, frame->width, frame->height, format, frame->width, frame->height,
-                                   AV_PIX_FMT_RGB24, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
-                                   nullptr, nullptr);
-        if (!sws) return false;
-        const int* table = sws_getCoefficients(colour.swsMatrix);
-        sws_setColorspaceDetails(sws, table, colour.fullRange ? 1 : 0, table, 1, 0, 1 << 16, 1 << 16);
-        const int lineSize = frame->width * 3;
-        rgb.resize(static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(frame->height));
-        std::uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
-        const int dstLines[4] = {lineSize, 0, 0, 0};
-        if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstLines) <= 0) return false;
-        ffmpeg::describePackedRgb(rgb.data(), lineSize, frame->width, frame->height, view);
-        return true;
-    }
-
-    const VideoFrame* next() {
-        av_frame_unref(frame.get());
-        while (!finished) {
-            const int rc = avcodec_receive_frame(codec.get(), frame.get());
-            if (rc == 0) {
-                const std::int64_t t = frameTime();
-                nextGuess = t + input.timing.frameDuration;
-                if (checkSeek) {
-                    checkSeek = false;
-                    if (t > start && !seekedToStart) {
-                        // The index put us past the start frame: read from the beginning instead.
-                        seekedToStart = true;
-                        av_frame_unref(frame.get());
-                        seekTo(0);
-                        continue;
-                    }
-                }
-                if (t < start) {
-                    av_frame_unref(frame.get());
-                    continue;
-                }
-                lastTime = t;
-                const auto colour = ffmpeg::colourOf(*frame);
-                if (!options.convertWholeFrames && ffmpeg::describePlanes(*frame, colour, tables, view)) return &view;
-                if (convertWhole(colour)) return &view;
-                logLine("a decoded picture could not be converted; it is left out");
-                av_frame_unref(frame.get());
-                continue;
-            }
-            if (rc == AVERROR_EOF) break;
-            if (rc != AVERROR(EAGAIN)) {
-                logLine("decoding stopped: " + ffmpeg::describe(rc));
-                break;
-            }
-            if (draining) break;
-            if (!readPacket()) {
-                draining = true;
-                avcodec_send_packet(codec.get(), nullptr);
-                continue;
-            }
-            const int sent = avcodec_send_packet(codec.get(), packet.get());
-            av_packet_unref(packet.get());
-            // A damaged packet is skipped; the decoder picks up again at the next good one.
-            if (sent < 0 && sent != AVERROR(EAGAIN)) logLine("damaged packet skipped: " + ffmpeg::describe(sent));
-        }
-        finished = true;
-        return nullptr;
-    }
+    std::unique_ptr<FrameSource> source;
 };
 
 FrameReader::FrameReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -155,29 +13,15 @@ FrameReader::~FrameReader() = default;
 
 std::unique_ptr<FrameReader> FrameReader::open(const std::filesystem::path& file, MediaTime start, std::string& error,
                                                Options options) {
-    auto impl = std::make_unique<Impl>();
-    auto input = ffmpeg::openVideo(file, error);
-    if (!input) return nullptr;
-    impl->input = std::move(*input);
-    impl->options = options;
-    if (!impl->openDecoder(error)) return nullptr;
-    if (!impl->packet || !impl->frame) {
-        error = "Out of memory.";
-        return nullptr;
-    }
-    const TrackTiming& timing = impl->input.timing;
-    if (start.timescale > 0 && start.value > 0) {
-        impl->start = av_rescale(start.value, timing.timeScale, start.timescale);
-    }
-    if (impl->start > 0) {
-        impl->seekTo(impl->start);
-        impl->checkSeek = true;
-    }
-    return std::unique_ptr<FrameReader>(new FrameReader(std::move(impl)));
+    const FfmpegModule* module = ffmpegModule(error);
+    if (!module) return nullptr;
+    auto source = module->openFrames(file, start, options.convertWholeFrames, error);
+    if (!source) return nullptr;
+    return std::unique_ptr<FrameReader>(new FrameReader(std::make_unique<Impl>(Impl{std::move(source)})));
 }
 
-const VideoFrame* FrameReader::next() { return impl_->next(); }
+const VideoFrame* FrameReader::next() { return impl_->source->next(); }
 
-MediaTime FrameReader::lastFrameTime() const { return {impl_->lastTime, impl_->input.timing.timeScale}; }
+MediaTime FrameReader::lastFrameTime() const { return impl_->source->lastFrameTime(); }
 
 }  // namespace kestrin

@@ -1,10 +1,13 @@
 #include "scan/sample_track_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "report/diagnostic_log.h"
-#include "scan/ffmpeg_input.h"
+#include "scan/ffmpeg_module.h"
 #include "scan/isobmff/sample_tables.h"
 
 namespace kestrin {
@@ -31,48 +34,46 @@ SampleTrackResult fromIsoTables(const isobmff::VideoTrackTables& tables) {
     return result;
 }
 
-SampleTrackResult byDemuxing(const std::filesystem::path& file) {
-    SampleTrackResult result;
-    auto input = ffmpeg::openVideo(file, result.error);
-    if (!input) return result;
-    const TrackTiming& timing = input->timing;
-    if (input->frameRate.num > 0) result.nominalFrameRate = static_cast<float>(av_q2d(input->frameRate));
-
-    std::vector<SampleTiming> samples;
-    ffmpeg::PacketPtr packet(av_packet_alloc());
-    const int index = input->stream->index;
-    while (true) {
-        const int rc = av_read_frame(input->format.get(), packet.get());
-        if (rc < 0) {
-            // A damaged or cut-off file ends here; what was read so far still counts.
-            if (rc != AVERROR_EOF) logLine("sample walk stopped: " + ffmpeg::describe(rc));
-            break;
+// Demuxing reads the whole file. Choosing a video and then scanning it would read it twice,
+// so the last walk is kept for as long as the file stays the same file with the same content.
+class DemuxCache {
+public:
+    SampleTrackResult get(const std::filesystem::path& file, const FfmpegModule& module) {
+        const auto id = identify(file);
+        {
+            std::lock_guard guard(lock_);
+            if (id && id_ && *id == *id_ && path_ == file) return result_;
         }
-        if (packet->stream_index == index) {
-            const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            const std::int64_t pts = stamp != AV_NOPTS_VALUE ? timing.toTrackUnits(stamp - input->origin)
-                                     : samples.empty()   ? 0
-                                                         : samples.back().presentationTime + timing.frameDuration;
-            std::int64_t duration = packet->duration > 0 ? timing.toTrackUnits(packet->duration) : 0;
-            if (duration <= 0) duration = timing.frameDuration;
-            samples.push_back({pts, 0, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+        SampleTrackResult result = module.demuxSampleTrack(file);
+        if (id && result.track && identify(file) == id) {
+            std::lock_guard guard(lock_);
+            path_ = file;
+            id_ = id;
+            result_ = result;
         }
-        av_packet_unref(packet.get());
-    }
-    if (samples.empty()) {
-        result.error = "The video track holds no samples.";
         return result;
     }
-    // Decode times as the sum of the durations before each sample, the first at 0, as sample
-    // tables count them; demuxers' guessed decode stamps are not reliable enough to number frames.
-    std::int64_t decode = 0;
-    for (auto& s : samples) {
-        s.decodeTime = decode;
-        decode += s.duration;
+
+private:
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        std::int64_t modifiedNs;
+        bool operator==(const Identity&) const = default;
+    };
+    static std::optional<Identity> identify(const std::filesystem::path& file) {
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+        return Identity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
     }
-    result.track.emplace(timing.timeScale, std::move(samples));
-    return result;
-}
+
+    std::mutex lock_;
+    std::filesystem::path path_;
+    std::optional<Identity> id_;
+    SampleTrackResult result_;
+};
 
 }  // namespace
 
@@ -95,7 +96,12 @@ SampleTrackResult readSampleTrack(const std::filesystem::path& file) {
                 break;
         }
     }
-    return byDemuxing(file);
+    // Other containers are demuxed, which needs the FFmpeg libraries.
+    std::string error;
+    const FfmpegModule* module = ffmpegModule(error);
+    if (!module) return {std::nullopt, 0.0f, error};
+    static DemuxCache cache;
+    return cache.get(file, *module);
 }
 
 }  // namespace kestrin

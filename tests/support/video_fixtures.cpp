@@ -26,7 +26,8 @@ std::filesystem::path fixtureVideo(const std::string& fileName, const std::strin
     return target;
 }
 
-std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate) {
+std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
+                      const std::string& filters) {
     std::string graph;
     std::string labels;
     for (std::size_t i = 0; i < shots.size(); ++i) {
@@ -35,7 +36,7 @@ std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, c
                  std::to_string(shots[i].frames) + ",setpts=PTS-STARTPTS" + label + ";";
         labels += label;
     }
-    graph += labels + "concat=n=" + std::to_string(shots.size()) + ":v=1:a=0,noise=alls=12:allf=t[v]";
+    graph += labels + "concat=n=" + std::to_string(shots.size()) + ":v=1:a=0,noise=alls=12:allf=t" + filters + "[v]";
     return "-filter_complex \"" + graph + "\" -map \"[v]\"";
 }
 

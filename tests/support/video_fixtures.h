@@ -20,7 +20,9 @@ struct Shot {
 
 // ffmpeg arguments for shots of flat colour with moving grain, joined end to end: each join is a
 // cut at a known frame. `rate` is an ffmpeg rate such as "25" or "30000/1001".
-std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate);
+// `filters` run after the join, e.g. ",setpts=..." (with its leading comma).
+std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
+                      const std::string& filters = "");
 
 // Key frames every `gop` frames and forced at every join, the cadence starting again after each.
 std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop);

@@ -1,4 +1,4 @@
-#include "scan/ffmpeg_input.h"
+#include "scan/ffmpeg/ffmpeg_input.h"
 
 #include <mutex>
 
@@ -31,6 +31,12 @@ AVRational streamFrameRate(const AVStream* s) {
     return {0, 0};
 }
 
+// Demuxers of single pictures (PNG, JPEG, ...) would present a still as a one-frame video.
+bool isStillPicture(const AVInputFormat* format) {
+    const std::string name = format && format->name ? format->name : "";
+    return name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
+}
+
 bool isVideoTrack(const AVStream* s) {
     return s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
@@ -57,6 +63,10 @@ std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::stri
     }
     VideoInput input;
     input.format.reset(raw);
+    if (isStillPicture(raw->iformat)) {
+        error = "The file is a still picture, not a video.";
+        return std::nullopt;
+    }
 
     AVStream* stream = nullptr;
     for (unsigned i = 0; i < raw->nb_streams; ++i) {

@@ -1,4 +1,4 @@
-#include "scan/frame_layout.h"
+#include "scan/ffmpeg/frame_layout.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

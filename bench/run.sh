@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# make bench: generates its videos once (kept in the build folder), then measures Kestrin
+# against what a user would run instead, each pair alternating in the same run.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+runs=${BENCH_RUNS:-5}
+cli="$build/src/cli/kestrin-cli"
+runner="$build/bench/bench_runner"
+videos="$build/bench-videos"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+mkdir -p "$videos"
+
+make_video() {  # name, ffmpeg arguments...
+  local name=$1; shift
+  [ -f "$videos/$name" ] && return
+  echo "bench: making $name" >&2
+  ffmpeg -v error -nostdin -y "$@" "$videos/tmp-$name"
+  mv "$videos/tmp-$name" "$videos/$name"
+}
+
+repeat_video() {  # name, source, times: the source joined to itself without re-encoding
+  local name=$1 source=$2 times=$3
+  [ -f "$videos/$name" ] && return
+  local list="$videos/list-$name.txt"
+  : > "$list"
+  for _ in $(seq "$times"); do echo "file '$videos/$source'" >> "$list"; done
+  make_video "$name" -f concat -safe 0 -i "$list" -c copy
+  rm -f "$list"
+}
+
+# Content that keeps an encoder busy: moving patterns under grain.
+grain="noise=alls=16:allf=t"
+make_video hd1080p25.mp4 -f lavfi -i "testsrc2=size=1920x1080:rate=25" -t 120 -vf "$grain" \
+  -c:v libx264 -preset veryfast -bf 3 -g 50 -pix_fmt yuv420p
+make_video uhd2160p25.mp4 -f lavfi -i "testsrc2=size=3840x2160:rate=25" -t 20 -vf "$grain" \
+  -c:v libx264 -preset veryfast -bf 3 -g 50 -pix_fmt yuv420p
+for rate in 5 50; do
+  make_video "minute_${rate}M.mp4" -f lavfi -i "testsrc2=size=1920x1080:rate=25" -t 60 -vf "$grain" \
+    -c:v libx264 -preset ultrafast -g 50 -b:v ${rate}M -minrate ${rate}M -maxrate ${rate}M -bufsize ${rate}M \
+    -x264-params nal-hrd=cbr -pix_fmt yuv420p
+  repeat_video "tenmin_${rate}M.mp4" "minute_${rate}M.mp4" 10
+  make_video "tenmin_${rate}M.mkv" -i "$videos/tenmin_${rate}M.mp4" -c copy
+done
+make_video small_1min.mp4 -f lavfi -i "testsrc2=size=640x360:rate=25" -t 60 -vf "$grain" \
+  -c:v libx264 -preset veryfast -g 50 -pix_fmt yuv420p
+repeat_video small_10min.mp4 small_1min.mp4 10
+repeat_video small_60min.mp4 small_1min.mp4 60
+
+compare() { echo "$cli $1 --folder $out --name c\$\$"; }
+keyframes() { echo "$cli $1 --folder $out --name k\$\$ --mode keyframes"; }
+probe() { echo "$cli $1 --folder $out --name ''"; }
+decode() { echo "ffmpeg -v error -threads 0 -i $1 -map 0:v:0 -f null -"; }
+scenes() { echo "ffmpeg -v error -threads 0 -i $1 -map 0:v:0 -vf \"select='gt(scene,0.3)'\" -f null -"; }
+packets() { echo "ffprobe -v error -select_streams v:0 -show_entries packet=pts,flags -of csv $1"; }
+
+status=0
+measure() { "$runner" "$@" || status=1; }
+
+echo "# Kestrin benchmarks"
+echo
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/{print $2}') GB;" \
+     "$(ffmpeg -version | head -1 | cut -d' ' -f1-3)"
+
+for v in hd1080p25.mp4 uhd2160p25.mp4; do
+  measure "$runs" "Compare mode, $v" --mark wall=1.05,cpu=1.10,rss=1.2 \
+    "ffmpeg decoding alone" "$(decode "$videos/$v")" \
+    "kestrin-cli compare" "$(compare "$videos/$v")" \
+    "ffmpeg scene detection" "$(scenes "$videos/$v")"
+done
+
+for c in mp4 mkv; do
+  for rate in 5 50; do
+    mark=""
+    [ "$c" = mp4 ] && [ "$rate" = 50 ] && mark="--mark speedup=20"
+    measure "$runs" "Key-frame mode, ten minutes of 1080p at $rate Mbit/s, ${c^^}" $mark \
+      "ffprobe packet listing" "$(packets "$videos/tenmin_${rate}M.$c")" \
+      "kestrin-cli keyframes" "$(keyframes "$videos/tenmin_${rate}M.$c")" \
+      "kestrin-cli probe only@1" "$(probe "$videos/tenmin_${rate}M.$c")"
+  done
+done
+
+measure "$runs" "Key-frame scan and probe of MP4 do not depend on the bitrate (5 against 50 Mbit/s)" --mark near=0.2 \
+  "keyframes, 5 Mbit/s" "$(keyframes "$videos/tenmin_5M.mp4")" \
+  "keyframes, 50 Mbit/s" "$(keyframes "$videos/tenmin_50M.mp4")"
+
+for m in 1 10 60; do
+  measure 3 "Growth: $m minute(s) of 640x360" \
+    "ffmpeg decoding alone" "$(decode "$videos/small_${m}min.mp4")" \
+    "kestrin-cli compare" "$(compare "$videos/small_${m}min.mp4")" \
+    "kestrin-cli keyframes" "$(keyframes "$videos/small_${m}min.mp4")"
+done
+
+size_mb=$(stat -c %s "$videos/small_60min.mp4" | awk '{printf "%d", $1/1e6}')
+measure "$runs" "Key-frame scan of a one-hour MP4 ($size_mb MB): memory and bytes read" --mark peakmb=100,readmb=$((size_mb / 100)) \
+  "ffprobe packet listing" "$(packets "$videos/small_60min.mp4")" \
+  "kestrin-cli keyframes" "$(keyframes "$videos/small_60min.mp4")"
+
+echo
+"$build/bench/progress_cost"
+echo
+[ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."
+exit "$status"

@@ -1,0 +1,183 @@
+// Decoding: read packet, send, receive until the decoder wants more, flush at the end.
+#include "scan/ffmpeg/module_parts.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <vector>
+
+#include "report/diagnostic_log.h"
+#include "scan/ffmpeg/ffmpeg_input.h"
+#include "scan/ffmpeg/frame_layout.h"
+
+namespace kestrin::ffmpeg {
+namespace {
+
+class FrameDecoder : public FrameSource {
+public:
+    VideoInput input;
+    CodecPtr codec;
+    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
+    bool convertWholeFrames = false;
+    std::int64_t start = 0;        // track units
+    std::int64_t lastTime = 0;     // track units
+    std::int64_t nextGuess = 0;    // for frames without a time stamp
+    bool draining = false;
+    bool finished = false;
+    bool checkSeek = false;        // the first frame after a seek shows whether it went far enough
+    bool seekedToStart = false;
+
+    SwsContext* sws = nullptr;
+    std::vector<std::uint8_t> rgb;
+    YuvTables tables;
+    VideoFrame view;
+
+    ~FrameDecoder() override { sws_freeContext(sws); }
+
+    bool openDecoder(std::string& error) {
+        const AVCodecParameters* par = input.stream->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        if (!decoder) {
+            error = "No decoder is available for this video format.";
+            return false;
+        }
+        codec.reset(avcodec_alloc_context3(decoder));
+        if (!codec || avcodec_parameters_to_context(codec.get(), par) < 0) {
+            error = "The video decoder could not be set up.";
+            return false;
+        }
+        codec->pkt_timebase = input.stream->time_base;
+        codec->thread_count = 0;  // as many as the machine has
+        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) {
+            error = describe(rc);
+            return false;
+        }
+        return true;
+    }
+
+    void seekTo(std::int64_t trackTime) {
+        const std::int64_t target = input.origin + input.timing.toContainerUnits(trackTime);
+        if (av_seek_frame(input.format.get(), input.stream->index, target, AVSEEK_FLAG_BACKWARD) < 0) {
+            av_seek_frame(input.format.get(), input.stream->index, input.origin, AVSEEK_FLAG_BACKWARD);
+        }
+        avcodec_flush_buffers(codec.get());
+        draining = false;
+    }
+
+    std::int64_t frameTime() {
+        const std::int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        if (stamp == AV_NOPTS_VALUE) return nextGuess;
+        return input.timing.toTrackUnits(stamp - input.origin);
+    }
+
+    bool readPacket() {
+        while (true) {
+            const int rc = av_read_frame(input.format.get(), packet.get());
+            if (rc < 0) {
+                if (rc != AVERROR_EOF) logLine("frame reading stopped: " + describe(rc));
+                return false;
+            }
+            if (packet->stream_index == input.stream->index) return true;
+            av_packet_unref(packet.get());
+        }
+    }
+
+    // Layouts the planes cannot be read in directly, and the checking mode, convert whole.
+    bool convertWhole(const ColourChoice& colour) {
+        const auto format = static_cast<AVPixelFormat>(frame->format);
+        sws = sws_getCachedContext(sws, frame->width, frame->height, format, frame->width, frame->height,
+                                   AV_PIX_FMT_RGB24, SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
+                                   nullptr, nullptr);
+        if (!sws) return false;
+        const int* table = sws_getCoefficients(colour.swsMatrix);
+        sws_setColorspaceDetails(sws, table, colour.fullRange ? 1 : 0, table, 1, 0, 1 << 16, 1 << 16);
+        const int lineSize = frame->width * 3;
+        rgb.resize(static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(frame->height));
+        std::uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
+        const int dstLines[4] = {lineSize, 0, 0, 0};
+        if (sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstLines) <= 0) return false;
+        describePackedRgb(rgb.data(), lineSize, frame->width, frame->height, view);
+        return true;
+    }
+
+    MediaTime lastFrameTime() const override { return {lastTime, input.timing.timeScale}; }
+
+    const VideoFrame* next() override {
+        av_frame_unref(frame.get());
+        while (!finished) {
+            const int rc = avcodec_receive_frame(codec.get(), frame.get());
+            if (rc == 0) {
+                const std::int64_t t = frameTime();
+                nextGuess = t + input.timing.frameDuration;
+                if (checkSeek) {
+                    checkSeek = false;
+                    if (t > start && !seekedToStart) {
+                        // The index put us past the start frame: read from the beginning instead.
+                        seekedToStart = true;
+                        av_frame_unref(frame.get());
+                        seekTo(0);
+                        continue;
+                    }
+                }
+                if (t < start) {
+                    av_frame_unref(frame.get());
+                    continue;
+                }
+                lastTime = t;
+                const auto colour = colourOf(*frame);
+                if (!convertWholeFrames && describePlanes(*frame, colour, tables, view)) return &view;
+                if (convertWhole(colour)) return &view;
+                logLine("a decoded picture could not be converted; it is left out");
+                av_frame_unref(frame.get());
+                continue;
+            }
+            if (rc == AVERROR_EOF) break;
+            if (rc != AVERROR(EAGAIN)) {
+                logLine("decoding stopped: " + describe(rc));
+                break;
+            }
+            if (draining) break;
+            if (!readPacket()) {
+                draining = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            const int sent = avcodec_send_packet(codec.get(), packet.get());
+            av_packet_unref(packet.get());
+            // A damaged packet is skipped; the decoder picks up again at the next good one.
+            if (sent < 0 && sent != AVERROR(EAGAIN)) logLine("damaged packet skipped: " + describe(sent));
+        }
+        finished = true;
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> openFrames(const std::filesystem::path& file, MediaTime start, bool convertWholeFrames,
+                                        std::string& error) {
+    auto decoder = std::make_unique<FrameDecoder>();
+    auto input = openVideo(file, error);
+    if (!input) return nullptr;
+    decoder->input = std::move(*input);
+    decoder->convertWholeFrames = convertWholeFrames;
+    if (!decoder->openDecoder(error)) return nullptr;
+    if (!decoder->packet || !decoder->frame) {
+        error = "Out of memory.";
+        return nullptr;
+    }
+    const TrackTiming& timing = decoder->input.timing;
+    if (start.timescale > 0 && start.value > 0) {
+        decoder->start = av_rescale(start.value, timing.timeScale, start.timescale);
+    }
+    if (decoder->start > 0) {
+        decoder->seekTo(decoder->start);
+        decoder->checkSeek = true;
+    }
+    return decoder;
+}
+
+}  // namespace kestrin::ffmpeg

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "scan/media_time.h"
+#include "scan/sample_track_reader.h"
+#include "scan/video_frame.h"
+
+namespace kestrin {
+
+// Decoded frames from the FFmpeg side, in presentation order from a start time.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    virtual const VideoFrame* next() = 0;
+    virtual MediaTime lastFrameTime() const = 0;
+};
+
+// What the media layer needs of FFmpeg. FFmpeg's libraries pull in well over a hundred shared
+// objects that take longer to load than a whole key-frame scan of an MP4 file, so they live in a
+// module of their own, loaded the first time a picture must be decoded or a container without
+// sample tables demuxed.
+struct FfmpegModule {
+    std::unique_ptr<FrameSource> (*openFrames)(const std::filesystem::path& file, MediaTime start,
+                                               bool convertWholeFrames, std::string& error);
+    SampleTrackResult (*demuxSampleTrack)(const std::filesystem::path& file);
+};
+
+using LogFunction = void (*)(std::string_view line);
+using FfmpegModuleEntry = const FfmpegModule* (*)(LogFunction log);
+inline constexpr const char* kFfmpegModuleEntry = "kestrin_ffmpeg_module";
+inline constexpr const char* kFfmpegModuleFile = "libkestrin_ffmpeg.so";
+
+// The module, loaded on the first call; nothing, and why in `error`, when it cannot be loaded.
+const FfmpegModule* ffmpegModule(std::string& error);
+
+}  // namespace kestrin

@@ -1,0 +1,175 @@
+// Whatever lies on a drive may be chosen as the video. Each case ends in a clear message and
+// no marker file, or, where the scan meets the end of what can be read, in a correct marker
+// file for what was read: never a crash, a hang or a damaged file.
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "cli_runner.h"
+#include "controller/messages.h"
+#include "controller_fixture.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+
+const ShotVideo kFastStart = {"shots25_faststart.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p -movflags +faststart", 3};
+
+void writeBytes(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::filesystem::path copyCut(const std::filesystem::path& from, const std::filesystem::path& to, double keep) {
+    std::filesystem::copy_file(from, to);
+    std::filesystem::resize_file(to, static_cast<std::uintmax_t>(static_cast<double>(std::filesystem::file_size(from)) * keep));
+    return to;
+}
+
+// Garbage over a stretch in the middle of the media data.
+std::filesystem::path copyCorrupted(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::copy_file(from, to);
+    std::fstream f(to, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(to));
+    unsigned seed = 7;
+    for (std::streamoff at = size / 2; at < size / 2 + 3000; at += 7) {
+        f.seekp(at);
+        seed = seed * 1103515245u + 12345u;
+        f.put(static_cast<char>(seed >> 16));
+    }
+    return to;
+}
+
+enum class Expect { Refused, Written };
+
+struct Case {
+    const char* what;
+    std::function<std::filesystem::path(const TempDir&)> make;
+    Expect expect;
+    std::string message;  // the last console line of a refusal
+};
+
+std::vector<Case> matrix() {
+    const std::string noVideo = std::string(msg::kNoVideoTrack);
+    return {
+        {"zero-byte file", [](const TempDir& d) { writeBytes(d / "empty.mp4", ""); return d / "empty.mp4"; },
+         Expect::Refused, noVideo},
+        {"text file named .mp4",
+         [](const TempDir& d) { writeBytes(d / "notes.mp4", "Reel 3, take 2: keep\n"); return d / "notes.mp4"; },
+         Expect::Refused, noVideo},
+        {"PNG", [](const TempDir&) { return fixtureVideo("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1"); },
+         Expect::Refused, noVideo},
+        {"MIDI file",
+         [](const TempDir& d) {
+             writeBytes(d / "song.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0", 26));
+             return d / "song.mid";
+         },
+         Expect::Refused, noVideo},
+        {"audio only", [](const TempDir&) { return fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac"); },
+         Expect::Refused, noVideo},
+        {"folder", [](const TempDir& d) { std::filesystem::create_directory(d / "clips.mov"); return d / "clips.mov"; },
+         Expect::Refused, noVideo},
+        {"MP4 without its moov box",
+         [](const TempDir& d) { return copyCut(makeShotVideo(kShots25), d / "nomoov.mp4", 0.6); }, Expect::Refused,
+         noVideo},
+        {"absurd picture size",
+         [](const TempDir& d) {
+             writeBytes(d / "huge.y4m", "YUV4MPEG2 W100000 H100000 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(4000, 'x'));
+             return d / "huge.y4m";
+         },
+         Expect::Refused, noVideo},
+        {"absurd frame count",
+         [](const TempDir&) {
+             return fixtureVideo("day2592001.mp4", "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*2592001"
+                                                   " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+         },
+         Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n"},
+        {"MP4 cut off in its media data",
+         [](const TempDir& d) { return copyCut(makeShotVideo(kFastStart), d / "cut.mp4", 0.6); }, Expect::Written, ""},
+        {"damaged packets mid-stream",
+         [](const TempDir& d) { return copyCorrupted(makeShotVideo(kFastStart), d / "damaged.mp4"); }, Expect::Written, ""},
+        {"variable frame rate phone video",
+         [](const TempDir&) {
+             // Frame times jitter around 1/30 s on a 600 time scale, as phones record.
+             return fixtureVideo("phone_vfr.mov",
+                                 shotsArgs(kThreeShots, "320x240", "30", ",setpts='(N+0.3*mod(N*7,3))/30/TB'") +
+                                     " -fps_mode vfr -video_track_timescale 600"
+                                     " -c:v libx264 -pix_fmt yuv420p " + keyFramesAtJoins(kThreeShots, 12));
+         },
+         Expect::Written, ""},
+    };
+}
+
+// Every marker of a written file is the video start or one of the shots' joins (the first frame
+// counts as a cut too, against the black before it, on the same tick as the video start).
+void expectMarkersAtKnownCuts(const std::filesystem::path& file) {
+    const auto read = readWithMidicsv(file);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_FALSE(read.markerTicks.empty());
+    EXPECT_EQ(read.markerTicks.front(), 0);
+    std::set<std::int64_t> known = {0};  // at whichever rate the probe chose
+    for (std::size_t row = 0; row < 6; ++row) known.insert({exactTick(row, 31), exactTick(row, 50)});
+    for (auto t : read.markerTicks) EXPECT_TRUE(known.count(t)) << t;
+    EXPECT_TRUE(std::is_sorted(read.markerTicks.begin(), read.markerTicks.end()));
+}
+
+TEST(BadInput, EveryCaseEndsCalmlyThroughTheCommandLine) {
+    TempDir scratch;
+    for (const auto& c : matrix()) {
+        for (const char* mode : {"compare", "keyframes"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + mode);
+            TempDir dir;
+            const auto video = c.make(dir);
+            const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--name", "take1", "--mode", mode},
+                                       scratch);
+            if (c.expect == Expect::Refused) {
+                EXPECT_EQ(r.exit, 1) << r.out << r.err;
+                EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+                EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+            } else {
+                EXPECT_EQ(r.exit, 0) << r.out << r.err;
+                expectMarkersAtKnownCuts(dir / "take1.mid");
+            }
+        }
+    }
+}
+
+TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
+    for (const auto& c : matrix()) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.chooseJob(c.make(d.dir));
+        d.controller.runPressed();
+        if (d.controller.isRunning()) d.finishRun();
+        if (c.expect == Expect::Refused) {
+            EXPECT_NE(d.view.console.find(c.expect == Expect::Refused && c.message == msg::kNoVideoTrack
+                                              ? std::string(msg::kNoVideo)
+                                              : c.message),
+                      std::string::npos)
+                << d.view.console;
+            EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
+        } else {
+            EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+            expectMarkersAtKnownCuts(d.dir / "take1.mid");
+        }
+        EXPECT_TRUE(d.view.allJobControls(true));
+    }
+}
+
+TEST(BadInput, UnreadableVideo) {
+    TempDir dir, scratch;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    std::filesystem::copy_file(makeShotVideo(kShots25), dir / "locked.mp4");
+    std::filesystem::permissions(dir / "locked.mp4", std::filesystem::perms::none);
+    // Root reads anything, so run as nobody there.
+    const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const CliResult r = runCli({(dir / "locked.mp4").string(), "--folder", dir.path().string(), "--name", "take1"},
+                               scratch, asOther);
+    EXPECT_EQ(r.exit, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(std::string(msg::kNoVideoTrack) + ".mid File Destination:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(msg::kNoVideo), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,31 @@
+// Found by fuzz/timecode_entry_fuzz: a field whose next text is refused falls back to the label
+// it stored last, and the clear button and the end taken from the video left that stale, so the
+// field went back to showing a label the job no longer held.
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+
+namespace kestrin::test {
+namespace {
+
+TEST(TimecodeFieldFallback, RefusedTextAfterClearShowsTheClearedLabel) {
+    Desk d;
+    d.type(TimecodeField::End, "12000000");
+    d.controller.endClearPressed();
+    d.type(TimecodeField::End, d.view.shown(TimecodeField::End) + "x");
+    EXPECT_EQ(d.view.shown(TimecodeField::End), "00:00:00:00");
+    EXPECT_TRUE(d.controller.timecode(TimecodeField::End).sameLabel(Timecode()));
+}
+
+TEST(TimecodeFieldFallback, RefusedTextAfterTheVideosEndShowsThatEnd) {
+    Desk d;
+    d.chooseJob(makeShotVideo(kShots25));
+    const std::string end = d.view.shown(TimecodeField::End);
+    ASSERT_NE(end, "00:00:00:00");
+    d.type(TimecodeField::End, end + "x");
+    EXPECT_EQ(d.view.shown(TimecodeField::End), end);
+    EXPECT_EQ(Timecode::tcToString(d.controller.timecode(TimecodeField::End)).text, end);
+}
+
+}  // namespace
+}  // namespace kestrin::test
