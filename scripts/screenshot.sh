@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the real window under Xvfb, after a finished run on a video made
+# here. The window does the job through its own controls (see src/window/screenshot_run.h).
+# Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+if [ "${1:-}" = "--under-xvfb" ]; then
+    # Second half, inside the virtual display: start the window, wait for the finished run,
+    # grab the screen and crop it to the window.
+    "$KESTRIN_APP" &
+    app=$!
+    for _ in $(seq 1 600); do
+        [ -s "$KESTRIN_SCREENSHOT_READY" ] && break
+        if ! kill -0 "$app" 2>/dev/null; then
+            echo "screenshot: the window ended before its run did" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    if [ ! -s "$KESTRIN_SCREENSHOT_READY" ]; then
+        echo "screenshot: no finished run after a minute" >&2
+        kill "$app"
+        exit 1
+    fi
+    geometry=$(cat "$KESTRIN_SCREENSHOT_READY")
+    xwd -root -silent | convert xwd:- -crop "$geometry" +repage "png:$KESTRIN_SCREENSHOT_OUT"
+    kill "$app"
+    wait "$app" || true
+    exit 0
+fi
+
+build=${1:-build}
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+app="$build/src/window/kestrin"
+[ -x "$app" ] || { echo "screenshot: $app is missing; run make build first" >&2; exit 1; }
+
+work=$(mktemp -d -t kestrin-screenshot.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/Picture" "$work/Markers" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+
+# Six flat-coloured shots with a little moving grain, 25 fps: five cuts for the scan to find.
+colours=(0x1e3348 0x6b4a2e 0x2f5d50 0x8a8f96 0x402a4f 0x1f4f78)
+lengths=(46 38 61 29 54 47)
+graph="" labels=""
+for i in "${!colours[@]}"; do
+    graph+="color=c=${colours[$i]}:s=640x360:r=25,trim=end_frame=${lengths[$i]},setpts=PTS-STARTPTS[s$i];"
+    labels+="[s$i]"
+done
+graph+="${labels}concat=n=${#colours[@]}:v=1:a=0,noise=alls=10:allf=t[v]"
+ffmpeg -v error -nostdin -y -filter_complex "$graph" -map "[v]" -c:v libx264 -pix_fmt yuv420p \
+    "$work/Picture/reel1_picture.mp4"
+
+mkdir -p "$root/docs"
+export KESTRIN_APP="$app"
+export KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel1_picture.mp4"
+export KESTRIN_SCREENSHOT_FOLDER="$work/Markers"
+export KESTRIN_SCREENSHOT_READY="$work/ready"
+export KESTRIN_SCREENSHOT_OUT="$root/docs/screenshot.png"
+# Nothing from the desktop of whoever runs this: Qt's own settings and runtime files stay here.
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/screenshot.sh" --under-xvfb
+
+[ -s "$work/Markers/reel1_cuts.mid" ] || { echo "screenshot: the run wrote no marker file" >&2; exit 1; }
+echo "screenshot: wrote docs/screenshot.png"

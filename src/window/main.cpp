@@ -1,0 +1,3 @@
+#include "window/application_main.h"
+
+int main(int argc, char** argv) { return kestrin::applicationMain(argc, argv); }

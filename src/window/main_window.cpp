@@ -1,0 +1,38 @@
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include "window/root_view_controller.h"
+
+namespace kestrin {
+
+MainWindow::MainWindow() : root_(new RootViewController(this)) {
+    setWindowTitle(QStringLiteral("Kestrin"));
+    setCentralWidget(root_);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    openVideo_ = file->addAction(QStringLiteral("Open Video…"), root_, &RootViewController::OpenVideoMenuItem);
+    openVideo_->setShortcut(QKeySequence::Open);
+    selectFolder_ = file->addAction(QStringLiteral("Select Destination Folder…"), root_,
+                                    &RootViewController::SelectFolderMenuItem);
+    selectFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    file->addSeparator();
+    quit_ = file->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit);
+    quit_->setShortcut(QKeySequence::Quit);
+    quit_->setMenuRole(QAction::QuitRole);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    guide_ = help->addAction(QStringLiteral("Kestrin Guide"), root_, &RootViewController::kestrinGuide);
+    guide_->setShortcut(QKeySequence::HelpContents);
+
+    // Room for everything on a small screen, the console takes what a large one offers.
+    const QSize preferred(1000, 620);
+    const QSize room = screen() ? screen()->availableGeometry().size() * 0.92 : preferred;
+    resize(preferred.boundedTo(room).expandedTo(minimumSizeHint()));
+    root_->selectVideoButton->setFocus();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+
+namespace kestrin {
+
+class RootViewController;
+
+// The application's one window, titled "Kestrin": the menu bar and, as its content, the
+// RootViewController.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    RootViewController* rootViewController() const { return root_; }
+    QAction* openVideoAction() const { return openVideo_; }
+    QAction* selectFolderAction() const { return selectFolder_; }
+    QAction* quitAction() const { return quit_; }
+    QAction* guideAction() const { return guide_; }
+
+private:
+    RootViewController* root_;
+    QAction* openVideo_;
+    QAction* selectFolder_;
+    QAction* quit_;
+    QAction* guide_;
+};
+
+}  // namespace kestrin

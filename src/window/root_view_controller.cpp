@@ -1,0 +1,167 @@
+#include "window/root_view_controller.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include "window/file_panels.h"
+#include "window/guide_sheet.h"
+#include "window/segmented_control.h"
+
+namespace kestrin {
+namespace {
+
+std::filesystem::path localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
+
+QString displayPath(const std::optional<std::filesystem::path>& path) {
+    return path ? QFile::decodeName(QByteArray::fromStdString(path->string())) : QString();
+}
+
+// The one local file a drag carries, if it carries exactly that; folders are not videos.
+QString droppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile()) return {};
+    const QString file = url.toLocalFile();
+    return QFileInfo(file).isDir() ? QString() : file;
+}
+
+}  // namespace
+
+RootViewController::RootViewController(QWidget* parent)
+    : QWidget(parent), view_(*this), controller_(std::make_unique<RootController>(view_, queue_)) {
+    loadView();
+    connectActions();
+    // As when a view controller comes out of its interface description: the view is loaded and
+    // set up first, then the controller's own awakening colours it.
+    viewDidLoad();
+    awakeFromNib();
+}
+
+RootViewController::~RootViewController() = default;
+
+void RootViewController::viewDidLoad() {
+    // A field's delegate sees the user's edits (textEdited), never the text the core puts back,
+    // so showing a display form cannot start another round.
+    for (QLineEdit* field : {sessionStartTextField.data(), videoStartTextField.data(), startTextField.data(),
+                             endTextField.data()}) {
+        connect(field, &QLineEdit::textEdited, this, &RootViewController::controlTextDidChange);
+        connect(field, &QLineEdit::editingFinished, this, &RootViewController::controlTextDidEndEditing);
+    }
+    controller_->viewDidLoad();
+}
+
+void RootViewController::awakeFromNib() {
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor::fromRgbF(0.65f, 0.65f, 0.65f, 1.0f));
+    setPalette(grey);
+}
+
+void RootViewController::connectActions() {
+    connect(selectVideoButton, &QPushButton::clicked, this, &RootViewController::selectVideoPressed);
+    connect(selectFolderButton, &QPushButton::clicked, this, &RootViewController::selectFolderPressed);
+    connect(timeBaseSegmentedControl, &SegmentedControl::segmentClicked, this,
+            &RootViewController::TCSegmentedControlSelection);
+    connect(sessionClearButton, &QPushButton::clicked, this, &RootViewController::sessionClearPressed);
+    connect(videoClearButton, &QPushButton::clicked, this, &RootViewController::videoClearPressed);
+    connect(startClearButton, &QPushButton::clicked, this, &RootViewController::startClearPressed);
+    connect(endClearButton, &QPushButton::clicked, this, &RootViewController::endClearPressed);
+    // clicked, not toggled: only the user's press is an action.
+    connect(useLastTCCheckBox_, &QCheckBox::clicked, this, &RootViewController::useLastTCbutton);
+    for (int i = 0; i < modeControl_->segmentCount(); ++i) {
+        connect(modeControl_->segment(i), &QPushButton::clicked, this, &RootViewController::modeButton);
+    }
+    connect(runButton, &QPushButton::clicked, this, &RootViewController::runPressed);
+    connect(abortButton, &QPushButton::clicked, this, &RootViewController::abortPressed);
+    connect(clearConsoleButton_, &QPushButton::clicked, this, &RootViewController::clearConsole);
+    connect(guideButton_, &QPushButton::clicked, this, &RootViewController::kestrinGuide);
+    connect(guideDoneButton, &QPushButton::clicked, this, &RootViewController::doneWithGuideButton);
+}
+
+void RootViewController::videoChosen(const QString& file) {
+    controller_->videoChosen(localPath(file));
+    showChosenPaths();
+}
+
+void RootViewController::folderChosen(const QString& folder) {
+    controller_->folderChosen(localPath(folder));
+    showChosenPaths();
+}
+
+// The core may refuse a file it cannot measure; the fields show what the job holds, scrolled
+// to the end of a long path, where its name is.
+void RootViewController::showChosenPaths() {
+    for (auto [field, path] : {std::pair{videoPathField_.data(), displayPath(controller_->videoFile())},
+                               std::pair{folderPathField_.data(), displayPath(controller_->folder())}}) {
+        field->setText(path);
+        field->setToolTip(path);
+        field->end(false);
+    }
+}
+
+void RootViewController::showPanel(PanelKind kind) {
+    const bool video = kind == PanelKind::Video;
+    QPointer<RootViewController> self(this);
+    showOpenPanel(kind, window(), [self, video](const QString& path) {
+        if (!self) return;
+        if (video) {
+            self->videoChosen(path);
+        } else {
+            self->folderChosen(path);
+        }
+    });
+}
+
+void RootViewController::selectVideoPressed() { selectVideo(); }
+void RootViewController::OpenVideoMenuItem() { selectVideo(); }
+void RootViewController::selectVideo() { showPanel(PanelKind::Video); }
+void RootViewController::selectFolderPressed() { showPanel(PanelKind::Folder); }
+void RootViewController::SelectFolderMenuItem() { showPanel(PanelKind::FolderWithCreate); }
+
+void RootViewController::TCSegmentedControlSelection() { controller_->TCSegmentedControlSelection(); }
+void RootViewController::controlTextDidChange() { controller_->controlTextDidChange(); }
+void RootViewController::controlTextDidEndEditing() { controller_->controlTextDidEndEditing(); }
+void RootViewController::sessionClearPressed() { controller_->sessionClearPressed(); }
+void RootViewController::videoClearPressed() { controller_->videoClearPressed(); }
+void RootViewController::startClearPressed() { controller_->startClearPressed(); }
+void RootViewController::endClearPressed() { controller_->endClearPressed(); }
+
+void RootViewController::useLastTCbutton() {
+    // On and mixed both count as on.
+    const auto* box = qobject_cast<const QCheckBox*>(sender());
+    const auto* button = qobject_cast<const QAbstractButton*>(sender());
+    const bool on = box ? box->checkState() != Qt::Unchecked : button && button->isChecked();
+    controller_->useLastTCbutton(on);
+}
+
+void RootViewController::modeButton() {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(sender())) {
+        controller_->modeButton(button->text().toStdString());
+    }
+}
+
+void RootViewController::runPressed() { controller_->runPressed(); }
+void RootViewController::abortPressed() { controller_->abortPressed(); }
+void RootViewController::clearConsole() { controller_->clearConsole(); }
+
+void RootViewController::kestrinGuide() { guideSheet->open(); }
+void RootViewController::doneWithGuideButton() { guideSheet->done(1); }
+
+void RootViewController::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void RootViewController::dropEvent(QDropEvent* event) {
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty()) return;
+    event->acceptProposedAction();
+    videoChosen(file);
+}
+
+}  // namespace kestrin

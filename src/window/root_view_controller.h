@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "controller/root_controller.h"
+#include "window/gui_queue.h"
+#include "window/widget_view.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace kestrin {
+
+class GuideSheet;
+class RunSpinner;
+class SegmentedControl;
+enum class PanelKind;
+
+// The controller of the window's content, and the content itself. It builds the controls,
+// forwards every user action to the core and lets the core show its decisions through the
+// window's View. No rule of the job lives here.
+class RootViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootViewController(QWidget* parent = nullptr);
+    ~RootViewController() override;
+
+    // The controls the job works with. The window owns them; these only refer to them.
+    QPointer<QPushButton> selectVideoButton;
+    QPointer<QPushButton> selectFolderButton;
+    QPointer<QLineEdit> midiFileNameTextField;
+    QPointer<SegmentedControl> timeBaseSegmentedControl;
+    QPointer<QLineEdit> sessionStartTextField;
+    QPointer<QLineEdit> videoStartTextField;
+    QPointer<QLineEdit> startTextField;
+    QPointer<QLineEdit> endTextField;
+    QPointer<QPushButton> sessionClearButton;
+    QPointer<QPushButton> videoClearButton;
+    QPointer<QPushButton> startClearButton;
+    QPointer<QPushButton> endClearButton;
+    QPointer<QPushButton> runButton;
+    QPointer<QPushButton> abortButton;
+    QPointer<QProgressBar> progressBar;
+    QPlainTextEdit* consoleOutput = nullptr;  // lives as long as this view
+    QPointer<QLineEdit> progressTextField;
+    QPointer<RunSpinner> runSpinner;
+    QPointer<GuideSheet> guideSheet;
+    QPointer<QPushButton> guideDoneButton;
+    QPointer<QLineEdit> modeSensitivityTextField;
+
+    // The job behind the window, for whoever needs to read it (tests, the screenshot run).
+    const RootController& controller() const { return *controller_; }
+
+    // A panel's Select, or a drop: what choosing that file or folder means.
+    void videoChosen(const QString& file);
+    void folderChosen(const QString& folder);
+
+    // Actions.
+    void selectVideoPressed();
+    void OpenVideoMenuItem();
+    void selectVideo();
+    void selectFolderPressed();
+    void SelectFolderMenuItem();
+    void TCSegmentedControlSelection();
+    void controlTextDidChange();
+    void controlTextDidEndEditing();
+    void sessionClearPressed();
+    void videoClearPressed();
+    void startClearPressed();
+    void endClearPressed();
+    void useLastTCbutton();  // reads the sending button's state
+    void modeButton();       // reads the sending button's title
+    void runPressed();
+    void abortPressed();
+    void clearConsole();
+    void kestrinGuide();
+    void doneWithGuideButton();
+
+signals:
+    // A run's completion has returned the window to idle.
+    void runEnded(kestrin::ScanOutcome outcome);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void loadView();  // the controls and their layout, in root_view_layout.cpp
+    void connectActions();
+    void viewDidLoad();
+    void awakeFromNib();
+    void showPanel(PanelKind kind);
+    void showChosenPaths();
+
+    QPointer<QLineEdit> videoPathField_;
+    QPointer<QLineEdit> folderPathField_;
+    QPointer<QCheckBox> useLastTCCheckBox_;
+    QPointer<SegmentedControl> modeControl_;
+    QPointer<QPushButton> clearConsoleButton_;
+    QPointer<QPushButton> guideButton_;
+
+    // Declared in this order so the core goes first: it stops and joins a running scan, whose
+    // last posts then find the queue and the view still there.
+    GuiQueue queue_;
+    WidgetView view_;
+    std::unique_ptr<RootController> controller_;
+};
+
+}  // namespace kestrin

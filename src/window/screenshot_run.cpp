@@ -1,0 +1,88 @@
+#include "window/screenshot_run.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "window/main_window.h"
+#include "window/root_view_controller.h"
+
+namespace kestrin {
+namespace {
+
+// Types as the keyboard would, one key after another at the end of the field.
+void type(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->end(false);
+    for (const QChar c : text) {
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+// The panel that the button just opened, answered with Select on `path`.
+void answerPanel(MainWindow& window, const QString& path) {
+    for (QFileDialog* panel : window.findChildren<QFileDialog*>()) {
+        if (!panel->isVisible()) continue;
+        panel->selectFile(path);
+        static_cast<QDialog*>(panel)->accept();  // QFileDialog keeps its override protected
+        return;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ScreenshotRun> ScreenshotRun::fromEnvironment(MainWindow& window) {
+    const QString video = qEnvironmentVariable("KESTRIN_SCREENSHOT_VIDEO");
+    const QString folder = qEnvironmentVariable("KESTRIN_SCREENSHOT_FOLDER");
+    const QString ready = qEnvironmentVariable("KESTRIN_SCREENSHOT_READY");
+    if (video.isEmpty() || folder.isEmpty() || ready.isEmpty()) return nullptr;
+    return std::unique_ptr<ScreenshotRun>(new ScreenshotRun(window, video, folder, ready));
+}
+
+ScreenshotRun::ScreenshotRun(MainWindow& window, QString video, QString folder, QString ready)
+    : window_(window), video_(std::move(video)), folder_(std::move(folder)), ready_(std::move(ready)) {
+    connect(window_.rootViewController(), &RootViewController::runEnded, this, &ScreenshotRun::reportWhenPainted);
+    QTimer::singleShot(0, this, &ScreenshotRun::start);
+}
+
+void ScreenshotRun::start() {
+    RootViewController& root = *window_.rootViewController();
+    root.selectVideoButton->click();
+    answerPanel(window_, video_);
+    root.selectFolderButton->click();
+    answerPanel(window_, folder_);
+    type(root.midiFileNameTextField, QStringLiteral("reel1_cuts"));
+    type(root.sessionStartTextField, QStringLiteral("00595800"));
+    type(root.videoStartTextField, QStringLiteral("01000000"));
+    type(root.startTextField, QStringLiteral("01000000"));
+    root.startTextField->clearFocus();
+    root.findChild<QCheckBox*>(QStringLiteral("useLastTCCheckBox"))->click();
+    root.runButton->click();
+}
+
+void ScreenshotRun::reportWhenPainted() {
+    // The completion's last updates still have to be painted; a short pause lets them.
+    QTimer::singleShot(600, this, [this] {
+        const QRect frame = window_.frameGeometry();
+        QFile out(ready_);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(QStringLiteral("%1x%2+%3+%4\n")
+                          .arg(frame.width())
+                          .arg(frame.height())
+                          .arg(frame.x())
+                          .arg(frame.y())
+                          .toUtf8());
+        }
+    });
+}
+
+}  // namespace kestrin

@@ -1,0 +1,163 @@
+// The four timecode fields typed into as a person would: digits from the right, pasting,
+// letters refused, red where the label does not exist at the rate, the clear buttons and the
+// use-last-timecode toggle.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "controller/messages.h"
+#include "support/video_fixtures.h"
+#include "window/segmented_control.h"
+#include "window_fixture.h"
+
+namespace kestrin::test {
+namespace {
+
+using WindowTimecodeFields = WindowTest;
+
+TEST_F(WindowTimecodeFields, DigitsEnterFromTheRight) {
+    QLineEdit* start = root.startTextField;
+    const std::pair<QString, QString> steps[] = {
+        {"1", "00:00:00:01"}, {"2", "00:00:00:12"}, {"3", "00:00:01:23"}, {"4", "00:00:12:34"}};
+    for (const auto& [key, shown] : steps) {
+        typeAtEnd(start, key);
+        EXPECT_EQ(start->text(), shown);
+        EXPECT_EQ(start->cursorPosition(), shown.size());
+    }
+    QTest::keyClick(start, Qt::Key_Backspace);
+    EXPECT_EQ(start->text(), "00:00:01:23");
+    EXPECT_EQ(root.controller().timecode(TimecodeField::Start).second(), 1);
+    EXPECT_EQ(root.controller().timecode(TimecodeField::Start).frame(), 23);
+    // The other fields were read again and stay as they were.
+    EXPECT_EQ(root.sessionStartTextField->text(), "00:00:00:00");
+}
+
+TEST_F(WindowTimecodeFields, PastedTextIsReadAsDigits) {
+    const struct {
+        QString pasted, shown;
+        bool red;
+    } cases[] = {
+        {"1:2:3:4", "00:00:12:34", true},  // frame 34 at 30 fps
+        {"01;00;00;00", "01:00:00:00", false},
+        {"123456789", "23:45:67:89", true}, {"::;;", "00:00:00:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        pasteOver(root.videoStartTextField, c.pasted);
+        EXPECT_EQ(root.videoStartTextField->text(), c.shown);
+        EXPECT_EQ(isRed(root.videoStartTextField), c.red);
+        EXPECT_EQ(root.controller().isTCvalid(), !c.red);
+    }
+    pasteOver(root.videoStartTextField, "1:2:3:4");
+    QTest::keySequence(root.videoStartTextField, QKeySequence::SelectAll);
+    QTest::keyClick(root.videoStartTextField, Qt::Key_Delete);
+    EXPECT_EQ(root.videoStartTextField->text(), "00:00:00:00");
+}
+
+TEST_F(WindowTimecodeFields, ALetterPutsBackTheStoredForm) {
+    selectRate("25");
+    QLineEdit* end = root.endTextField;
+    typeAtEnd(end, "125");  // 00:00:01:25 does not exist at 25 fps
+    ASSERT_EQ(end->text(), "00:00:01:25");
+    ASSERT_TRUE(isRed(end));
+    for (const QString& letter : {QString("a"), QString("x"), QString(" ")}) {
+        typeAtEnd(end, letter);
+        EXPECT_EQ(end->text(), "00:00:01:25");
+        EXPECT_TRUE(isRed(end));
+    }
+    EXPECT_EQ(root.controller().timecode(TimecodeField::End).frame(), 25);
+    // A letter in the middle is refused the same way.
+    end->setCursorPosition(3);
+    QTest::keyClick(end, Qt::Key_Q);
+    EXPECT_EQ(end->text(), "00:00:01:25");
+}
+
+TEST_F(WindowTimecodeFields, RedMarksALabelTheRateDoesNotHave) {
+    const struct {
+        QString rate, pasted;
+        bool red;
+    } cases[] = {
+        {"25", "00:00:00:25", true},     {"25", "00:00:00:24", false},    {"30", "00:00:00:29", false},
+        {"30", "00:00:00:30", true},     {"29.97 DF", "00:01:00:00", true}, {"29.97 DF", "00:01:00:01", true},
+        {"29.97 DF", "00:01:00:02", false}, {"29.97 DF", "00:10:00:00", false}, {"24", "00:00:00:24", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.rate + " " + c.pasted).toStdString());
+        selectRate(c.rate);
+        pasteOver(root.sessionStartTextField, c.pasted);
+        EXPECT_EQ(isRed(root.sessionStartTextField), c.red);
+        EXPECT_EQ(root.controller().isTCvalid(), !c.red);
+    }
+}
+
+TEST_F(WindowTimecodeFields, AnEditChecksAllFourAgain) {
+    typeAtEnd(root.sessionStartTextField, "29");  // fine at 30 fps
+    ASSERT_FALSE(isRed(root.sessionStartTextField));
+    selectRate("25");
+    // A change of rate checks nothing by itself...
+    EXPECT_FALSE(isRed(root.sessionStartTextField));
+    EXPECT_TRUE(root.controller().isTCvalid());
+    // ...the next edit of any field does.
+    typeAtEnd(root.videoStartTextField, "1");
+    EXPECT_TRUE(isRed(root.sessionStartTextField));
+    EXPECT_FALSE(isRed(root.videoStartTextField));
+    EXPECT_FALSE(root.controller().isTCvalid());
+    // Mending the red field turns it black at once.
+    QTest::keyClick(root.sessionStartTextField, Qt::Key_Backspace);
+    EXPECT_EQ(root.sessionStartTextField->text(), "00:00:00:02");
+    EXPECT_FALSE(isRed(root.sessionStartTextField));
+    EXPECT_TRUE(root.controller().isTCvalid());
+}
+
+TEST_F(WindowTimecodeFields, ClearLeavesARedFieldRed) {
+    selectRate("25");
+    typeAtEnd(root.startTextField, "25");
+    ASSERT_TRUE(isRed(root.startTextField));
+    press(root.startClearButton);
+    EXPECT_EQ(root.startTextField->text(), "00:00:00:00");
+    EXPECT_TRUE(isRed(root.startTextField));
+    EXPECT_FALSE(root.controller().isTCvalid());
+    press(root.runButton);
+    EXPECT_EQ(console(), msg::kIllegalTimecodes);
+    // The next edit anywhere reads the cleared text and finds it fine.
+    typeAtEnd(root.endTextField, "5");
+    EXPECT_FALSE(isRed(root.startTextField));
+    EXPECT_TRUE(root.controller().isTCvalid());
+}
+
+TEST_F(WindowTimecodeFields, UseLastTimecodeNeedsAVideoAndActsOnlyWhenOn) {
+    auto* useLast = qobject_cast<QCheckBox*>(control("useLastTCCheckBox"));
+    ASSERT_NE(useLast, nullptr);
+    press(useLast);
+    EXPECT_TRUE(useLast->isChecked());
+    EXPECT_EQ(console(), msg::kSelectVideoFirst);
+    press(useLast);  // off: nothing at all
+    EXPECT_FALSE(useLast->isChecked());
+    EXPECT_EQ(console(), msg::kSelectVideoFirst);
+    EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
+}
+
+TEST_F(WindowTimecodeFields, UseLastTimecodeAddsTheVideosLengthToItsStart) {
+    // The probe counts the frames before the last one: 251 frames make a length of 250.
+    const auto video = fixtureVideo("grey251_25.mp4",
+                                    "-f lavfi -i color=c=gray:s=64x64:r=25 -frames:v 251 -c:v libx264 -bf 0 -pix_fmt yuv420p");
+    chooseVideo(QString::fromStdString(video.string()));
+    ASSERT_TRUE(console().contains("approx. video length: 00:00:10:00\n")) << console().toStdString();
+    ASSERT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);  // 25 fps, from the probe
+    typeAtEnd(root.videoStartTextField, "01000000");
+    ASSERT_EQ(root.videoStartTextField->text(), "01:00:00:00");
+    auto* useLast = control("useLastTCCheckBox");
+    press(useLast);
+    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+    // Turning it off leaves the end where it is; only on acts.
+    press(root.endClearButton);
+    press(useLast);
+    EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
+    press(useLast);
+    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+}
+
+}  // namespace
+}  // namespace kestrin::test
