@@ -3,8 +3,14 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 15
 
-.PHONY: deps configure build test run bench screenshot clean
+# The run-control tests that exercise threads, for the thread sanitizer.
+THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|CompareFrames|SeekKeyFrames|CommandLine\.Interrupt
+
+export QT_QPA_PLATFORM ?= offscreen
+
+.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot clean
 
 deps:
 	@scripts/install-deps.sh
@@ -15,8 +21,30 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+# The tests as a user's build runs them.
+unit: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Everything: the tests, again under the address and undefined-behaviour sanitizers, the
+# threaded ones under the thread sanitizer, and a short run of every fuzz target.
+test: unit test-asan test-tsan fuzz-smoke
+	@echo "All tests passed."
+
+test-asan: deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+test-tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=thread \
+	  -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS)
+	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
+	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
+
+fuzz-smoke: deps
+	@fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
 
 run: build
 	@$(BUILD)/src/window/kestrin
@@ -28,4 +56,4 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -6,11 +6,11 @@
 #include <memory>
 #include <thread>
 
-#include "cli/task_queue.h"
+#include "controller/task_queue.h"
 
 int main() {
     constexpr int kUpdates = 1'000'000;
-    kestrin::cli::TaskQueue queue;
+    kestrin::TaskQueue queue;
     auto owner = std::make_shared<int>(0);
     std::weak_ptr<int> weak = owner;
     double shown = 0;

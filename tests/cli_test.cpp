@@ -18,7 +18,7 @@ using Result = CliResult;
 
 Result cli(const std::vector<std::string>& args, const TempDir& scratch) { return runCli(args, scratch); }
 
-const ShotVideo kShots25 = {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3};
+const ShotVideo& kShots25 = kShotVideos[0];
 
 TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
     TempDir dir, scratch;

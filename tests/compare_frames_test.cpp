@@ -10,36 +10,11 @@ namespace {
 
 using namespace test;
 
-const ShotVideo kVideos[] = {
-    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
-    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
-    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
-    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
-};
 
-struct ScanRun {
-    ScanOutcome outcome;
-    std::string status;
-    MidiReadback file;
-    std::vector<double> progress;
-    std::vector<std::int32_t> counts;
-    int shows, idles;
-};
-
-ScanRun scan(ScanJob job, const TempDir& dir, bool abort = false) {
-    StatusText status;
-    status.append("scanning...  \n\n");
-    std::atomic<bool> abortFlag{abort};
-    RecordingObserver observer;
-    job.folder = dir.path();
-    ScanRun result{compareFrames(job, status, abortFlag, observer), status.snapshot(), {}, observer.progresses,
-            observer.counts, observer.shows, observer.idles};
-    if (std::filesystem::exists(dir / (job.fileName + ".mid"))) result.file = readWithMidicsv(dir / (job.fileName + ".mid"));
-    return result;
-}
+ScanRun scan(const ScanJob& job, const TempDir& dir, bool abort = false) { return runScan(compareFrames, job, dir, abort); }
 
 TEST(CompareFrames, FindsExactlyTheKnownCutsAtEveryRateAndContainer) {
-    for (const auto& v : kVideos) {
+    for (const auto& v : kShotVideos) {
         TempDir dir;
         ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
         job.distanceFromSessionToVideo = 3600 * 25 + 13;  // an hour and a bit before the video
@@ -62,7 +37,7 @@ TEST(CompareFrames, FindsExactlyTheKnownCutsAtEveryRateAndContainer) {
 }
 
 TEST(CompareFrames, ScanStartInsideAGroupOfPicturesAndScanEnds) {
-    const auto& v = kVideos[0];  // B-frames, key frames every 12 and at the joins
+    const auto& v = kShotVideos[0];  // B-frames, key frames every 12 and at the joins
     TempDir dir;
     ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
     job.distanceFromVideoToStart = 40;  // a B or P frame of the third shot
@@ -133,7 +108,7 @@ TEST(CompareFrames, TinyPictures) {
 
 TEST(CompareFrames, AbortWritesNoFile) {
     TempDir dir;
-    ScanJob job = jobFor(makeShotVideo(kVideos[0]), dir.path(), 3);
+    ScanJob job = jobFor(makeShotVideo(kShotVideos[0]), dir.path(), 3);
     job.distanceToBeScanned = 90;
     const ScanRun got = scan(job, dir, true);
     EXPECT_EQ(got.outcome, ScanOutcome::Aborted);
@@ -145,7 +120,7 @@ TEST(CompareFrames, AbortWritesNoFile) {
 
 TEST(CompareFrames, FilesThatAreNoVideoEndWithTheReaderError) {
     TempDir dir;
-    const auto good = makeShotVideo(kVideos[0]);
+    const auto good = makeShotVideo(kShotVideos[0]);
     { std::ofstream(dir / "notes.mp4") << "this is not a video\n"; }
     std::filesystem::copy_file(good, dir / "cut.mp4");
     std::filesystem::resize_file(dir / "cut.mp4", std::filesystem::file_size(good) / 3);

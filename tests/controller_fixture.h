@@ -8,7 +8,7 @@
 
 namespace kestrin::test {
 
-inline const ShotVideo kShots25 = {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3};
+inline const ShotVideo& kShots25 = kShotVideos[0];
 
 // The controller behind a recording front, set up as the window opens at 25 fps.
 struct Desk {

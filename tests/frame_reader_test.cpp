@@ -11,12 +11,6 @@ namespace {
 
 using namespace test;
 
-const ShotVideo kVideos[] = {
-    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
-    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
-    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
-    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
-};
 
 // Which of the three shots a frame belongs to, by its colour.
 int shotOf(const VideoFrame& frame) {
@@ -35,7 +29,7 @@ int shotOf(const VideoFrame& frame) {
 
 TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
     TempDir unused;
-    for (const auto& v : kVideos) {
+    for (const auto& v : kShotVideos) {
         const auto video = makeShotVideo(v);
         const ScanJob job = jobFor(video, unused.path(), v.row);
         // Key frames, frames between them and B-frames, on both sides of the joins.
@@ -60,7 +54,7 @@ TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
 }
 
 TEST(FrameReader, StartBeyondTheLastFrameDeliversNothing) {
-    const auto video = makeShotVideo(kVideos[0]);
+    const auto video = makeShotVideo(kShotVideos[0]);
     std::string error;
     auto reader = FrameReader::open(video, {500 * 512, 12800}, error);
     ASSERT_TRUE(reader) << error;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "report/status_text.h"
 #include "scan/scan_job.h"
 #include "scan/video_probe.h"
 #include "support/midi_readback.h"
@@ -36,6 +38,14 @@ struct ShotVideo {
     std::size_t row;  // the frame-rate context that matches
 };
 
+// The same three shots at every rate and in every container the scans are checked on.
+inline const ShotVideo kShotVideos[] = {
+    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
+    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
+    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
+    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
+};
+
 inline std::filesystem::path makeShotVideo(const ShotVideo& v, const std::vector<Shot>& shots = kThreeShots,
                                            const std::string& size = "320x240") {
     return fixtureVideo(v.file, shotsArgs(shots, size, v.rate) + " " + v.codec + " " + keyFramesAtJoins(shots, 12));
@@ -58,6 +68,32 @@ inline ScanJob jobFor(const std::filesystem::path& video, const std::filesystem:
             job.codecFrameFactor > 0 ? probe->lastDecodeTime.value / job.codecFrameFactor : 0;
     }
     return job;
+}
+
+// What one scan did: how it ended, the console, the file as an independent reader sees it, and
+// what it posted.
+struct ScanRun {
+    ScanOutcome outcome;
+    std::string status;
+    MidiReadback file;
+    std::vector<double> progress;
+    std::vector<std::int32_t> counts;
+    int shows = 0, idles = 0;
+};
+
+// Runs `scan` (compareFrames or seekKeyFrames) as a run would, after "scanning..." was shown.
+template <typename Scan>
+ScanRun runScan(Scan scan, ScanJob job, const TempDir& dir, bool abort = false) {
+    StatusText status;
+    status.append("scanning...  \n\n");
+    std::atomic<bool> abortFlag{abort};
+    RecordingObserver observer;
+    job.folder = dir.path();
+    ScanRun result{scan(job, status, abortFlag, observer), status.snapshot(), {}, observer.progresses,
+                   observer.counts, observer.shows, observer.idles};
+    const auto file = dir / (job.fileName + ".mid");
+    if (std::filesystem::exists(file)) result.file = readWithMidicsv(file);
+    return result;
 }
 
 // The tick nearest to `frames` frames at a table row, computed exactly.

@@ -11,36 +11,11 @@ namespace {
 
 using namespace test;
 
-const ShotVideo kVideos[] = {
-    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
-    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
-    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
-    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
-};
 
-struct ScanRun {
-    ScanOutcome outcome;
-    std::string status;
-    MidiReadback file;
-    std::vector<double> progress;
-    std::vector<std::int32_t> counts;
-    int shows;
-};
-
-ScanRun scan(ScanJob job, const TempDir& dir, bool abort = false) {
-    StatusText status;
-    status.append("scanning...  \n\n");
-    std::atomic<bool> abortFlag{abort};
-    RecordingObserver observer;
-    job.folder = dir.path();
-    ScanRun result{seekKeyFrames(job, status, abortFlag, observer), status.snapshot(), {}, observer.progresses,
-            observer.counts, observer.shows};
-    if (std::filesystem::exists(dir / (job.fileName + ".mid"))) result.file = readWithMidicsv(dir / (job.fileName + ".mid"));
-    return result;
-}
+ScanRun scan(const ScanJob& job, const TempDir& dir, bool abort = false) { return runScan(seekKeyFrames, job, dir, abort); }
 
 TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
-    for (const auto& v : kVideos) {
+    for (const auto& v : kShotVideos) {
         TempDir dir;
         ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
         ASSERT_EQ(job.totalVideoLengthInFrames, 89) << v.file;
@@ -63,7 +38,7 @@ TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
 }
 
 TEST(SeekKeyFrames, ScanStartOffTheGridAndScanEnd) {
-    const auto& v = kVideos[0];
+    const auto& v = kShotVideos[0];
     TempDir dir;
     ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
     job.distanceFromVideoToStart = 5;  // the key frame at 12 lies 7 samples on: off the cadence
@@ -80,7 +55,7 @@ TEST(SeekKeyFrames, ScanStartOffTheGridAndScanEnd) {
 }
 
 TEST(SeekKeyFrames, StartBeyondTheLastSampleWritesTheFixedMarkersAtOnce) {
-    const auto& v = kVideos[0];
+    const auto& v = kShotVideos[0];
     TempDir dir;
     ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
     job.distanceFromVideoToStart = 500;
@@ -104,7 +79,7 @@ TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {
 
 TEST(SeekKeyFrames, AbortWritesNoFile) {
     TempDir dir;
-    ScanJob job = jobFor(makeShotVideo(kVideos[0]), dir.path(), 3);
+    ScanJob job = jobFor(makeShotVideo(kShotVideos[0]), dir.path(), 3);
     job.distanceToBeScanned = 89;
     const ScanRun got = scan(job, dir, true);
     EXPECT_EQ(got.outcome, ScanOutcome::Aborted);
@@ -116,7 +91,7 @@ TEST(SeekKeyFrames, AbortWritesNoFile) {
 TEST(SeekKeyFrames, FilesThatAreNoVideoGiveTheSampleCursorMessage) {
     TempDir dir;
     { std::ofstream(dir / "notes.mp4") << "this is not a video\n"; }
-    const auto good = makeShotVideo(kVideos[0]);
+    const auto good = makeShotVideo(kShotVideos[0]);
     std::filesystem::copy_file(good, dir / "cut.mp4");
     std::filesystem::resize_file(dir / "cut.mp4", std::filesystem::file_size(good) / 3);
     const auto audio = fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac");

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "cli/options.h"
-#include "cli/task_queue.h"
 #include "cli/terminal_view.h"
 #include "controller/root_controller.h"
+#include "controller/task_queue.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::filesystem::path absolute(const std::string& path) {
 }
 
 // Ctrl-C presses Abort during a scan and ends the program before one.
-void watchInterrupts(cli::TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning) {
+void watchInterrupts(TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning) {
     std::thread([&queue, &controller, &scanning] {
         sigset_t set;
         sigemptyset(&set);
@@ -39,7 +39,7 @@ void watchInterrupts(cli::TaskQueue& queue, RootController& controller, const st
 }
 
 int runJob(const cli::Options& o) {
-    cli::TaskQueue queue;
+    TaskQueue queue;
     cli::TerminalView view;
     RootController controller(view, queue);
     view.attach(controller.status());

@@ -1,15 +1,11 @@
 #pragma once
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "controller/main_queue.h"
+#include "controller/task_queue.h"
 #include "controller/view.h"
 
 namespace kestrin::test {
@@ -70,32 +66,7 @@ public:
     void runFinished(ScanOutcome o) override { finished = o; calls.push_back("finished"); }
 };
 
-// A main loop the test thread runs itself.
-class TestQueue : public MainQueue {
-public:
-    void post(std::function<void()> task) override {
-        { std::lock_guard g(lock_); tasks_.push_back(std::move(task)); }
-        ready_.notify_one();
-    }
-    // Runs tasks until `done` holds, one at a time; `each` runs after every task.
-    void runUntil(const std::function<bool()>& done, const std::function<void()>& each = {}) {
-        while (!done()) {
-            std::function<void()> task;
-            {
-                std::unique_lock g(lock_);
-                ready_.wait(g, [this] { return !tasks_.empty(); });
-                task = std::move(tasks_.front());
-                tasks_.pop_front();
-            }
-            task();
-            if (each) each();
-        }
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> tasks_;
-};
+// The tests run the main loop themselves, as the command line does.
+using TestQueue = TaskQueue;
 
 }  // namespace kestrin::test

@@ -1,6 +1,6 @@
-#include "cli/task_queue.h"
+#include "controller/task_queue.h"
 
-namespace kestrin::cli {
+namespace kestrin {
 
 void TaskQueue::post(std::function<void()> task) {
     {
@@ -10,7 +10,7 @@ void TaskQueue::post(std::function<void()> task) {
     ready_.notify_one();
 }
 
-void TaskQueue::runUntil(const std::function<bool()>& done) {
+void TaskQueue::runUntil(const std::function<bool()>& done, const std::function<void()>& each) {
     while (!done()) {
         std::function<void()> task;
         {
@@ -20,7 +20,8 @@ void TaskQueue::runUntil(const std::function<bool()>& done) {
             tasks_.pop_front();
         }
         task();
+        if (each) each();
     }
 }
 
-}  // namespace kestrin::cli
+}  // namespace kestrin
