@@ -71,12 +71,12 @@ int runJob(const cli::Options& o) {
     view.setName(o.name);
     if (!o.end) controller.useLastTCbutton(true);
 
+    // From here an interrupt is an Abort: one that comes while the request is being judged is
+    // carried out by the loop as soon as the scan runs.
+    scanning.store(true);
     controller.runPressed();
-    if (controller.isRunning()) {
-        scanning.store(true);
-        queue.runUntil([&] { return view.outcome().has_value(); });
-        scanning.store(false);
-    }
+    if (controller.isRunning()) queue.runUntil([&] { return view.outcome().has_value(); });
+    scanning.store(false);
     view.printNewMessages();
     return view.outcome() == ScanOutcome::Written ? 0 : 1;
 }
