@@ -13,6 +13,20 @@ namespace {
 
 using namespace test;
 
+// The sanitizers hold on to freed memory (quarantine, thread history), so resident memory says
+// nothing of leaks there; their builds find leaks with LeakSanitizer instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsMeasurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
+
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -41,7 +55,9 @@ TEST(LongUse, FiveHundredRunsDoNotGrow) {
         if (i == 49) afterWarmUp = residentKilobytes();
     }
     const long growth = residentKilobytes() - afterWarmUp;
-    EXPECT_LT(growth, 8 * 1024) << "resident memory grew by " << growth << " KB over 450 runs";
+    if (kMemoryIsMeasurable) {
+        EXPECT_LT(growth, 8 * 1024) << "resident memory grew by " << growth << " KB over 450 runs";
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.dir.path()), {}), 500);
 }
 
