@@ -24,19 +24,37 @@ std::filesystem::path absolute(const std::string& path) {
     return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
 
-// Ctrl-C presses Abort during a scan and ends the program before one.
-void watchInterrupts(TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning) {
-    std::thread([&queue, &controller, &scanning] {
+// Ctrl-C presses Abort during a scan and ends the program before one. The interrupts are taken
+// by a thread of its own that waits for them; it is told to stop with SIGUSR1 and joined before
+// the queue and the controller it posts to are gone.
+class InterruptWatcher {
+public:
+    InterruptWatcher(TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning)
+        : thread_([&queue, &controller, &scanning] {
+              sigset_t set = handledSignals();
+              for (int sig; sigwait(&set, &sig) == 0;) {
+                  if (sig == SIGUSR1) return;
+                  if (!scanning.load()) _exit(130);
+                  queue.post([&controller] { controller.abortPressed(); });
+              }
+          }) {}
+    ~InterruptWatcher() {
+        pthread_kill(thread_.native_handle(), SIGUSR1);
+        thread_.join();
+    }
+
+    static sigset_t handledSignals() {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGINT);
         sigaddset(&set, SIGTERM);
-        for (int sig; sigwait(&set, &sig) == 0;) {
-            if (!scanning.load()) _exit(130);
-            queue.post([&controller] { controller.abortPressed(); });
-        }
-    }).detach();
-}
+        sigaddset(&set, SIGUSR1);
+        return set;
+    }
+
+private:
+    std::thread thread_;
+};
 
 int runJob(const cli::Options& o) {
     TaskQueue queue;
@@ -44,7 +62,7 @@ int runJob(const cli::Options& o) {
     RootController controller(view, queue);
     view.attach(controller.status());
     std::atomic<bool> scanning{false};
-    watchInterrupts(queue, controller, scanning);
+    InterruptWatcher interrupts(queue, controller, scanning);
 
     controller.viewDidLoad();
     // An empty path is a panel left unanswered: nothing is chosen.
@@ -86,10 +104,7 @@ int runJob(const cli::Options& o) {
 int main(int argc, char** argv) {
     // Interrupts are taken by one thread that waits for them; every thread started later
     // inherits the mask. A full disk or a file-size limit must fail the write, not kill us.
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
+    const sigset_t interrupts = InterruptWatcher::handledSignals();
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
