@@ -1,5 +1,7 @@
 // Samples of containers without their own sample tables, read by demuxing: every packet of the
 // video track is read, none decoded.
+#include <algorithm>
+
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
@@ -40,11 +42,16 @@ SampleTrackResult demuxSampleTrack(const std::filesystem::path& file) {
     }
     // Decode times as the sum of the durations before each sample, the first at 0, as sample
     // tables count them; demuxers' guessed decode stamps are not reliable enough to number frames.
+    // The track's start time can be a damaged first stamp later than others: the earliest
+    // presented frame is at 0 all the same.
     std::int64_t decode = 0;
+    std::int64_t origin = samples.front().presentationTime;
     for (auto& s : samples) {
         s.decodeTime = decode;
         decode += s.duration;
+        origin = std::min(origin, s.presentationTime);
     }
+    for (auto& s : samples) s.presentationTime -= origin;
     result.track.emplace(timing.timeScale, std::move(samples));
     return result;
 }

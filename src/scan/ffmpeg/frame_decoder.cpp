@@ -51,6 +51,9 @@ public:
         codec->pkt_timebase = input.stream->time_base;
         codec->thread_count = 0;  // as many as the machine has
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // A damaged header can claim a picture of 16000 x 16000, whose frames the decoder would
+        // allocate at once; no real video has more pixels than 8192 x 8192.
+        codec->max_pixels = std::int64_t{8192} * 8192;
         if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) {
             error = describe(rc);
             return false;

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <type_traits>
 
 namespace kestrin::ffmpeg {
 namespace {
@@ -34,7 +35,11 @@ ComponentLayout layoutOf(const AVFrame& frame, const AVComponentDescriptor& c, i
 
 ColourChoice colourOf(const AVFrame& frame) {
     ColourChoice c;
-    AVColorSpace space = frame.colorspace;
+    // Some decoders (MPEG-2's) pass the stream's matrix code on unchecked, so the field can hold
+    // a number no enumerator names: read it as the number it is.
+    std::underlying_type_t<AVColorSpace> space = 0;
+    static_assert(sizeof space == sizeof frame.colorspace);
+    std::memcpy(&space, &frame.colorspace, sizeof space);
     if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED) {
         space = (frame.width >= 1280 || frame.height > 576) ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
     }

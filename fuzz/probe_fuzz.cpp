@@ -1,0 +1,85 @@
+// Any file as a video to choose: the probe and the sample track read from it must agree, and a
+// cursor on the track must keep its promises wherever it is stepped.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "scan/sample_track_reader.h"
+#include "scan/video_probe.h"
+
+namespace {
+
+using kestrin::fuzz::require;
+
+void checkTrack(const kestrin::SampleTrack& track) {
+    const auto n = static_cast<std::int64_t>(track.size());
+    require(track.timeScale() > 0, "a track has a time scale");
+
+    // Presentation order is sorted, starts at 0, and is a reordering of the decode order.
+    require(track.inPresentationOrder(0).presentationTime == 0, "the first presented frame at 0");
+    for (std::size_t p = 1; p < track.size(); ++p) {
+        require(track.inPresentationOrder(p - 1).presentationTime <= track.inPresentationOrder(p).presentationTime,
+                "presentation order sorted");
+    }
+    std::vector<bool> seen(track.size());
+    for (std::size_t d = 0; d < track.size(); ++d) {
+        const std::size_t p = track.presentationPositionOfDecodeIndex(d);
+        require(p < track.size() && !seen[p], "every sample at one presentation position");
+        seen[p] = true;
+    }
+    const std::size_t firstDecoded = track.presentationPositionOfDecodeIndex(0);
+    require(track.inPresentationOrder(firstDecoded).decodeTime == 0, "the first decoded sample at 0");
+
+    // Every step moves to where the count says, stopped at the ends, and reports that move.
+    auto cursor = kestrin::SampleCursor::atFirstSampleInDecodeOrder(track);
+    auto at = static_cast<std::int64_t>(firstDecoded);
+    const auto stepAndCheck = [&](std::int64_t count) {
+        const std::int64_t target =
+            count > 0 ? (count >= n - 1 - at ? n - 1 : at + count) : (count <= -at ? 0 : at + count);
+        const std::int64_t moved = cursor.stepInPresentationOrderByCount(count);
+        require(moved == target - at, "a step returns what it moved");
+        at = target;
+        const auto& sample = track.inPresentationOrder(static_cast<std::size_t>(at));
+        require(cursor.presentationTimeStamp().value == sample.presentationTime &&
+                    cursor.decodeTimeStamp().value == sample.decodeTime &&
+                    cursor.currentSampleDuration().value == sample.duration && cursor.isFullSync() == sample.fullSync,
+                "the cursor shows the sample it stands on");
+        require(cursor.presentationTimeStamp().timescale == track.timeScale(), "stamps in the track's units");
+    };
+    while (at < n - 1) stepAndCheck(1);
+    stepAndCheck(1);
+    stepAndCheck(std::numeric_limits<std::int64_t>::min());
+    stepAndCheck(-1);
+    stepAndCheck(std::numeric_limits<std::int64_t>::max());
+    stepAndCheck(-(n / 2));
+    stepAndCheck(3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kestrin::fuzz::silenceLog();
+    const auto file = kestrin::fuzz::writeInputFile(std::span(data, size));
+
+    std::string error;
+    const auto probe = kestrin::probeVideo(file, error);
+    const auto result = kestrin::readSampleTrack(file);
+    const bool hasSamples = result.track && !result.track->empty();
+    require(probe.has_value() == hasSamples, "the probe finds a video exactly when there are samples");
+    if (!probe) {
+        require(!error.empty() && (result.track || !result.error.empty()), "a refusal says why");
+        return 0;
+    }
+    const auto& track = *result.track;
+    checkTrack(track);
+
+    const auto last = kestrin::SampleCursor::atLastSampleInDecodeOrder(track);
+    require(probe->lastDecodeTime == last.decodeTimeStamp() && probe->lastSampleDuration == last.currentSampleDuration(),
+            "the probe measures the last sample in decode order");
+    require(probe->nominalFrameRate == result.nominalFrameRate && probe->nominalFrameRate >= 0.0f,
+            "the probe's frame rate is the track's");
+    return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, address and undefined-behaviour sanitizers) and runs each
+# for SECONDS on a scratch copy of its seed corpus, so the corpus in the repository never grows.
+# Fails, naming the reproducer, when any target crashed, hung or ran out of memory.
+#   fuzz/run.sh [SECONDS] [BUILD_DIR]      defaults: 20 build-fuzz
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+build=${2:-build-fuzz}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_FUZZ=ON \
+    -DKESTRIN_SANITIZE=address,undefined -DKESTRIN_BUILD_WINDOW=OFF -DKESTRIN_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+
+# The targets write a file or two per input, and the marker writer syncs each: memory is faster.
+base=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/shm; fi
+scratch=$(mktemp -d "$base/kestrin-fuzz.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+artifacts="$(cd "$build" && pwd)/fuzz-artifacts"
+mkdir -p "$artifacts"
+
+# target, seed folders, extra flags. Videos need room; a scan of a damaged one may take a while.
+targets=(
+    "isobmff_fuzz|isobmff|-max_len=65536 -timeout=10"
+    "probe_fuzz|probe isobmff|-max_len=65536 -timeout=20"
+    "scans_fuzz|scans|-max_len=65536 -timeout=30"
+    "marker_roundtrip_fuzz|marker_roundtrip|-timeout=10"
+    "timecode_entry_fuzz|timecode_entry|-timeout=10"
+)
+
+failed=0
+for entry in "${targets[@]}"; do
+    IFS='|' read -r target seeds flags <<<"$entry"
+    corpus="$scratch/corpus/$target"
+    mkdir -p "$corpus" "$scratch/tmp" "$artifacts/$target"
+    for s in $seeds; do cp fuzz/corpus/"$s"/* "$corpus"/; done
+    echo "== $target, ${seconds}s"
+    # shellcheck disable=SC2086  # flags are separate words
+    if TMPDIR="$scratch/tmp" "$build/fuzz/$target" $flags -rss_limit_mb=2048 -max_total_time="$seconds" \
+        -artifact_prefix="$artifacts/$target/" "$corpus" >"$scratch/$target.log" 2>&1; then
+        grep -E '^#[0-9]+[[:space:]]+DONE' "$scratch/$target.log" | tail -n 1 || true
+    else
+        failed=1
+        tail -n 60 "$scratch/$target.log"
+        echo "!! $target failed; reproducer:"
+        ls -t "$artifacts/$target"/* 2>/dev/null | head -n 1 || echo "   (none written)"
+    fi
+done
+exit "$failed"

@@ -1,0 +1,32 @@
+// Found by fuzz/scans_fuzz: MPEG-2 streams carry their colour matrix as an 8-bit code that the
+// decoder hands on unchecked, and reading a code no enumerator names as the enum was undefined
+// behaviour (a sanitizer build stops there). A code nobody defines gets the default matrix.
+#include <gtest/gtest.h>
+
+#include "scan/frame_reader.h"
+#include "scan/grid_averages.h"
+#include "support/video_fixtures.h"
+
+namespace kestrin::test {
+namespace {
+
+TEST(UnknownMatrixCode, FramesDecodeWithTheDefaultMatrix) {
+    const auto video = fixtureVideo("matrix_code_119.mpg",
+                                    "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
+    std::string error;
+    auto reader = FrameReader::open(video, MediaTime{0, 25}, error);
+    ASSERT_TRUE(reader) << error;
+    int frames = 0;
+    while (const VideoFrame* frame = reader->next()) {
+        ++frames;
+        const auto averages = gridAverages(*frame);
+        ASSERT_TRUE(averages);
+        EXPECT_GT(averages->r, 200);
+        EXPECT_LT(averages->g, 40);
+        EXPECT_LT(averages->b, 40);
+    }
+    EXPECT_EQ(frames, 3);
+}
+
+}  // namespace
+}  // namespace kestrin::test
