@@ -80,7 +80,9 @@ for c in mp4 mkv; do
   done
 done
 
-measure "$runs" "Key-frame scan and probe of MP4 do not depend on the bitrate (5 against 50 Mbit/s)" --mark near=0.2 \
+# A run takes milliseconds, most of them process start-up, so one scheduling hiccup moves a median
+# of five: take more.
+measure $((runs > 21 ? runs : 21)) "Key-frame scan of MP4 does not depend on the bitrate (5 against 50 Mbit/s)" --mark near=0.2 \
   "keyframes, 5 Mbit/s" "$(keyframes "$videos/tenmin_5M.mp4")" \
   "keyframes, 50 Mbit/s" "$(keyframes "$videos/tenmin_50M.mp4")"
 
