@@ -8,7 +8,8 @@ FUZZ_SECONDS ?= 15
 # The run-control tests that exercise threads, for the thread sanitizer.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|CompareFrames|SeekKeyFrames|CommandLine\.Interrupt
 
-export QT_QPA_PLATFORM ?= offscreen
+# The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
+unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
 .PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot clean
 
