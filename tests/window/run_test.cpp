@@ -1,12 +1,15 @@
 // Whole runs through the window's controls: a refusal, a finished run, an abort mid-run with the
 // console cleared on the way, and the same job giving the same file as the command line.
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -114,6 +117,34 @@ TEST_F(WindowRuns, AbortMidRunWritesNothingWhileTheWindowKeepsAnswering) {
     for (QWidget* w : jobControls()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(root.abortButton->isEnabled());
     EXPECT_FALSE(root.runSpinner->isAnimating());
+}
+
+// Closing the window during a scan ends the application, as the desktop expects, and the scan
+// stops with it: no marker file, whole or half-written, appears afterwards.
+TEST(WindowShell, ClosingTheWindowMidRunEndsTheApplicationAndWritesNothing) {
+    TempDir dir;
+    const auto longVideo = fixtureVideo(
+        "long640x360_3000.mp4",
+        "-f lavfi -i testsrc2=s=640x360:r=25 -frames:v 3000 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    QApplication::setQuitOnLastWindowClosed(true);
+    auto* window = new MainWindow;
+    window->show();
+    RootViewController& root = *window->rootViewController();
+    root.videoChosen(QString::fromStdString(longVideo.string()));
+    root.folderChosen(QString::fromStdString(dir.path().string()));
+    typeAtEnd(root.midiFileNameTextField, "closed");
+    press(root.findChild<QAbstractButton*>(QStringLiteral("useLastTCCheckBox")));
+    press(root.runButton);
+    ASSERT_TRUE(root.controller().isRunning());
+    ASSERT_TRUE(processEventsUntil([&] { return root.progressBar->value() > 0; }));
+
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });  // only if closing did not quit
+    EXPECT_EQ(QApplication::exec(), 0);
+    delete window;  // what leaving the application's main does
+
+    QTest::qWait(500);  // a scan left behind would write its file now
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // One job, as a new user would do it in the window, and as kestrin-cli is given it.
