@@ -36,6 +36,13 @@ struct Desk {
         controller.folderChosen(dir.path());
         controller.useLastTCbutton(true);
     }
+    // The job run again, in `mode` and under `name`, as a person does between runs.
+    void pressRunAgain(const std::string& mode, const std::string& name) {
+        controller.modeButton(mode);
+        view.name = name;
+        view.finished.reset();
+        controller.runPressed();
+    }
     void finishRun() {
         queue.runUntil([&] { return view.finished.has_value(); });
     }

@@ -45,10 +45,7 @@ TEST(LongUse, FiveHundredRunsDoNotGrow) {
     d.chooseJob(tinyVideo());
     long afterWarmUp = 0;
     for (int i = 0; i < 500; ++i) {
-        d.controller.modeButton(i % 2 ? "seek keyframes" : "compare frames");
-        d.view.name = "run" + std::to_string(i);
-        d.view.finished.reset();
-        d.controller.runPressed();
+        d.pressRunAgain(i % 2 ? "seek keyframes" : "compare frames", "run" + std::to_string(i));
         ASSERT_TRUE(d.controller.isRunning()) << i << d.view.console;
         d.finishRun();
         ASSERT_EQ(d.view.finished, ScanOutcome::Written) << i << d.view.console;
@@ -67,10 +64,7 @@ TEST(LongUse, AbortAtAnyMomentNeverLeavesAFileOrWedgesTheControls) {
     std::mt19937 rng(12345);
     int aborted = 0, written = 0;
     for (int i = 0; i < 200; ++i) {
-        d.controller.modeButton(i % 3 ? "compare frames" : "seek keyframes");
-        d.view.name = "abort" + std::to_string(i);
-        d.view.finished.reset();
-        d.controller.runPressed();
+        d.pressRunAgain(i % 3 ? "compare frames" : "seek keyframes", "abort" + std::to_string(i));
         ASSERT_TRUE(d.controller.isRunning()) << i << d.view.console;
         ASSERT_FALSE(d.controller.abortFlag()) << "a new run starts without the last abort";
         // Somewhere between before the first frame and after the last.

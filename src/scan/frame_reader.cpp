@@ -4,11 +4,7 @@
 
 namespace kestrin {
 
-struct FrameReader::Impl {
-    std::unique_ptr<FrameSource> source;
-};
-
-FrameReader::FrameReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FrameReader::FrameReader(std::unique_ptr<FrameSource> source) : source_(std::move(source)) {}
 FrameReader::~FrameReader() = default;
 
 std::unique_ptr<FrameReader> FrameReader::open(const std::filesystem::path& file, MediaTime start, std::string& error,
@@ -17,11 +13,11 @@ std::unique_ptr<FrameReader> FrameReader::open(const std::filesystem::path& file
     if (!module) return nullptr;
     auto source = module->openFrames(file, start, options.convertWholeFrames, error);
     if (!source) return nullptr;
-    return std::unique_ptr<FrameReader>(new FrameReader(std::make_unique<Impl>(Impl{std::move(source)})));
+    return std::unique_ptr<FrameReader>(new FrameReader(std::move(source)));
 }
 
-const VideoFrame* FrameReader::next() { return impl_->source->next(); }
+const VideoFrame* FrameReader::next() { return source_->next(); }
 
-MediaTime FrameReader::lastFrameTime() const { return impl_->source->lastFrameTime(); }
+MediaTime FrameReader::lastFrameTime() const { return source_->lastFrameTime(); }
 
 }  // namespace kestrin

@@ -9,6 +9,8 @@
 
 namespace kestrin {
 
+class FrameSource;
+
 // Decoded frames of a file's first video track, in presentation order, from a start time to the
 // end of the track. The first frame delivered is the one at the start time: reading seeks to the
 // key frame at or before it and drops the frames in between.
@@ -34,9 +36,8 @@ public:
     MediaTime lastFrameTime() const;
 
 private:
-    struct Impl;
-    explicit FrameReader(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit FrameReader(std::unique_ptr<FrameSource> source);
+    std::unique_ptr<FrameSource> source_;  // the FFmpeg module's decoder
 };
 
 }  // namespace kestrin
