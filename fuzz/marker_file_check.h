@@ -10,18 +10,21 @@
 
 #include "fuzz_support.h"
 #include "smf_reader.h"
+#include "timecode/frame_rate.h"
 
 namespace kestrin::fuzz {
 
-inline constexpr std::size_t kRows = 6;
+inline constexpr std::size_t kRows = FrameRateTable.size();
 
-// Ticks per frame of each row of the rate table as a fraction: 19200 ticks a second over the
-// true frame rate (30, 29.97, 29.97 drop, 25, 24, 23.976).
+// Ticks per frame of a row as a fraction: 19200 ticks a second over the true frame rate, from
+// the rate as a fraction, not from the writer's ticksPerFrame.
 struct Fraction {
     std::int64_t num;
     std::int64_t den;
 };
-inline constexpr Fraction kTicksPerFrame[kRows] = {{640, 1}, {64064, 100}, {64064, 100}, {768, 1}, {800, 1}, {8008, 10}};
+inline Fraction ticksPerFrame(std::size_t row) {
+    return {19200 * FrameRateTable[row].rateDen, FrameRateTable[row].rateNum};
+}
 // The SMPTE rate code in bits 5-6 of the offset's hour byte: 24, 25, 29.97 drop, 30 are 0-3.
 inline constexpr std::uint8_t kRateCode[kRows] = {3, 3, 2, 1, 0, 0};
 inline constexpr std::uint8_t kNominalFps[kRows] = {30, 30, 30, 25, 24, 24};
@@ -29,14 +32,14 @@ inline constexpr std::uint32_t kMaxDelta = 0x0FFFFFFF;
 
 // The tick nearest to `frames` frames, halves rounded up.
 inline std::int64_t exactTick(std::size_t row, std::int64_t frames) {
-    const auto [num, den] = kTicksPerFrame[row];
+    const auto [num, den] = ticksPerFrame(row);
     return static_cast<std::int64_t>((static_cast<__int128>(frames) * num * 2 + den) / (2 * den));
 }
 
 // The frame count whose nearest tick is `tick`, if there is one (a frame is over 600 ticks, so
 // there is at most one).
 inline std::optional<std::int64_t> framesAtTick(std::size_t row, std::int64_t tick) {
-    const auto [num, den] = kTicksPerFrame[row];
+    const auto [num, den] = ticksPerFrame(row);
     const auto frames = static_cast<std::int64_t>((static_cast<__int128>(tick) * den + num / 2) / num);
     if (exactTick(row, frames) == tick) return frames;
     return std::nullopt;

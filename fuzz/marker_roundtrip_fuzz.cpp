@@ -13,6 +13,7 @@
 
 #include "fuzz_support.h"
 #include "marker_file_check.h"
+#include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
 
 namespace {
@@ -66,10 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frames.push_back(at += cut);
     }
 
-    kestrin::StatusText status;
     const auto& folder = kestrin::fuzz::processFolder();
-    require(writer.finishAndWrite(folder, "markers", "written", status), "the file is written");
     const auto path = folder / "markers.mid";
+    require(kestrin::writeNewFile(path, writer.finish()).ok(), "the file is written");
     const auto onDisk = readFile(path);
     std::filesystem::remove(path);
     require(onDisk == writer.bytes(), "the file holds what was built");

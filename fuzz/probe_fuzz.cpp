@@ -64,22 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrin::fuzz::silenceLog();
     const auto file = kestrin::fuzz::writeInputFile(std::span(data, size));
 
-    std::string error;
-    const auto probe = kestrin::probeVideo(file, error);
+    const auto probe = kestrin::probeVideo(file);
     const auto result = kestrin::readSampleTrack(file);
-    const bool hasSamples = result.track && !result.track->empty();
-    require(probe.has_value() == hasSamples, "the probe finds a video exactly when there are samples");
+    const bool hasSamples = result && !result->track.empty();
+    require(probe.ok() == hasSamples, "the probe finds a video exactly when there are samples");
     if (!probe) {
-        require(!error.empty() && (result.track || !result.error.empty()), "a refusal says why");
+        require(!probe.error().detail.empty() && (result || !result.error().detail.empty()), "a refusal says why");
         return 0;
     }
-    const auto& track = *result.track;
+    const auto& track = result->track;
     checkTrack(track);
+    require(probe->samples && probe->samples->size() == track.size(), "the probe keeps the samples it measured");
 
     const auto last = kestrin::SampleCursor::atLastSampleInDecodeOrder(track);
-    require(probe->lastDecodeTime == last.decodeTimeStamp() && probe->lastSampleDuration == last.currentSampleDuration(),
+    require(probe->lastDecodeTime == last.decodeTimeStamp() && probe->frameDuration == last.currentSampleDuration(),
             "the probe measures the last sample in decode order");
-    require(probe->nominalFrameRate == result.nominalFrameRate && probe->nominalFrameRate >= 0.0f,
+    require(probe->frameCount == static_cast<std::int64_t>(track.size()), "the probe counts the samples");
+    require(probe->nominalFrameRate == result->nominalFrameRate && probe->nominalFrameRate >= 0.0f,
             "the probe's frame rate is the track's");
     return 0;
 }

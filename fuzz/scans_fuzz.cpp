@@ -1,6 +1,6 @@
-// Any file as the video of a short run in both modes, the job made as the run control makes it
-// from the probe: nothing may crash, and a marker file that gets written must read back well
-// formed, with a marker for every cut counted and every marker on a frame the scan reached.
+// Any file as the video of a short run in both modes, the job settled by the run request from
+// the probe and timecodes: nothing may crash, and a marker file that gets written must read back
+// well formed, with a marker for every cut counted and every marker on a frame the scan reached.
 //
 // The input is the file alone, so the seeds are real videos and take the paths real files take;
 // the job's settings come from a hash of the input.
@@ -13,24 +13,23 @@
 #include <span>
 #include <vector>
 
+#include "controller/run_request.h"
+#include "controller/scan_report.h"
 #include "fuzz_support.h"
 #include "marker_file_check.h"
 #include "scan/compare_frames.h"
-#include "scan/sample_track_reader.h"
 #include "scan/seek_key_frames.h"
-#include "scan/video_probe.h"
+#include "timecode/tc_distance.h"
 
 namespace {
 
 using kestrin::fuzz::require;
 
-class CutCounter : public kestrin::ScanObserver {
+class CutCounter : public kestrin::ScanProgress {
 public:
     std::int32_t cuts = 0;
     void progress(double) override {}
     void cutCount(std::int32_t c) override { cuts = c; }
-    void showStatus() override {}
-    void returnToIdle() override {}
 };
 
 std::uint64_t hashOf(std::span<const std::uint8_t> data) {
@@ -46,8 +45,8 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 
 // What a run left in the folder, against what it reported. `reach` is the most frames after
 // the scan start a cut can lie.
-void checkRun(kestrin::ScanOutcome outcome, const std::filesystem::path& file, const kestrin::ScanJob& job,
-              std::size_t row, std::int32_t cuts, std::int64_t reach) {
+void checkRun(kestrin::ScanOutcome outcome, const std::filesystem::path& file, const kestrin::Job& job,
+              std::int32_t cuts, std::int64_t reach) {
     using kestrin::ScanOutcome;
     require(outcome != ScanOutcome::Aborted, "nobody aborted");
     require(outcome != ScanOutcome::WriteFailed, "a fresh folder takes the file");
@@ -55,9 +54,10 @@ void checkRun(kestrin::ScanOutcome outcome, const std::filesystem::path& file, c
         require(!std::filesystem::exists(file), "a failed scan writes nothing");
         return;
     }
+    const std::size_t row = job.rateRow;
     const auto ticks = kestrin::fuzz::markerTicks(readFile(file), row);
-    const std::int64_t start = job.distanceFromSessionToVideo + job.distanceFromVideoToStart;
-    const std::size_t fixed = job.distanceFromVideoToStart > 0 ? 2 : 1;
+    const std::int64_t start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
+    const std::size_t fixed = job.scan.distanceFromVideoToStart > 0 ? 2 : 1;
     require(ticks.size() == fixed + static_cast<std::size_t>(cuts), "a marker for every cut counted");
     require(ticks[0] == kestrin::fuzz::exactTick(row, job.distanceFromSessionToVideo), "video start marker");
     require(ticks[fixed - 1] == kestrin::fuzz::exactTick(row, start), "scan start marker");
@@ -76,44 +76,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrin::fuzz::silenceLog();
     const auto video = kestrin::fuzz::writeInputFile(std::span(data, size));
 
-    // The probe, and the refusals, of choosing the video and pressing Run.
-    std::string error;
-    const auto probe = kestrin::probeVideo(video, error);
-    if (!probe || probe->lastSampleDuration.value <= 0 || probe->lastSampleDuration.timescale <= 0) return 0;
-    kestrin::ScanJob job;
-    job.videoFile = video;
-    job.timeScale = probe->lastSampleDuration.timescale;
-    job.codecFrameFactor = probe->lastSampleDuration.value;
-    job.totalVideoLengthInFrames = probe->lastDecodeTime.value / job.codecFrameFactor;
-    if (job.totalVideoLengthInFrames >= 2592001) return 0;
+    // The probe of choosing the video.
+    auto probe = kestrin::probeVideo(video);
+    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) return 0;
+    const kestrin::ChosenVideo chosen{video, *probe, kestrin::videoTimingOf(*probe)};
 
-    // Settings as timecodes give them: distances within a day, a short scan.
+    // Timecodes as a person types them: distances within a day, a short scan.
     const std::uint64_t h = hashOf(std::span(data, size));
     const std::size_t row = h % kestrin::fuzz::kRows;
-    job.rate = kestrin::FrameRateTable[row];
-    job.sensitivity = static_cast<std::int32_t>((h >> 3) % 50);
-    const auto reachable = static_cast<std::uint64_t>(std::clamp<std::int64_t>(job.totalVideoLengthInFrames, 0, 64));
-    job.distanceFromVideoToStart = static_cast<std::int64_t>((h >> 9) % (reachable + 2));
-    job.distanceToBeScanned = static_cast<std::int64_t>(1 + (h >> 17) % 60);
-    job.distanceFromSessionToVideo = (h >> 23) & 1 ? 0 : static_cast<std::int64_t>((h >> 24) % 2592000);
+    const auto& rate = kestrin::FrameRateTable[row];
+    const auto reachable =
+        static_cast<std::uint64_t>(std::clamp<std::int64_t>(chosen.timing.totalVideoLengthInFrames, 0, 64));
+    const auto videoToStart = static_cast<std::int64_t>((h >> 9) % (reachable + 2));
+    const auto toBeScanned = static_cast<std::int64_t>(1 + (h >> 17) % 60);
+    const std::int64_t sessionToVideo = (h >> 23) & 1 ? 0 : static_cast<std::int64_t>((h >> 24) % 2000000);
+    kestrin::StatusText unused;
+    auto label = [&](std::int64_t frames) { return kestrin::distanceToTC(frames, rate, unused); };
 
-    job.folder = kestrin::fuzz::processFolder() / "run";
-    std::filesystem::create_directory(job.folder);
+    kestrin::RunRequest request;
+    request.rateRow = row;
+    request.timecodes = {label(0), label(sessionToVideo), label(sessionToVideo + videoToStart),
+                         label(sessionToVideo + videoToStart + toBeScanned)};
+    request.video = &chosen;
+    request.folder = kestrin::fuzz::processFolder() / "run";
+    request.sensitivityText = std::to_string((h >> 3) % 50);
+    std::filesystem::create_directory(*request.folder);
     const std::atomic<bool> abort{false};
 
+    request.name = "compare";
+    const kestrin::RunDecision compare = kestrin::judgeRunRequest(request);
+    if (!compare.accepted) {
+        std::filesystem::remove_all(*request.folder);
+        return 0;  // the 24-hour limit, say
+    }
+    require(compare.job.scan.distanceToBeScanned == toBeScanned, "the timecodes give the distances they came from");
     kestrin::StatusText status;
     CutCounter compared;
-    job.fileName = "compare";
-    const auto compareOutcome = kestrin::compareFrames(job, status, abort, compared);
-    checkRun(compareOutcome, job.folder / "compare.mid", job, row, compared.cuts, job.distanceToBeScanned - 1);
+    const auto compareResult = kestrin::compareFrames(compare.job.scan, compared, abort);
+    checkRun(kestrin::reportScan(compare.job, compareResult, status).outcome, *request.folder / "compare.mid",
+             compare.job, compared.cuts, toBeScanned - 1);
 
+    request.name = "keys";
+    request.mode = kestrin::ScanMode::SeekKeyFrames;
+    const kestrin::RunDecision keys = kestrin::judgeRunRequest(request);
+    require(keys.accepted, "the same job is accepted again under another name");
     CutCounter keyed;
-    job.fileName = "keys";
-    const auto keyOutcome = kestrin::seekKeyFrames(job, status, abort, keyed);
-    const auto track = kestrin::readSampleTrack(video).track;
-    const auto samples = track ? static_cast<std::int64_t>(track->size()) : 0;
-    checkRun(keyOutcome, job.folder / "keys.mid", job, row, keyed.cuts, samples);
+    const auto keyResult = kestrin::seekKeyFrames(keys.job.scan, keyed, abort);
+    checkRun(kestrin::reportScan(keys.job, keyResult, status).outcome, *request.folder / "keys.mid", keys.job, keyed.cuts,
+             static_cast<std::int64_t>(chosen.probe.samples->size()));
 
-    std::filesystem::remove_all(job.folder);
+    std::filesystem::remove_all(*request.folder);
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <limits>
 #include <span>
@@ -28,27 +30,21 @@ using kestrin::fuzz::require;
 
 class FieldsView : public kestrin::View {
 public:
-    std::int64_t selection = 0;
+    std::size_t rate = 0;
     std::array<std::string, 4> text;
     std::array<TextColour, 4> colour{};
 
-    std::int64_t rateControlSelection() const override { return selection; }
-    void selectRateSegment(std::int64_t segment) override { selection = segment; }
-    std::string midiFileNameText() const override { return "take"; }
-    std::string sensitivityText() const override { return "10"; }
+    void showRunning(bool) override {}
+    void showSensitivityEnabled(bool) override {}
     void showSensitivity(const std::string&) override {}
-    std::string timecodeFieldText(TimecodeField f) const override { return text[static_cast<int>(f)]; }
+    void showRate(std::size_t row) override { rate = row; }
+    void showMode(kestrin::ScanMode) override {}
     void showTimecode(TimecodeField f, const kestrin::DisplayForm& form) override { text[static_cast<int>(f)] = form.text; }
-    void setTimecodeColour(TimecodeField f, TextColour c) override { colour[static_cast<int>(f)] = c; }
-    void setJobControlEnabled(kestrin::JobControl, bool) override {}
-    void setAbortEnabled(bool) override {}
-    void startSpinner() override {}
-    void stopSpinner() override {}
-    void setProgressMinimum(double) override {}
-    void setProgressMaximum(double) override {}
-    void setProgress(double) override {}
-    void setCutCount(std::int32_t) override {}
-    void showStatus(const std::string&) override {}
+    void showTimecodeColour(TimecodeField f, TextColour c) override { colour[static_cast<int>(f)] = c; }
+    void showChoices(const std::optional<std::filesystem::path>&, const std::optional<std::filesystem::path>&) override {}
+    void showProgress(double) override {}
+    void showCutCount(std::int32_t) override {}
+    void showConsole(const std::string&) override {}
 };
 
 // No run is started, so nothing posted ever needs to run.
@@ -100,17 +96,20 @@ struct Desk {
     bool valid(TimecodeField f) const { return Timecode::checkTCvalidity(tc(f), kestrin::FrameRateTable[row]); }
     std::string& textOf(TimecodeField f) { return view.text[static_cast<int>(f)]; }
 
+    // A segment of the rate control, or any index at all set as the context (outside the table
+    // it must change nothing).
     void select(std::int64_t segment) {
-        view.selection = segment;
-        controller.TCSegmentedControlSelection();
         if (segment >= 0 && segment < static_cast<std::int64_t>(kestrin::FrameRateTable.size())) {
+            controller.TCSegmentedControlSelection(static_cast<std::size_t>(segment));
             row = static_cast<std::size_t>(segment);
+        } else {
+            controller.setFrameRateContext(segment);
         }
     }
 
     void edited(TimecodeField f, std::string text) {
-        textOf(f) = std::move(text);
-        controller.controlTextDidChange();
+        textOf(f) = text;
+        controller.controlTextDidChange(f, text);
         checkValidity(true);
     }
 
@@ -172,14 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrin::fuzz::silenceLog();
     Input input(std::span(data, size));
     Desk desk;
-    const std::int64_t firstSegment = segmentFrom(input.byte());
-    desk.view.selection = firstSegment;
     desk.controller.viewDidLoad();
-    if (firstSegment >= 0 && firstSegment < 6) desk.row = static_cast<std::size_t>(firstSegment);
+    desk.select(segmentFrom(input.byte()));
     if (input.byte() & 1) {
         desk.controller.videoChosen(KESTRIN_FUZZ_VIDEO);
         require(desk.controller.videoFile().has_value(), "the seed video is read");
-        require(desk.view.selection == 3, "the 25 fps video selects 25 fps");
+        require(desk.view.rate == 3, "the 25 fps video selects 25 fps");
         desk.row = 3;
         desk.videoChosen = true;
         desk.videoLength = input.word();

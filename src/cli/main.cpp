@@ -68,10 +68,7 @@ int runJob(const cli::Options& o) {
     // An empty path is a panel left unanswered: nothing is chosen.
     if (!o.video.empty()) controller.videoChosen(absolute(o.video));
     if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
-    if (o.rateSegment) {
-        view.setRateSelection(*o.rateSegment);
-        controller.TCSegmentedControlSelection();
-    }
+    if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
     const std::pair<TimecodeField, std::string> typed[] = {
         {TimecodeField::SessionStart, o.session},
         {TimecodeField::VideoStart, o.videoStart},
@@ -80,13 +77,12 @@ int runJob(const cli::Options& o) {
     };
     for (const auto& [field, text] : typed) {
         if (field == TimecodeField::End && !o.end) continue;
-        view.type(field, text);
-        controller.controlTextDidChange();
+        controller.controlTextDidChange(field, text);
         controller.controlTextDidEndEditing();
     }
-    controller.modeButton(o.keyframes ? "seek keyframes" : "compare frames");
-    view.setSensitivity(o.sensitivity);
-    view.setName(o.name);
+    controller.modeButton(o.mode);
+    controller.sensitivityTextChanged(o.sensitivity);
+    controller.midiFileNameTextChanged(o.name);
     if (!o.end) controller.useLastTCbutton(true);
 
     // From here an interrupt is an Abort: one that comes while the request is being judged is
@@ -113,13 +109,13 @@ int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parseArguments(args);
     switch (parsed.action) {
         case cli::Parsed::Action::Help:
-            std::fputs(cli::usageText(), stdout);
+            std::fputs(cli::usageText().c_str(), stdout);
             return 0;
         case cli::Parsed::Action::Version:
             std::puts("kestrin-cli " KESTRIN_VERSION);
             return 0;
         case cli::Parsed::Action::UsageError:
-            std::fprintf(stderr, "kestrin-cli: %s\n\n%s", parsed.error.c_str(), cli::usageText());
+            std::fprintf(stderr, "kestrin-cli: %s\n\n%s", parsed.error.c_str(), cli::usageText().c_str());
             return 2;
         case cli::Parsed::Action::Run:
             break;

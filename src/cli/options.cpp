@@ -1,12 +1,11 @@
 #include "cli/options.h"
 
 #include "controller/timecode_entry.h"
+#include "timecode/frame_rate.h"
 #include "timecode/timecode.h"
 
 namespace kestrin::cli {
 namespace {
-
-constexpr const char* kRates[] = {"30", "29.97", "29.97df", "25", "24", "23.976"};
 
 // A timecode is taken as a field takes typed text; anything but digits is a mistake here,
 // where no field could quietly put the previous value back.
@@ -18,22 +17,38 @@ bool timecodeText(const std::string& text) {
     return true;
 }
 
+// The tokens of a table, "a, b or c" for a message, "a|b|c" for the usage.
+template <typename Table, typename Token>
+std::string joined(const Table& table, Token token, const char* between, const char* beforeLast) {
+    std::string out;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) out += i + 1 == table.size() ? beforeLast : between;
+        out += token(table[i]);
+    }
+    return out;
+}
+
+const char* rateToken(const FrameRate& r) { return r.token; }
+const char* modeToken(const ScanModeInfo& m) { return m.token; }
+std::string rateTokens() { return joined(FrameRateTable, rateToken, ", ", " or "); }
+std::string modeTokens() { return joined(kScanModes, modeToken, ", ", " or "); }
+
 }  // namespace
 
-const char* usageText() {
+std::string usageText() {
     return "usage: kestrin-cli VIDEO --folder DIR --name NAME [options]\n"
            "\n"
            "Finds the picture cuts in VIDEO and writes them as markers into DIR/NAME.mid.\n"
            "\n"
            "  --folder DIR        folder that receives the marker file\n"
            "  --name NAME         marker file name, without .mid\n"
-           "  --rate 30|29.97|29.97df|25|24|23.976\n"
+           "  --rate " + joined(FrameRateTable, rateToken, "|", "|") + "\n"
            "                      frame rate (default: the one the video states)\n"
            "  --session TC        session start (default 00:00:00:00)\n"
            "  --video-start TC    timecode of the video's first frame (default 00:00:00:00)\n"
            "  --start TC          scan start (default: the video start)\n"
            "  --end TC            scan end (default: video start plus the video's length)\n"
-           "  --mode compare|keyframes\n"
+           "  --mode " + joined(kScanModes, modeToken, "|", "|") + "\n"
            "                      compare frames (default) or seek keyframes\n"
            "  --sensitivity N     threshold of the frame comparison (default 10)\n"
            "  --help, --version\n"
@@ -97,15 +112,14 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             p.options.name = value;
             haveName = true;
         } else if (key == "--rate") {
-            int found = -1;
-            for (int r = 0; r < 6; ++r) {
-                if (value == kRates[r]) found = r;
+            for (std::size_t r = 0; r < FrameRateTable.size(); ++r) {
+                if (value == FrameRateTable[r].token) p.options.rateRow = r;
             }
-            if (found < 0) return fail("--rate takes 30, 29.97, 29.97df, 25, 24 or 23.976, not " + value);
-            p.options.rateSegment = found;
+            if (!p.options.rateRow) return fail("--rate takes " + rateTokens() + ", not " + value);
         } else if (key == "--mode") {
-            if (value != "compare" && value != "keyframes") return fail("--mode takes compare or keyframes");
-            p.options.keyframes = value == "keyframes";
+            const auto mode = scanModeForToken(value);
+            if (!mode) return fail("--mode takes " + modeTokens());
+            p.options.mode = *mode;
         } else if (key == "--sensitivity") {
             p.options.sensitivity = value;  // judged by the run request, as the window's field is
         } else {

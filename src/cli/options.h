@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "scan/scan_mode.h"
+
 namespace kestrin::cli {
 
 // What the command line asked for, each value as a person would type it into the window.
@@ -11,12 +13,12 @@ struct Options {
     std::string video;
     std::string folder;
     std::string name;
-    std::optional<int> rateSegment;  // the rate control, when given
+    std::optional<std::size_t> rateRow;  // the rate control, when given
     std::string session = "00:00:00:00";
     std::string videoStart = "00:00:00:00";
     std::optional<std::string> start;  // default: the video start
     std::optional<std::string> end;    // default: video start + length, as the use-last button
-    bool keyframes = false;
+    ScanMode mode = ScanMode::CompareFrames;
     std::string sensitivity = "10";
 };
 
@@ -27,6 +29,6 @@ struct Parsed {
 };
 
 Parsed parseArguments(const std::vector<std::string>& args);
-const char* usageText();
+std::string usageText();
 
 }  // namespace kestrin::cli

@@ -25,18 +25,18 @@ void TerminalView::printNewMessages() {
     std::fflush(stdout);
 }
 
-void TerminalView::setProgress(double percent) {
+void TerminalView::showProgress(double percent) {
     percent_ = percent;
     drawProgress(false);
 }
 
-void TerminalView::setCutCount(std::int32_t cuts) {
+void TerminalView::showCutCount(std::int32_t cuts) {
     cuts_ = cuts;
     drawProgress(false);
 }
 
-void TerminalView::stopSpinner() {
-    if (progressShown_) {
+void TerminalView::showRunning(bool running) {
+    if (!running && progressShown_) {
         drawProgress(true);
         std::fputs("\n", stderr);
         progressShown_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The console messages of the run control and the video choice, each in one place.
+// Every console message, each in one place.
 namespace kestrin::msg {
 
 inline constexpr const char* kIllegalTimecodes = "Warning: illegal timecodes, check red numbers.\n";
@@ -32,6 +32,18 @@ inline constexpr const char* kFrameDuration = "frame duration: %lld / %d\nframe 
 inline constexpr const char* kVideoLength = "approx. video length: %s\n";
 
 inline constexpr const char* kSelectVideoFirst = "You must select a video first.\n";
+
+// How a scan ended.
+inline constexpr const char* kAssetReaderError = "Asset Reader error:\n";
+inline constexpr const char* kPixelBufferFailure = "Pixel buffer could not instantiate.\n";
+inline constexpr const char* kNoSampleCursors =
+    "Video cannot provide sample cursors, which are essential for Kestrin. Check your video's format.\n";
+inline constexpr const char* kProcessAborted = "Process aborted.  .mid file not written.\n";
+inline constexpr const char* kCompareFramesSuccess = "SUCCESS! .mid file written\n";
+inline constexpr const char* kSeekKeyFramesSuccess = "Success! .mid file written\n";
+inline constexpr const char* kMidiFileError = "Midi File error:\n";
+// Taken out of the console once the file is written; the spaces and line feeds after it stay.
+inline constexpr const char* kScanningWord = "scanning...";
 
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";

@@ -15,37 +15,39 @@ RootController::~RootController() {
 }
 
 void RootController::viewDidLoad() {
-    view_.setAbortEnabled(false);
+    view_.showRunning(false);
     abortFlag_.store(false);
     isTCvalid_ = true;
     status_.reset();
-    codecFrameFactor_ = 1;
-    modeNumber_ = 0;
-    sensitivity_ = 10;
-    view_.showSensitivity(std::to_string(sensitivity_));
-    view_.setProgressMinimum(0.0);
-    view_.setProgress(0.0);
-    setFrameRateContext(view_.rateControlSelection());
+    mode_ = ScanMode::CompareFrames;
+    job_ = Job{};
+    sensitivityText_ = std::to_string(job_.scan.sensitivity);
+    view_.showSensitivity(sensitivityText_);
+    view_.showSensitivityEnabled(true);
+    view_.showMode(mode_);
+    view_.showProgress(0.0);
+    view_.showRate(rate_.row());
     for (TimecodeField f : kTimecodeFields) {
         field(f).timecode = Timecode();
         field(f).stored = Timecode::tcToString(field(f).timecode);
-        view_.showTimecode(f, field(f).stored);
+        showField(f, field(f).stored);
     }
 }
 
 void RootController::setFrameRateContext(std::int64_t index) { rate_.setFrameRateContext(index); }
 
-void RootController::TCSegmentedControlSelection() { setFrameRateContext(view_.rateControlSelection()); }
+void RootController::TCSegmentedControlSelection(std::size_t row) {
+    setFrameRateContext(static_cast<std::int64_t>(row));
+}
 
-void RootController::modeButton(const std::string& title) {
-    if (title == "compare frames") {
-        modeNumber_ = 0;
-        view_.setJobControlEnabled(JobControl::ModeSensitivityTextField, true);
-    }
-    if (title == "seek keyframes") {
-        modeNumber_ = 1;
-        view_.setJobControlEnabled(JobControl::ModeSensitivityTextField, false);
-    }
+void RootController::midiFileNameTextChanged(const std::string& text) { nameText_ = text; }
+void RootController::sensitivityTextChanged(const std::string& text) { sensitivityText_ = text; }
+
+void RootController::modeButton(ScanMode mode) {
+    mode_ = mode;
+    view_.showMode(mode);
+    // Only the frame comparison has a threshold to type; the field stays readable either way.
+    view_.showSensitivityEnabled(mode == ScanMode::CompareFrames);
 }
 
 void RootController::abortPressed() { abortFlag_.store(true); }
@@ -53,28 +55,31 @@ void RootController::abortPressed() { abortFlag_.store(true); }
 void RootController::clearConsole() {
     status_.reset();
     showStatus();
-    view_.setProgress(0.0);
-    view_.setCutCount(0);
+    view_.showProgress(0.0);
+    view_.showCutCount(0);
 }
 
 void RootController::disableWhileRunning() {
-    for (int i = 0; i < kJobControlCount; ++i) view_.setJobControlEnabled(static_cast<JobControl>(i), false);
-    view_.setAbortEnabled(true);
+    view_.showRunning(true);
+    view_.showSensitivityEnabled(false);
 }
 
 void RootController::enableAfterRunning() {
-    for (int i = 0; i < kJobControlCount; ++i) view_.setJobControlEnabled(static_cast<JobControl>(i), true);
-    view_.setAbortEnabled(false);
+    view_.showRunning(false);
+    view_.showSensitivityEnabled(true);
 }
 
-void RootController::showStatus() { view_.showStatus(status_.snapshot()); }
+void RootController::showStatus() { view_.showConsole(status_.snapshot()); }
 
 std::int32_t RootController::calculateTCdistance(const Timecode& first, const Timecode& second) {
     return kestrin::calculateTCdistance(first, second, rate_.rate(), status_);
 }
 
-Timecode RootController::distanceToTC(std::int64_t count) {
-    return kestrin::distanceToTC(count, rate_, view_.rateControlSelection(), status_);
+Timecode RootController::distanceToTC(std::int64_t count) { return kestrin::distanceToTC(count, rate_.rate(), status_); }
+
+std::optional<std::filesystem::path> RootController::videoFile() const {
+    if (!video_) return std::nullopt;
+    return video_->file;
 }
 
 const Timecode& RootController::timecode(TimecodeField f) const { return fields_[static_cast<int>(f)].timecode; }

@@ -8,9 +8,11 @@
 #include <string>
 #include <thread>
 
+#include "controller/job.h"
 #include "controller/main_queue.h"
 #include "controller/view.h"
 #include "report/status_text.h"
+#include "scan/scan_result.h"
 #include "timecode/display_form.h"
 #include "timecode/frame_rate.h"
 #include "timecode/timecode.h"
@@ -18,8 +20,9 @@
 namespace kestrin {
 
 // The job behind the window and every rule about it: what the user chose and typed, what the
-// probe found, the run request and the run itself. Both fronts drive it through the same calls
-// and show what it tells their View. Every call is made on the front's main thread.
+// probe found, the run request and the run itself. Both fronts push what the user did through
+// the same calls (the intents below) and show what the controller tells their View. Every call
+// is made on the front's main thread.
 class RootController {
 public:
     RootController(View& view, MainQueue& mainQueue);
@@ -27,19 +30,17 @@ public:
     RootController(const RootController&) = delete;
     RootController& operator=(const RootController&) = delete;
 
-    // The window's set-up: defaults, the rate control's context, 00:00:00:00 everywhere.
+    // The window's set-up: defaults, 00:00:00:00 in the four fields.
     void viewDidLoad();
 
-    // Frame rate.
-    void setFrameRateContext(std::int64_t index);
-    void TCSegmentedControlSelection();
-
-    // Video and destination, once chosen in a panel (or on the command line).
+    // What the user did.
+    void TCSegmentedControlSelection(std::size_t row);  // a rate chosen on the rate control
     void videoChosen(const std::filesystem::path& file);
     void folderChosen(const std::filesystem::path& folder);
-
-    // The four timecode fields.
-    void controlTextDidChange();
+    void midiFileNameTextChanged(const std::string& text);
+    void sensitivityTextChanged(const std::string& text);
+    // A timecode field's text after an edit; all four fields are read again.
+    void controlTextDidChange(TimecodeField field, const std::string& text);
     void controlTextDidEndEditing();
     void clearPressed(TimecodeField field);
     void sessionClearPressed() { clearPressed(TimecodeField::SessionStart); }
@@ -47,80 +48,82 @@ public:
     void startClearPressed() { clearPressed(TimecodeField::Start); }
     void endClearPressed() { clearPressed(TimecodeField::End); }
     void useLastTCbutton(bool on);
-
-    // Mode, run, abort, console.
-    void modeButton(const std::string& title);
+    void modeButton(ScanMode mode);
     void runPressed();
     void abortPressed();
     void clearConsole();
+
+    void setFrameRateContext(std::int64_t index);
     void disableWhileRunning();
     void enableAfterRunning();
 
-    // Distances at the context in force; the second applies the rate control first.
+    // Distances at the rate in force.
     std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second);
     Timecode distanceToTC(std::int64_t count);
 
     // The job, for the fronts and for tests.
     StatusText& status() { return status_; }
-    const rateStructure& rate() const { return rate_.rate(); }
+    const FrameRate& rate() const { return rate_.rate(); }
     std::size_t rateRow() const { return rate_.row(); }
     bool isTCvalid() const { return isTCvalid_; }
     bool abortFlag() const { return abortFlag_.load(); }
     bool isRunning() const { return running_; }
-    const std::optional<std::filesystem::path>& videoFile() const { return videoFileURL_; }
-    const std::optional<std::filesystem::path>& folder() const { return midFileFolderURL_; }
-    const std::optional<std::string>& midFileTempName() const { return midFileTempName_; }
-    std::int32_t modeNumber() const { return modeNumber_; }
-    std::int32_t sensitivity() const { return sensitivity_; }
-    std::int32_t timeScale() const { return timeScale_; }
-    std::int64_t codecFrameFactor() const { return codecFrameFactor_; }
-    std::int64_t totalVideoLengthInFrames() const { return totalVideoLengthInFrames_; }
-    std::int64_t distanceFromSessionToVideo() const { return distanceFromSessionToVideo_; }
-    std::int64_t distanceToBeScanned() const { return distanceToBeScanned_; }
-    std::int64_t distanceFromVideoToStart() const { return distanceFromVideoToStart_; }
-    std::int64_t distanceFromSessionToEnd() const { return distanceFromSessionToEnd_; }
+    std::optional<std::filesystem::path> videoFile() const;
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    ScanMode mode() const { return mode_; }
+    std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
+    const std::optional<ChosenVideo>& video() const { return video_; }
+    // The latest run request's job, as far as it got.
+    const Job& job() const { return job_; }
+    const std::optional<std::string>& midFileTempName() const { return job_.midFileTempName; }
+    std::int32_t sensitivity() const { return job_.scan.sensitivity; }
+    std::int64_t distanceFromSessionToVideo() const { return job_.distanceFromSessionToVideo; }
+    std::int64_t distanceToBeScanned() const { return job_.scan.distanceToBeScanned; }
+    std::int64_t distanceFromVideoToStart() const { return job_.scan.distanceFromVideoToStart; }
+    std::int64_t distanceFromSessionToEnd() const { return job_.distanceFromSessionToEnd; }
+    // The chosen video's measures; without one, a frame of 1 unit and no length.
+    std::int32_t timeScale() const { return video_ ? video_->timing.timeScale : 0; }
+    std::int64_t codecFrameFactor() const { return video_ ? video_->timing.codecFrameFactor : 1; }
+    std::int64_t totalVideoLengthInFrames() const { return video_ ? video_->timing.totalVideoLengthInFrames : 0; }
     const Timecode& timecode(TimecodeField field) const;
     const DisplayForm& storedDisplayForm(TimecodeField field) const;
 
     // Only for tests that need a video length no real file would have.
-    void setTotalVideoLengthInFramesForTesting(std::int64_t frames) { totalVideoLengthInFrames_ = frames; }
+    void setTotalVideoLengthInFramesForTesting(std::int64_t frames) {
+        if (video_) video_->timing.totalVideoLengthInFrames = frames;
+    }
 
 private:
     struct FieldState {
         Timecode timecode;
         DisplayForm stored;
+        std::string text;  // as the field shows it
     };
-    class RunObserver;
+    class RunProgress;
 
     void showStatus();
     void append(const std::string& message) { status_.append(message); }
-    void refuse(const std::string& message);
+    void refuse();
     bool checkAllFields(bool setRed);
-    void startRun(std::int32_t mode);
-    void completeRun(ScanOutcome outcome);
+    void showField(TimecodeField f, const DisplayForm& form);
+    void startRun();
+    void completeRun(ScanResult result);
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
     View& view_;
     MainQueue& mainQueue_;
 
-    std::optional<std::filesystem::path> videoFileURL_;
-    std::optional<std::filesystem::path> midFileFolderURL_;
-    const std::string empty_;
+    std::optional<ChosenVideo> video_;
+    std::optional<std::filesystem::path> folder_;
     FrameRateContext rate_;
     StatusText status_;
-    std::optional<std::string> midFileTempName_;
     std::atomic<bool> abortFlag_{false};
     bool isTCvalid_ = true;
-    std::int64_t distanceFromSessionToVideo_ = 0;
-    std::int64_t distanceToBeScanned_ = 0;
-    std::int64_t distanceFromVideoToStart_ = 0;
-    std::int64_t totalVideoLengthInFrames_ = 0;
-    std::int64_t distanceFromSessionToEnd_ = 0;
-    std::int32_t timeScale_ = 0;
-    std::int32_t modeNumber_ = 0;
-    std::int32_t sensitivity_ = 10;
-    std::int64_t codecFrameFactor_ = 1;
+    ScanMode mode_ = ScanMode::CompareFrames;
+    std::string nameText_;
+    std::string sensitivityText_;
     FieldState fields_[4];
+    Job job_;
 
     bool running_ = false;
     std::thread worker_;

@@ -4,7 +4,6 @@
 #include "controller/file_url.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
-#include "scan/video_probe.h"
 
 namespace kestrin {
 namespace {
@@ -30,45 +29,59 @@ std::optional<std::size_t> rowForNominalRate(float r) {
 
 }  // namespace
 
+// The length counts the frames before the last one: the last sample's decode time in frame
+// durations.
+VideoTiming videoTimingOf(const VideoProbe& probe) {
+    VideoTiming timing;
+    timing.timeScale = probe.frameDuration.timescale;
+    timing.codecFrameFactor = probe.frameDuration.value;
+    timing.totalVideoLengthInFrames =
+        timing.codecFrameFactor > 0 ? probe.lastDecodeTime.value / timing.codecFrameFactor : 0;
+    return timing;
+}
+
 void RootController::folderChosen(const std::filesystem::path& folder) {
-    midFileFolderURL_ = folder;
+    folder_ = folder;
     append(msg::kFolderPath);
     append(fileUrlString(folder, true));
     append("\n");
     showStatus();
+    view_.showChoices(videoFile(), folder_);
 }
 
 void RootController::videoChosen(const std::filesystem::path& file) {
-    videoFileURL_ = file;
     append(msg::kVideoFilePath);
     append(fileUrlString(file, false));
     append("\n");
     showStatus();
 
-    std::string error;
-    const auto probe = probeVideo(file, error);
-    if (!probe || probe->lastSampleDuration.value <= 0 || probe->lastSampleDuration.timescale <= 0) {
+    auto probe = probeVideo(file);
+    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) {
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
-        videoFileURL_.reset();
+        video_.reset();
         append(msg::kNoVideoTrack);
         showStatus();
+        view_.showChoices(videoFile(), folder_);
         return;
     }
-    timeScale_ = probe->lastSampleDuration.timescale;
-    codecFrameFactor_ = probe->lastSampleDuration.value;
-    if (const auto row = rowForNominalRate(probe->nominalFrameRate)) {
+    ChosenVideo chosen{file, std::move(*probe), {}};
+    chosen.timing = videoTimingOf(chosen.probe);
+    video_ = std::move(chosen);
+    const VideoTiming& timing = video_->timing;
+    if (const auto row = rowForNominalRate(video_->probe.nominalFrameRate)) {
         rate_.setFrameRateContext(static_cast<std::int64_t>(*row));
-        view_.selectRateSegment(static_cast<std::int64_t>(*row));
+        view_.showRate(*row);
     }
-    append(format(msg::kFrameDuration, codecFrameFactor_, timeScale_, static_cast<double>(probe->nominalFrameRate)));
+    append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale,
+                  static_cast<double>(video_->probe.nominalFrameRate)));
     showStatus();
 
-    totalVideoLengthInFrames_ = probe->lastDecodeTime.value / codecFrameFactor_;
-    const DisplayForm length = Timecode::tcToString(distanceToTC(totalVideoLengthInFrames_));
+    const DisplayForm length = Timecode::tcToString(distanceToTC(timing.totalVideoLengthInFrames));
     char line[128];
     std::snprintf(line, sizeof line, msg::kVideoLength, length.text.c_str());
     append(line);
     showStatus();
+    view_.showChoices(videoFile(), folder_);
 }
 
 }  // namespace kestrin

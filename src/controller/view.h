@@ -1,31 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
-#include "scan/scan_job.h"
+#include "controller/run_outcome.h"
+#include "scan/scan_mode.h"
 #include "timecode/display_form.h"
 
 namespace kestrin {
-
-// The controls a run disables and enables again, in the order it does so.
-enum class JobControl {
-    SelectVideoButton,
-    SelectFolderButton,
-    MidiFileNameTextField,
-    TimeBaseSegmentedControl,
-    SessionStartTextField,
-    VideoStartTextField,
-    StartTextField,
-    EndTextField,
-    SessionClearButton,
-    VideoClearButton,
-    StartClearButton,
-    EndClearButton,
-    ModeSensitivityTextField,
-    RunButton,
-};
-inline constexpr int kJobControlCount = 14;
 
 enum class TimecodeField { SessionStart, VideoStart, Start, End };
 inline constexpr TimecodeField kTimecodeFields[] = {TimecodeField::SessionStart, TimecodeField::VideoStart,
@@ -33,36 +17,31 @@ inline constexpr TimecodeField kTimecodeFields[] = {TimecodeField::SessionStart,
 
 enum class TextColour { Black, Red };
 
-// What the core asks of a front: read what the user typed and selected, show what the core
-// decides. The window implements it with widgets, the command line with its arguments and
-// standard output. Called on the front's main thread only.
+// What the core tells a front to show. The fronts push what the user did into the controller
+// (RootController's intents) and show what they are told here; no rule of the job lives in a
+// front. The window implements it with widgets, the command line with standard output. Called
+// on the front's main thread only.
 class View {
 public:
     virtual ~View() = default;
 
-    virtual std::int64_t rateControlSelection() const = 0;
-    virtual void selectRateSegment(std::int64_t segment) = 0;
-    virtual std::string midiFileNameText() const = 0;
-    virtual std::string sensitivityText() const = 0;
+    // Running: every job control off, Abort on, the spinner turning. Idle: the other way round.
+    virtual void showRunning(bool running) = 0;
+    // The sensitivity field has a state of its own: the mode buttons switch it during a run too.
+    virtual void showSensitivityEnabled(bool enabled) = 0;
     virtual void showSensitivity(const std::string& text) = 0;
-
-    virtual std::string timecodeFieldText(TimecodeField field) const = 0;
+    virtual void showRate(std::size_t row) = 0;
+    virtual void showMode(ScanMode mode) = 0;
     virtual void showTimecode(TimecodeField field, const DisplayForm& form) = 0;
-    virtual void setTimecodeColour(TimecodeField field, TextColour colour) = 0;
+    virtual void showTimecodeColour(TimecodeField field, TextColour colour) = 0;
+    virtual void showChoices(const std::optional<std::filesystem::path>& video,
+                             const std::optional<std::filesystem::path>& folder) = 0;
+    virtual void showProgress(double percent) = 0;
+    virtual void showCutCount(std::int32_t cuts) = 0;
+    // The console's whole text.
+    virtual void showConsole(const std::string& text) = 0;
 
-    virtual void setJobControlEnabled(JobControl control, bool enabled) = 0;
-    virtual void setAbortEnabled(bool enabled) = 0;
-    virtual void startSpinner() = 0;
-    virtual void stopSpinner() = 0;
-    virtual void setProgressMinimum(double minimum) = 0;
-    virtual void setProgressMaximum(double maximum) = 0;
-    virtual void setProgress(double percent) = 0;
-    virtual void setCutCount(std::int32_t cuts) = 0;
-
-    // The console's whole text becomes `status`.
-    virtual void showStatus(const std::string& status) = 0;
-
-    // After the completion of a run, with how the scan ended.
+    // A run's completion has returned the window to idle.
     virtual void runFinished(ScanOutcome) {}
 };
 

@@ -9,13 +9,15 @@
 namespace kestrin {
 namespace {
 
-std::string describe(int error) { return std::error_code(error, std::generic_category()).message(); }
+Error systemError(int error) {
+    return {error == EEXIST ? ErrorKind::Exists : ErrorKind::Io, std::error_code(error, std::generic_category()).message()};
+}
 
 }  // namespace
 
-std::optional<std::string> writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+Status writeNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return describe(errno);
+    if (fd < 0) return systemError(errno);
 
     int error = 0;
     std::size_t done = 0;
@@ -33,9 +35,9 @@ std::optional<std::string> writeNewFile(const std::filesystem::path& path, std::
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) {
         ::unlink(path.c_str());
-        return describe(error);
+        return systemError(error);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestrin

@@ -1,7 +1,6 @@
 #include "markerfile/marker_file_writer.h"
 
 #include "markerfile/delta_encoding.h"
-#include "markerfile/exclusive_file.h"
 #include "markerfile/tick_rounder.h"
 
 namespace kestrin {
@@ -28,6 +27,9 @@ void putDelta(std::vector<std::uint8_t>& buffer, std::int64_t delta) {
 
 void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64_t distanceFromVideoToStart) {
     buffer_.clear();
+    // The SMPTE offset's time is the same 00:57:00:02 in every file, as this file has always
+    // carried it; no marker depends on it, each lies at its ticks from the session start. Only
+    // the rate code in the hour byte follows the job.
     const std::uint8_t header[] = {
         'M', 'T', 'h', 'd', 0x00, 0x00, 0x00, 0x06,  // header chunk, length 6
         0x00, 0x00, 0x00, 0x01, 0x25, 0x80,          // format 0, one track, 9600 ticks per quarter
@@ -62,27 +64,14 @@ void MarkerFileWriter::appendMarker(double exactTicks) {
     put(buffer_, kMarkerEvent);
 }
 
-bool MarkerFileWriter::finishAndWrite(const std::filesystem::path& folder, std::string_view name,
-                                      std::string_view successMessage, StatusText& status,
-                                      const std::function<void()>& onWritten) {
+const std::vector<std::uint8_t>& MarkerFileWriter::finish() {
     put(buffer_, kEndOfTrack);
+    // The whole 32-bit length: a long film's markers do not fit in 16 bits.
     const auto length = static_cast<std::uint32_t>(buffer_.size() - kTrackDataOffset);
     for (int i = 0; i < 4; ++i) {
         buffer_[kTrackLengthOffset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
     }
-
-    std::string fileName(name);
-    fileName += ".mid";
-    if (const auto error = writeNewFile(folder / fileName, buffer_)) {
-        status.append(kMidiFileError);
-        status.append(*error);
-        status.append("\n");
-        return false;
-    }
-    if (onWritten) onWritten();
-    status.replaceAll(kScanningWord, "");
-    status.append(successMessage);
-    return true;
+    return buffer_;
 }
 
 }  // namespace kestrin

@@ -1,23 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "report/status_text.h"
 #include "timecode/frame_rate.h"
 
 namespace kestrin {
 
-inline constexpr const char* kMidiFileError = "Midi File error:\n";
-inline constexpr const char* kScanningWord = "scanning...";
-
-// Builds the marker file in memory while a scan runs: a format-0 Standard MIDI File with one
-// track, 9600 ticks per quarter note at 120 per minute, an SMPTE offset, and a marker "x" at the
-// video start, the scan start and every cut. Used in the order begin, appendCut..., finishAndWrite.
+// Builds the marker file in memory: a format-0 Standard MIDI File with one track, 9600 ticks per
+// quarter note at 120 per minute, an SMPTE offset, and a marker "x" at the video start, the scan
+// start and every cut. Used in the order begin, appendCut..., finish.
 class MarkerFileWriter {
 public:
     explicit MarkerFileWriter(const rateStructure& rate) : rate_(rate) {}
@@ -29,11 +21,8 @@ public:
     // A cut `frameDistance` frames after the previous marker.
     void appendCut(std::int64_t frameDistance);
 
-    // Closes the track and writes "<name>.mid" into `folder`, never over an existing file.
-    // Success removes "scanning..." from the status text and appends `successMessage`;
-    // `onWritten` runs between the write and that report. Failure appends the system's error.
-    bool finishAndWrite(const std::filesystem::path& folder, std::string_view name, std::string_view successMessage,
-                        StatusText& status, const std::function<void()>& onWritten = {});
+    // Closes the track and gives the whole file.
+    const std::vector<std::uint8_t>& finish();
 
     const std::vector<std::uint8_t>& bytes() const { return buffer_; }
     double remainder() const { return remainder_; }

@@ -1,69 +1,66 @@
 #include "scan/compare_frames.h"
 
-#include <cstdlib>
+#include <algorithm>
 
-#include "markerfile/marker_file_writer.h"
+#include "scan/compare_rule.h"
 #include "scan/frame_reader.h"
-#include "scan/grid_averages.h"
 #include "scan/saturating.h"
 
 namespace kestrin {
 namespace {
 
-bool differs(std::int64_t a, std::int64_t b, std::int32_t sensitivity) { return std::llabs(a - b) > sensitivity; }
+// Enough room for the whole stretch up front, within reason: a damaged file may claim a day.
+constexpr std::int64_t kReserveFrames = 1 << 20;
 
 }  // namespace
 
-ScanOutcome compareFrames(const ScanJob& job, StatusText& status, const std::atomic<bool>& abortFlag,
-                          ScanObserver& observer) {
-    MarkerFileWriter writer(job.rate);
-    writer.begin(job.distanceFromSessionToVideo, job.distanceFromVideoToStart);
-
-    std::string error;
-    const MediaTime start{saturatingMul(job.codecFrameFactor, job.distanceFromVideoToStart), job.timeScale};
-    auto reader = FrameReader::open(job.videoFile, start, error);
+ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
+    ScanResult result;
+    const MediaTime start{saturatingMul(job.video.codecFrameFactor, job.distanceFromVideoToStart), job.video.timeScale};
+    auto reader = FrameReader::open(job.videoFile, start);
     if (!reader) {
-        status.append(kAssetReaderError);
-        status.append(error);
-        status.append("\n");
-        return ScanOutcome::Failed;
+        result.end = ScanEnd::Failed;
+        result.failure = reader.error();
+        return result;
     }
+    const auto reserve = static_cast<std::size_t>(std::clamp<std::int64_t>(job.distanceToBeScanned, 0, kReserveFrames));
+    result.signal.times.reserve(reserve);
+    result.signal.averages.reserve(reserve);
 
     std::int64_t frameIndex = 0;
-    std::int64_t lastCutIndex = 0;
     std::int32_t cuts = 0;
     GridAverages previous;
     while (frameIndex < job.distanceToBeScanned) {
-        const VideoFrame* frame = reader->next();
+        const VideoFrame* frame = (*reader)->next();
         if (!frame) {
-            observer.progress(100.0);
+            progress.progress(100.0);
             break;
         }
         const auto averages = gridAverages(*frame);
         if (!averages) {
-            status.append(kPixelBufferFailure);
-            observer.showStatus();
-            observer.returnToIdle();
-            return ScanOutcome::Failed;
+            result.end = ScanEnd::Failed;
+            result.failure = Error{ErrorKind::PictureTooSmall, "a picture narrower or lower than 10 pixels"};
+            return result;
         }
         const GridAverages& current = *averages;
-        if (differs(current.r, previous.r, job.sensitivity) || differs(current.g, previous.g, job.sensitivity) ||
-            differs(current.b, previous.b, job.sensitivity)) {
-            observer.cutCount(++cuts);
-            writer.appendCut(frameIndex - lastCutIndex);
-            lastCutIndex = frameIndex;
+        const std::int64_t time = (*reader)->lastFrameTime().value;
+        result.signal.times.push_back(time);
+        result.signal.averages.push_back({static_cast<std::uint8_t>(current.r), static_cast<std::uint8_t>(current.g),
+                                          static_cast<std::uint8_t>(current.b)});
+        ++result.examined;
+        if (frameComparisonCut(previous, current, job.sensitivity)) {
+            progress.cutCount(++cuts);
+            result.cuts.push_back({frameIndex, time});
         }
-        if (abortFlag.load()) {
-            status.append(kProcessAborted);
-            observer.showStatus();
-            return ScanOutcome::Aborted;
+        if (stop.load()) {
+            result.end = ScanEnd::Aborted;
+            return result;
         }
-        observer.progress(static_cast<double>(frameIndex + 1) / static_cast<double>(job.distanceToBeScanned) * 100.0);
+        progress.progress(static_cast<double>(frameIndex + 1) / static_cast<double>(job.distanceToBeScanned) * 100.0);
         previous = current;
         ++frameIndex;
     }
-    return writer.finishAndWrite(job.folder, job.fileName, kCompareFramesSuccess, status) ? ScanOutcome::Written
-                                                                                           : ScanOutcome::WriteFailed;
+    return result;
 }
 
 }  // namespace kestrin

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <atomic>
-
-#include "report/status_text.h"
 #include "scan/scan_job.h"
+#include "scan/scan_progress.h"
+#include "scan/scan_result.h"
 
 namespace kestrin {
 
-inline constexpr const char* kAssetReaderError = "Asset Reader error:\n";
-inline constexpr const char* kPixelBufferFailure = "Pixel buffer could not instantiate.\n";
-inline constexpr const char* kCompareFramesSuccess = "SUCCESS! .mid file written\n";
-
 // Decodes the video from the scan start and marks a cut wherever the average red, green or blue
-// of a sparse pixel grid moves by more than the sensitivity from one frame to the next.
-ScanOutcome compareFrames(const ScanJob& job, StatusText& status, const std::atomic<bool>& abortFlag,
-                          ScanObserver& observer);
+// of a sparse pixel grid moves by more than the sensitivity from one frame to the next. Examines
+// at most distanceToBeScanned frames; fails when the video cannot be read (the reader's error)
+// or a picture is too small for the grid (ErrorKind::PictureTooSmall).
+ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop);
 
 }  // namespace kestrin

@@ -45,11 +45,11 @@ Loaded load() {
 
 }  // namespace
 
-const FfmpegModule* ffmpegModule(std::string& error) {
+Result<const FfmpegModule*> ffmpegModule() {
     static std::once_flag once;
     static Loaded loaded;
     std::call_once(once, [] { loaded = load(); });
-    if (!loaded.module) error = loaded.error;
+    if (!loaded.module) return Error{ErrorKind::Unsupported, loaded.error};
     return loaded.module;
 }
 

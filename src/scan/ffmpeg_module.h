@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "report/error.h"
 #include "scan/media_time.h"
 #include "scan/sample_track_reader.h"
 #include "scan/video_frame.h"
@@ -24,9 +25,9 @@ public:
 // module of their own, loaded the first time a picture must be decoded or a container without
 // sample tables demuxed.
 struct FfmpegModule {
-    std::unique_ptr<FrameSource> (*openFrames)(const std::filesystem::path& file, MediaTime start,
-                                               bool convertWholeFrames, std::string& error);
-    SampleTrackResult (*demuxSampleTrack)(const std::filesystem::path& file);
+    Result<std::unique_ptr<FrameSource>> (*openFrames)(const std::filesystem::path& file, MediaTime start,
+                                                       bool convertWholeFrames);
+    Result<SampleTrackRead> (*demuxSampleTrack)(const std::filesystem::path& file);
 };
 
 using LogFunction = void (*)(std::string_view line);
@@ -34,7 +35,7 @@ using FfmpegModuleEntry = const FfmpegModule* (*)(LogFunction log);
 inline constexpr const char* kFfmpegModuleEntry = "kestrin_ffmpeg_module";
 inline constexpr const char* kFfmpegModuleFile = "libkestrin_ffmpeg.so";
 
-// The module, loaded on the first call; nothing, and why in `error`, when it cannot be loaded.
-const FfmpegModule* ffmpegModule(std::string& error);
+// The module, loaded on the first call, or why it cannot be loaded.
+Result<const FfmpegModule*> ffmpegModule();
 
 }  // namespace kestrin

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
+#include "report/error.h"
 #include "scan/media_time.h"
 #include "scan/video_frame.h"
 
@@ -22,10 +22,10 @@ public:
         bool convertWholeFrames = false;
     };
 
-    static std::unique_ptr<FrameReader> open(const std::filesystem::path& file, MediaTime start, std::string& error,
-                                             Options options);
-    static std::unique_ptr<FrameReader> open(const std::filesystem::path& file, MediaTime start, std::string& error) {
-        return open(file, start, error, Options{});
+    static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start,
+                                                     Options options);
+    static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start) {
+        return open(file, start, Options{});
     }
     ~FrameReader();
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "markerfile/marker_file_writer.h"
 #include "report/diagnostic_log.h"
 #include "scan/sample_track_reader.h"
 #include "scan/saturating.h"
@@ -30,65 +29,71 @@ std::int64_t surveyKeyFrameInterval(const SampleTrack& track, std::int64_t surve
     return interval;
 }
 
+// The probe's samples while the file is still the one it read; read again once it has changed.
+Result<std::shared_ptr<const SampleTrack>> samplesToWalk(const ScanJob& job) {
+    if (job.samples && job.samplesOf && identify(job.videoFile) == job.samplesOf) return job.samples;
+    auto read = readSampleTrack(job.videoFile);
+    if (!read) return read.error();
+    return std::make_shared<const SampleTrack>(std::move(read->track));
+}
+
 }  // namespace
 
-ScanOutcome seekKeyFrames(const ScanJob& job, StatusText& status, const std::atomic<bool>& abortFlag,
-                          ScanObserver& observer) {
-    MarkerFileWriter writer(job.rate);
-    writer.begin(job.distanceFromSessionToVideo, job.distanceFromVideoToStart);
-
-    auto samples = readSampleTrack(job.videoFile);
-    if (!samples.track || samples.track->empty()) {
-        status.append(kNoSampleCursors);
-        return ScanOutcome::Failed;
+ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
+    ScanResult result;
+    auto samples = samplesToWalk(job);
+    if (!samples || !*samples || (*samples)->empty()) {
+        result.end = ScanEnd::Failed;
+        result.failure = samples ? Error{ErrorKind::NotAVideo, "The video track holds no samples."} : samples.error();
+        return result;
     }
     logLine("can provide sample cursors.");
-    const SampleTrack& track = *samples.track;
+    const SampleTrack& track = **samples;
 
-    const std::int64_t factor = job.codecFrameFactor;
+    const std::int64_t factor = job.video.codecFrameFactor;
     const std::int64_t scanEnd =
         saturatingMul(saturatingAdd(job.distanceToBeScanned, job.distanceFromVideoToStart), factor);
-    const std::int64_t videoEnd = saturatingMul(job.totalVideoLengthInFrames, factor);
-    const std::int64_t surveyFrames = std::min<std::int64_t>(300 * static_cast<std::int64_t>(job.rate.fps),
-                                                             job.totalVideoLengthInFrames);
+    const std::int64_t videoEnd = saturatingMul(job.video.totalVideoLengthInFrames, factor);
+    // Five minutes of frames at the timecode's rate, or the whole video when it is shorter.
+    const std::int64_t surveyFrames =
+        std::min<std::int64_t>(300 * static_cast<std::int64_t>(job.fps), job.video.totalVideoLengthInFrames);
     const std::int64_t interval = surveyKeyFrameInterval(track, saturatingMul(surveyFrames, factor));
+    result.signal.keyFrameInterval = interval;
 
     SampleCursor cursor = SampleCursor::atFirstSampleInDecodeOrder(track);
     cursor.stepInPresentationOrderByCount(job.distanceFromVideoToStart);
     const std::int64_t startTime = cursor.presentationTimeStamp().value;
-    if (startTime < scanEnd && startTime < videoEnd) {
-        std::int64_t sampleNumber = 1;
-        std::int64_t lastCutSample = 0;
-        std::int32_t cuts = 0;
-        while (true) {
-            if (cursor.stepInPresentationOrderByCount(1) == 0) {
-                observer.progress(100.0);
-                break;
-            }
-            observer.progress(static_cast<double>(sampleNumber) / static_cast<double>(job.distanceToBeScanned) * 100.0);
-            const std::int64_t t = cursor.presentationTimeStamp().value;
-            if (cursor.isFullSync()) {
-                const std::int64_t frameDistance = sampleNumber - lastCutSample;
-                // Without a measured cadence every key frame is taken for a cut.
-                if (interval == 0 || frameDistance % interval != 0) {
-                    observer.cutCount(++cuts);
-                    writer.appendCut(frameDistance);
-                    lastCutSample = sampleNumber;
-                }
-            }
-            if (abortFlag.load()) {
-                status.append(kProcessAborted);
-                observer.showStatus();
-                return ScanOutcome::Aborted;
-            }
-            if (t >= scanEnd) break;
-            ++sampleNumber;
-            if (t >= videoEnd) break;
+    if (startTime >= scanEnd || startTime >= videoEnd) return result;
+
+    std::int64_t sampleNumber = 1;
+    std::int64_t lastCutSample = 0;
+    std::int32_t cuts = 0;
+    while (true) {
+        if (cursor.stepInPresentationOrderByCount(1) == 0) {
+            progress.progress(100.0);
+            break;
         }
+        progress.progress(static_cast<double>(sampleNumber) / static_cast<double>(job.distanceToBeScanned) * 100.0);
+        ++result.examined;
+        const std::int64_t t = cursor.presentationTimeStamp().value;
+        if (cursor.isFullSync()) {
+            result.signal.keyFrames.push_back(sampleNumber);
+            // Without a measured cadence every key frame is taken for a cut.
+            if (interval == 0 || (sampleNumber - lastCutSample) % interval != 0) {
+                progress.cutCount(++cuts);
+                result.cuts.push_back({sampleNumber, t});
+                lastCutSample = sampleNumber;
+            }
+        }
+        if (stop.load()) {
+            result.end = ScanEnd::Aborted;
+            return result;
+        }
+        if (t >= scanEnd) break;
+        ++sampleNumber;
+        if (t >= videoEnd) break;
     }
-    const bool written = writer.finishAndWrite(job.folder, job.fileName, kSeekKeyFramesSuccess, status,
-                                               [&] { observer.progress(100.0); });
-    return written ? ScanOutcome::Written : ScanOutcome::WriteFailed;
+    return result;
 }
 
 }  // namespace kestrin

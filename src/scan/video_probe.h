@@ -2,21 +2,29 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <string>
 
+#include "report/error.h"
+#include "scan/file_identity.h"
 #include "scan/media_time.h"
+#include "scan/sample_track.h"
 
 namespace kestrin {
 
-// What choosing a video needs to know of it, read without decoding a picture.
+// What choosing a video needs to know of it, read without decoding a picture. The samples are
+// kept, so that the key-frame scan walks what the probe measured instead of reading it again.
 struct VideoProbe {
     float nominalFrameRate = 0.0f;
-    MediaTime lastDecodeTime;     // of the last sample in decode order
-    MediaTime lastSampleDuration;
+    MediaTime frameDuration;     // one frame: codecFrameFactor units of 1/timeScale second
+    MediaTime lastDecodeTime;    // of the last sample in decode order
+    std::int64_t frameCount = 0;  // the frames a viewer sees
+    std::shared_ptr<const SampleTrack> samples;
+    std::optional<FileIdentity> identity;  // of the file the samples were read from
 };
 
-// Nothing when the file cannot be opened or has no video samples; `error` says why.
-std::optional<VideoProbe> probeVideo(const std::filesystem::path& file, std::string& error);
+// Fails when the file cannot be opened or has no video samples; the error says why in words a
+// user can act on.
+Result<VideoProbe> probeVideo(const std::filesystem::path& file);
 
 }  // namespace kestrin

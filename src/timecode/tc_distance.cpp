@@ -27,10 +27,7 @@ std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second, 
     return static_cast<std::int32_t>(*walked);
 }
 
-Timecode distanceToTC(std::int64_t count, FrameRateContext& context, std::int64_t rateControlSelection,
-                      StatusText& status) {
-    context.setFrameRateContext(rateControlSelection);
-    const rateStructure& rate = context.rate();
+Timecode distanceToTC(std::int64_t count, const rateStructure& rate, StatusText& status) {
     if (count <= 0) return Timecode();  // no caller passes a negative count; 00:00:00:00 at every rate
     if (rate.dropFrameFlag == 0) {
         const std::int64_t f = rate.fps;

@@ -16,10 +16,8 @@ inline constexpr const char* kDropFrameHourOverflow =
 std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second, const rateStructure& rate,
                                  StatusText& status);
 
-// The label `count` frames after 00:00:00:00. The rate control's selection is applied to the
-// context first, so the conversion always uses the rate the user sees, and the context stays
-// set to it afterwards.
-Timecode distanceToTC(std::int64_t count, FrameRateContext& context, std::int64_t rateControlSelection,
-                      StatusText& status);
+// The label `count` frames after 00:00:00:00 at `rate`; a drop-frame count past hour 24 is
+// reported on the status text and gives 00:00:00:00.
+Timecode distanceToTC(std::int64_t count, const rateStructure& rate, StatusText& status);
 
 }  // namespace kestrin

@@ -40,7 +40,8 @@ public:
                frame_ == other.frame_;
     }
 
-    // True when every character is one of 0-9; the empty text is digits only.
+    // Tests a text for non-numbers: true when there are none, every character being one of 0-9
+    // (the empty text included).
     static bool testForNonNumbers(std::string_view text);
     // Digits read right-aligned: the last two are frames, then seconds, minutes, hours.
     static Timecode stringToTC(std::string_view digits);

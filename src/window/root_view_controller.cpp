@@ -18,10 +18,6 @@ namespace {
 
 std::filesystem::path localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
-QString displayPath(const std::optional<std::filesystem::path>& path) {
-    return path ? QFile::decodeName(QByteArray::fromStdString(path->string())) : QString();
-}
-
 // The one local file a drag carries, if it carries exactly that; folders are not videos.
 QString droppedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
@@ -48,12 +44,18 @@ RootViewController::~RootViewController() = default;
 void RootViewController::viewDidLoad() {
     // A field's delegate sees the user's edits (textEdited), never the text the core puts back,
     // so showing a display form cannot start another round.
-    for (QLineEdit* field : {sessionStartTextField.data(), videoStartTextField.data(), startTextField.data(),
-                             endTextField.data()}) {
-        connect(field, &QLineEdit::textEdited, this, &RootViewController::controlTextDidChange);
-        connect(field, &QLineEdit::editingFinished, this, &RootViewController::controlTextDidEndEditing);
+    for (TimecodeField f : kTimecodeFields) {
+        QLineEdit* edit = view_.field(f);
+        connect(edit, &QLineEdit::textEdited, this, [this, f](const QString& text) { controlTextDidChange(f, text); });
+        connect(edit, &QLineEdit::editingFinished, this, &RootViewController::controlTextDidEndEditing);
     }
+    // Whatever puts text into these (typing, pasting, the program itself), the job hears of it.
+    connect(midiFileNameTextField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { controller_->midiFileNameTextChanged(text.toStdString()); });
+    connect(modeSensitivityTextField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { controller_->sensitivityTextChanged(text.toStdString()); });
     controller_->viewDidLoad();
+    controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
 }
 
 void RootViewController::awakeFromNib() {
@@ -74,9 +76,7 @@ void RootViewController::connectActions() {
     connect(endClearButton, &QPushButton::clicked, this, &RootViewController::endClearPressed);
     // clicked, not toggled: only the user's press is an action.
     connect(useLastTCCheckBox_, &QCheckBox::clicked, this, &RootViewController::useLastTCbutton);
-    for (int i = 0; i < modeControl_->segmentCount(); ++i) {
-        connect(modeControl_->segment(i), &QPushButton::clicked, this, &RootViewController::modeButton);
-    }
+    connect(modeControl_, &SegmentedControl::segmentClicked, this, &RootViewController::modeButton);
     connect(runButton, &QPushButton::clicked, this, &RootViewController::runPressed);
     connect(abortButton, &QPushButton::clicked, this, &RootViewController::abortPressed);
     connect(clearConsoleButton_, &QPushButton::clicked, this, &RootViewController::clearConsole);
@@ -84,26 +84,21 @@ void RootViewController::connectActions() {
     connect(guideDoneButton, &QPushButton::clicked, this, &RootViewController::doneWithGuideButton);
 }
 
-void RootViewController::videoChosen(const QString& file) {
-    controller_->videoChosen(localPath(file));
-    showChosenPaths();
-}
+void RootViewController::videoChosen(const QString& file) { controller_->videoChosen(localPath(file)); }
 
-void RootViewController::folderChosen(const QString& folder) {
-    controller_->folderChosen(localPath(folder));
-    showChosenPaths();
-}
+void RootViewController::folderChosen(const QString& folder) { controller_->folderChosen(localPath(folder)); }
 
 // The core may refuse a file it cannot measure; the fields show what the job holds, scrolled
 // to the end of a long path, where its name is.
-void RootViewController::showChosenPaths() {
-    for (auto [field, path] : {std::pair{videoPathField_.data(), displayPath(controller_->videoFile())},
-                               std::pair{folderPathField_.data(), displayPath(controller_->folder())}}) {
+void RootViewController::showChosenPaths(const QString& video, const QString& folder) {
+    for (auto [field, path] : {std::pair{videoPathField_.data(), video}, std::pair{folderPathField_.data(), folder}}) {
         field->setText(path);
         field->setToolTip(path);
         field->end(false);
     }
 }
+
+void RootViewController::showMode(ScanMode mode) { modeControl_->setSelectedSegment(static_cast<int>(mode)); }
 
 void RootViewController::showPanel(PanelKind kind) {
     const bool video = kind == PanelKind::Video;
@@ -124,8 +119,12 @@ void RootViewController::selectVideo() { showPanel(PanelKind::Video); }
 void RootViewController::selectFolderPressed() { showPanel(PanelKind::Folder); }
 void RootViewController::SelectFolderMenuItem() { showPanel(PanelKind::FolderWithCreate); }
 
-void RootViewController::TCSegmentedControlSelection() { controller_->TCSegmentedControlSelection(); }
-void RootViewController::controlTextDidChange() { controller_->controlTextDidChange(); }
+void RootViewController::TCSegmentedControlSelection() {
+    controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
+}
+void RootViewController::controlTextDidChange(TimecodeField field, const QString& text) {
+    controller_->controlTextDidChange(field, text.toStdString());
+}
 void RootViewController::controlTextDidEndEditing() { controller_->controlTextDidEndEditing(); }
 void RootViewController::sessionClearPressed() { controller_->sessionClearPressed(); }
 void RootViewController::videoClearPressed() { controller_->videoClearPressed(); }
@@ -140,10 +139,8 @@ void RootViewController::useLastTCbutton() {
     controller_->useLastTCbutton(on);
 }
 
-void RootViewController::modeButton() {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(sender())) {
-        controller_->modeButton(button->text().toStdString());
-    }
+void RootViewController::modeButton(int segment) {
+    if (segment >= 0 && segment < static_cast<int>(kScanModes.size())) controller_->modeButton(kScanModes[segment].mode);
 }
 
 void RootViewController::runPressed() { controller_->runPressed(); }

@@ -62,6 +62,10 @@ public:
     void videoChosen(const QString& file);
     void folderChosen(const QString& folder);
 
+    // What the core decided, for the controls that have no reference of their own.
+    void showMode(ScanMode mode);
+    void showChosenPaths(const QString& video, const QString& folder);
+
     // Actions.
     void selectVideoPressed();
     void OpenVideoMenuItem();
@@ -69,14 +73,14 @@ public:
     void selectFolderPressed();
     void SelectFolderMenuItem();
     void TCSegmentedControlSelection();
-    void controlTextDidChange();
+    void controlTextDidChange(TimecodeField field, const QString& text);
     void controlTextDidEndEditing();
     void sessionClearPressed();
     void videoClearPressed();
     void startClearPressed();
     void endClearPressed();
     void useLastTCbutton();  // reads the sending button's state
-    void modeButton();       // reads the sending button's title
+    void modeButton(int segment);
     void runPressed();
     void abortPressed();
     void clearConsole();
@@ -97,7 +101,6 @@ private:
     void viewDidLoad();
     void awakeFromNib();
     void showPanel(PanelKind kind);
-    void showChosenPaths();
 
     QPointer<QLineEdit> videoPathField_;
     QPointer<QLineEdit> folderPathField_;

@@ -107,11 +107,9 @@ void RootViewController::loadView() {
 
     // Frame rate.
     auto* rate = new QGroupBox(QStringLiteral("Frame rate"), this);
-    timeBaseSegmentedControl = named(
-        new SegmentedControl({QStringLiteral("30"), QStringLiteral("29.97"), QStringLiteral("29.97 DF"),
-                              QStringLiteral("25"), QStringLiteral("24"), QStringLiteral("23.976")},
-                             rate),
-        "timeBaseSegmentedControl");
+    QStringList rateLabels;
+    for (const FrameRate& r : FrameRateTable) rateLabels << QString::fromLatin1(r.label);
+    timeBaseSegmentedControl = named(new SegmentedControl(rateLabels, rate), "timeBaseSegmentedControl");
     timeBaseSegmentedControl->setToolTip(QStringLiteral("Frames per second; choosing a video selects its own rate"));
     auto* rateRow = new QHBoxLayout(rate);
     rateRow->addWidget(timeBaseSegmentedControl);
@@ -162,8 +160,9 @@ void RootViewController::loadView() {
 
     // Mode and sensitivity.
     auto* mode = new QGroupBox(QStringLiteral("Scan mode"), this);
-    modeControl_ = named(new SegmentedControl({QStringLiteral("compare frames"), QStringLiteral("seek keyframes")}, mode),
-                         "modeControl");
+    QStringList modeTitles;
+    for (const ScanModeInfo& m : kScanModes) modeTitles << QString::fromLatin1(m.title);
+    modeControl_ = named(new SegmentedControl(modeTitles, mode), "modeControl");
     modeControl_->segment(0)->setObjectName(QStringLiteral("compareFramesButton"));
     modeControl_->segment(0)->setToolTip(QStringLiteral("Decode every frame and compare colour levels"));
     modeControl_->segment(1)->setObjectName(QStringLiteral("seekKeyframesButton"));

@@ -1,5 +1,6 @@
 #include "window/widget_view.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,9 +15,12 @@ namespace kestrin {
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
-std::string text(const QString& s) { return s.toStdString(); }
 
 int progressUnits(double value) { return qRound(value * WidgetView::kProgressSteps); }
+
+QString displayPath(const std::optional<std::filesystem::path>& path) {
+    return path ? QFile::decodeName(QByteArray::fromStdString(path->string())) : QString();
+}
 
 }  // namespace
 
@@ -30,50 +34,41 @@ QLineEdit* WidgetView::field(TimecodeField f) const {
     return nullptr;
 }
 
-QWidget* WidgetView::jobControl(JobControl c) const {
-    switch (c) {
-        case JobControl::SelectVideoButton: return window_.selectVideoButton;
-        case JobControl::SelectFolderButton: return window_.selectFolderButton;
-        case JobControl::MidiFileNameTextField: return window_.midiFileNameTextField;
-        case JobControl::TimeBaseSegmentedControl: return window_.timeBaseSegmentedControl;
-        case JobControl::SessionStartTextField: return window_.sessionStartTextField;
-        case JobControl::VideoStartTextField: return window_.videoStartTextField;
-        case JobControl::StartTextField: return window_.startTextField;
-        case JobControl::EndTextField: return window_.endTextField;
-        case JobControl::SessionClearButton: return window_.sessionClearButton;
-        case JobControl::VideoClearButton: return window_.videoClearButton;
-        case JobControl::StartClearButton: return window_.startClearButton;
-        case JobControl::EndClearButton: return window_.endClearButton;
-        case JobControl::ModeSensitivityTextField: return window_.modeSensitivityTextField;
-        case JobControl::RunButton: return window_.runButton;
+QList<QWidget*> WidgetView::jobControls() const {
+    return {window_.selectVideoButton,  window_.selectFolderButton, window_.midiFileNameTextField,
+            window_.timeBaseSegmentedControl, window_.sessionStartTextField, window_.videoStartTextField,
+            window_.startTextField,     window_.endTextField,       window_.sessionClearButton,
+            window_.videoClearButton,   window_.startClearButton,   window_.endClearButton,
+            window_.runButton};
+}
+
+void WidgetView::showRunning(bool running) {
+    for (QWidget* w : jobControls()) {
+        if (w) w->setEnabled(!running);
     }
-    return nullptr;
+    if (window_.abortButton) window_.abortButton->setEnabled(running);
+    if (window_.runSpinner) {
+        if (running) {
+            window_.runSpinner->startAnimation();
+        } else {
+            window_.runSpinner->stopAnimation();
+        }
+    }
 }
 
-std::int64_t WidgetView::rateControlSelection() const {
-    return window_.timeBaseSegmentedControl ? window_.timeBaseSegmentedControl->selectedSegment() : 0;
-}
-
-void WidgetView::selectRateSegment(std::int64_t segment) {
-    if (window_.timeBaseSegmentedControl) window_.timeBaseSegmentedControl->setSelectedSegment(static_cast<int>(segment));
-}
-
-std::string WidgetView::midiFileNameText() const {
-    return window_.midiFileNameTextField ? text(window_.midiFileNameTextField->text()) : std::string();
-}
-
-std::string WidgetView::sensitivityText() const {
-    return window_.modeSensitivityTextField ? text(window_.modeSensitivityTextField->text()) : std::string();
+void WidgetView::showSensitivityEnabled(bool enabled) {
+    if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setEnabled(enabled);
 }
 
 void WidgetView::showSensitivity(const std::string& s) {
     if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setText(text(s));
 }
 
-std::string WidgetView::timecodeFieldText(TimecodeField f) const {
-    QLineEdit* edit = field(f);
-    return edit ? text(edit->text()) : std::string();
+void WidgetView::showRate(std::size_t row) {
+    if (window_.timeBaseSegmentedControl) window_.timeBaseSegmentedControl->setSelectedSegment(static_cast<int>(row));
 }
+
+void WidgetView::showMode(ScanMode mode) { window_.showMode(mode); }
 
 void WidgetView::showTimecode(TimecodeField f, const DisplayForm& form) {
     QLineEdit* edit = field(f);
@@ -84,7 +79,7 @@ void WidgetView::showTimecode(TimecodeField f, const DisplayForm& form) {
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
 
-void WidgetView::setTimecodeColour(TimecodeField f, TextColour colour) {
+void WidgetView::showTimecodeColour(TimecodeField f, TextColour colour) {
     QLineEdit* edit = field(f);
     if (!edit) return;
     QPalette palette = edit->palette();
@@ -92,41 +87,22 @@ void WidgetView::setTimecodeColour(TimecodeField f, TextColour colour) {
     edit->setPalette(palette);
 }
 
-void WidgetView::setJobControlEnabled(JobControl c, bool enabled) {
-    if (QWidget* w = jobControl(c)) w->setEnabled(enabled);
+void WidgetView::showChoices(const std::optional<std::filesystem::path>& video,
+                             const std::optional<std::filesystem::path>& folder) {
+    window_.showChosenPaths(displayPath(video), displayPath(folder));
 }
 
-void WidgetView::setAbortEnabled(bool enabled) {
-    if (window_.abortButton) window_.abortButton->setEnabled(enabled);
-}
-
-void WidgetView::startSpinner() {
-    if (window_.runSpinner) window_.runSpinner->startAnimation();
-}
-
-void WidgetView::stopSpinner() {
-    if (window_.runSpinner) window_.runSpinner->stopAnimation();
-}
-
-void WidgetView::setProgressMinimum(double minimum) {
-    if (window_.progressBar) window_.progressBar->setMinimum(progressUnits(minimum));
-}
-
-void WidgetView::setProgressMaximum(double maximum) {
-    if (window_.progressBar) window_.progressBar->setMaximum(progressUnits(maximum));
-}
-
-void WidgetView::setProgress(double percent) {
+void WidgetView::showProgress(double percent) {
     QProgressBar* bar = window_.progressBar;
     // A level past either end shows as that end, where the bar would drop the value.
     if (bar) bar->setValue(qBound(bar->minimum(), progressUnits(percent), bar->maximum()));
 }
 
-void WidgetView::setCutCount(std::int32_t cuts) {
+void WidgetView::showCutCount(std::int32_t cuts) {
     if (window_.progressTextField) window_.progressTextField->setText(QString::number(cuts));
 }
 
-void WidgetView::showStatus(const std::string& status) {
+void WidgetView::showConsole(const std::string& status) {
     if (window_.consoleOutput) window_.consoleOutput->setPlainText(text(status));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include "controller/view.h"
 
 class QLineEdit;
@@ -9,40 +11,35 @@ namespace kestrin {
 
 class RootViewController;
 
-// The core's View on the window's widgets: it reads what the user typed and selected and shows
-// what the core decides, nothing more. Used on the GUI thread only.
+// The core's View on the window's widgets: it shows what the core decides, nothing more. Used on
+// the GUI thread only.
 class WidgetView : public View {
 public:
     explicit WidgetView(RootViewController& window) : window_(window) {}
 
-    std::int64_t rateControlSelection() const override;
-    void selectRateSegment(std::int64_t segment) override;
-    std::string midiFileNameText() const override;
-    std::string sensitivityText() const override;
+    void showRunning(bool running) override;
+    void showSensitivityEnabled(bool enabled) override;
     void showSensitivity(const std::string& text) override;
-
-    std::string timecodeFieldText(TimecodeField field) const override;
+    void showRate(std::size_t row) override;
+    void showMode(ScanMode mode) override;
     void showTimecode(TimecodeField field, const DisplayForm& form) override;
-    void setTimecodeColour(TimecodeField field, TextColour colour) override;
-
-    void setJobControlEnabled(JobControl control, bool enabled) override;
-    void setAbortEnabled(bool enabled) override;
-    void startSpinner() override;
-    void stopSpinner() override;
-    void setProgressMinimum(double minimum) override;
-    void setProgressMaximum(double maximum) override;
-    void setProgress(double percent) override;
-    void setCutCount(std::int32_t cuts) override;
-    void showStatus(const std::string& status) override;
+    void showTimecodeColour(TimecodeField field, TextColour colour) override;
+    void showChoices(const std::optional<std::filesystem::path>& video,
+                     const std::optional<std::filesystem::path>& folder) override;
+    void showProgress(double percent) override;
+    void showCutCount(std::int32_t cuts) override;
+    void showConsole(const std::string& text) override;
     void runFinished(ScanOutcome outcome) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.
     static constexpr int kProgressSteps = 10;
 
-private:
     QLineEdit* field(TimecodeField f) const;
-    QWidget* jobControl(JobControl c) const;
+    // The controls a run disables and enables again, in the order it does so; the sensitivity
+    // field, which has a state of its own, is not among them.
+    QList<QWidget*> jobControls() const;
 
+private:
     RootViewController& window_;
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 TEST(DemuxedTrackOrigin, EarliestFrameIsAtZeroWhateverTheFirstStampSays) {
     const auto result = readSampleTrack(KESTRIN_REGRESSION_DATA "/late_first_stamp.ts");
-    ASSERT_TRUE(result.track) << result.error;
-    ASSERT_GE(result.track->size(), 2u);
-    EXPECT_EQ(result.track->inPresentationOrder(0).presentationTime, 0);
+    ASSERT_TRUE(result) << result.error().detail;
+    ASSERT_GE(result->track.size(), 2u);
+    EXPECT_EQ(result->track.inPresentationOrder(0).presentationTime, 0);
 }
 
 }  // namespace

@@ -5,19 +5,16 @@
 
 #include "scan/frame_reader.h"
 #include "scan/grid_averages.h"
-#include "support/video_fixtures.h"
+#include "support/video_catalogue.h"
 
 namespace kestrin::test {
 namespace {
 
 TEST(UnknownMatrixCode, FramesDecodeWithTheDefaultMatrix) {
-    const auto video = fixtureVideo("matrix_code_119.mpg",
-                                    "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
-    std::string error;
-    auto reader = FrameReader::open(video, MediaTime{0, 25}, error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = FrameReader::open(videos::matrixCode119(), MediaTime{0, 25});
+    ASSERT_TRUE(reader) << reader.error().detail;
     int frames = 0;
-    while (const VideoFrame* frame = reader->next()) {
+    while (const VideoFrame* frame = (*reader)->next()) {
         ++frames;
         const auto averages = gridAverages(*frame);
         ASSERT_TRUE(averages);

@@ -3,7 +3,7 @@
 // field went back to showing a label the job no longer held.
 #include <gtest/gtest.h>
 
-#include "controller_fixture.h"
+#include "support/desk.h"
 
 namespace kestrin::test {
 namespace {
@@ -19,7 +19,7 @@ TEST(TimecodeFieldFallback, RefusedTextAfterClearShowsTheClearedLabel) {
 
 TEST(TimecodeFieldFallback, RefusedTextAfterTheVideosEndShowsThatEnd) {
     Desk d;
-    d.chooseJob(makeShotVideo(kShots25));
+    d.chooseJob(videos::shots(videos::kShots25));
     const std::string end = d.view.shown(TimecodeField::End);
     ASSERT_NE(end, "00:00:00:00");
     d.type(TimecodeField::End, end + "x");

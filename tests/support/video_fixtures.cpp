@@ -3,25 +3,30 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <fstream>
+
+#include "support/shell.h"
 
 namespace kestrin::test {
-
-bool run(const std::string& command) {
-    const int rc = std::system(command.c_str());
-    EXPECT_EQ(rc, 0) << command;
-    return rc == 0;
-}
 
 std::filesystem::path fixtureVideo(const std::string& fileName, const std::string& args) {
     const std::filesystem::path dir = KESTRIN_TEST_VIDEO_DIR;
     std::filesystem::create_directories(dir);
     const auto target = dir / fileName;
-    if (std::filesystem::exists(target)) return target;
+    // Beside each video, the arguments it was made from: the same name asked for with others
+    // would otherwise give whichever test ran first its own file.
+    const auto recipe = dir / (fileName + ".args");
+    // A video kept without its recipe comes from before recipes were kept: made again.
+    if (std::filesystem::exists(target) && std::filesystem::exists(recipe)) {
+        EXPECT_EQ(readFile(recipe), args) << fileName << " is defined twice, with different arguments";
+        return target;
+    }
     // Made under a private name and renamed, so tests running side by side never see half a file.
     const auto partial = dir / (std::to_string(::getpid()) + "-" + fileName);
     const std::string format = target.extension() == ".mov" ? " -f mov" : "";
-    if (!run("ffmpeg -v error -nostdin -y " + args + format + " '" + partial.string() + "'")) return target;
+    if (!run("ffmpeg -v error -nostdin -y " + args + format + " " + shellQuote(partial.string()))) return target;
+    { std::ofstream(dir / (std::to_string(::getpid()) + "-" + fileName + ".args"), std::ios::binary) << args; }
+    std::filesystem::rename(dir / (std::to_string(::getpid()) + "-" + fileName + ".args"), recipe);
     std::filesystem::rename(partial, target);
     return target;
 }

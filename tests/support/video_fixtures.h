@@ -6,11 +6,11 @@
 
 namespace kestrin::test {
 
-// Runs a shell command; fails the calling test (and returns false) when it does not succeed.
-bool run(const std::string& command);
-
 // A small video made by the ffmpeg command-line tool and kept in the build folder, so each is
 // made once per build however many tests use it. `args` go between "ffmpeg -y" and the output.
+// A name stands for one video: asking for it with other arguments fails the test, so that no two
+// tests can make different files under one name. Tests take their videos from the catalogue
+// (video_catalogue.h), where each is defined once.
 std::filesystem::path fixtureVideo(const std::string& fileName, const std::string& args);
 
 struct Shot {

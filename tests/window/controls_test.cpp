@@ -13,7 +13,8 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
-#include "controller_fixture.h"
+#include "support/temp_dir.h"
+#include "support/video_catalogue.h"
 #include "window/guide_sheet.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
@@ -36,16 +37,6 @@ TEST_F(WindowControls, ModeButtonsSwitchTheScanAndTheSensitivityField) {
         EXPECT_FALSE(root.modeSensitivityTextField->isEnabled());
         EXPECT_TRUE(seek->isChecked());
         EXPECT_FALSE(compare->isChecked());
-    }
-    // A button whose title differs only in letter case or spacing is not a mode button.
-    for (const QString& title : {QStringLiteral("Compare Frames"), QStringLiteral("compare frames "),
-                                 QStringLiteral("compareframes")}) {
-        QPushButton other(title, &root);
-        QObject::connect(&other, &QPushButton::clicked, &root, &RootViewController::modeButton);
-        other.show();
-        press(&other);
-        EXPECT_EQ(root.controller().modeNumber(), 1) << title.toStdString();
-        EXPECT_FALSE(root.modeSensitivityTextField->isEnabled());
     }
     press(compare);
     EXPECT_EQ(root.controller().modeNumber(), 0);
@@ -88,7 +79,7 @@ TEST_F(WindowControls, GuideSheetOpensOverTheWindowAndDoneClosesIt) {
 
 TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
     TempDir dir;
-    const QString video = q(makeShotVideo(kShots25));
+    const QString video = q(videos::shots(videos::kShots25));
     const struct {
         const char* what;
         std::function<void()> open;
@@ -146,7 +137,7 @@ TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
 
 TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
     TempDir dir;
-    const QString video = q(makeShotVideo(kShots25));
+    const QString video = q(videos::shots(videos::kShots25));
     auto drag = [&](const QList<QUrl>& urls) {
         QMimeData mime;
         mime.setUrls(urls);

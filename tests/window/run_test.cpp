@@ -16,7 +16,8 @@
 #include <iterator>
 
 #include "controller/messages.h"
-#include "controller_fixture.h"
+#include "support/scan_runner.h"
+#include "support/shell.h"
 #include "window/run_spinner.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
@@ -28,20 +29,10 @@ using WindowRuns = WindowTest;
 
 QString q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
-std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string shellQuote(const std::string& s) {
-    std::string quoted = "'";
-    for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 TEST_F(WindowRuns, RefusedWhileAFieldIsRedAndNothingElseMoves) {
     TempDir dir;
-    chooseVideo(q(makeShotVideo(kShots25)));
+    chooseVideo(q(videos::shots(videos::kShots25)));
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "take1");
     typeAtEnd(root.sessionStartTextField, "25");  // 25 fps from the probe: no frame 25
@@ -57,7 +48,7 @@ TEST_F(WindowRuns, RefusedWhileAFieldIsRedAndNothingElseMoves) {
 
 TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     TempDir dir;
-    chooseVideo(q(makeShotVideo(kShots25)));
+    chooseVideo(q(videos::shots(videos::kShots25)));
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "reel1");
     press(control("useLastTCCheckBox"));
@@ -91,9 +82,7 @@ TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
 
 TEST_F(WindowRuns, AbortMidRunWritesNothingWhileTheWindowKeepsAnswering) {
     TempDir dir;
-    const auto longVideo = fixtureVideo(
-        "long640x360_3000.mp4",
-        "-f lavfi -i testsrc2=s=640x360:r=25 -frames:v 3000 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    const auto longVideo = videos::longPattern();
     chooseVideo(q(longVideo));
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "long");
@@ -123,9 +112,7 @@ TEST_F(WindowRuns, AbortMidRunWritesNothingWhileTheWindowKeepsAnswering) {
 // stops with it: no marker file, whole or half-written, appears afterwards.
 TEST(WindowShell, ClosingTheWindowMidRunEndsTheApplicationAndWritesNothing) {
     TempDir dir;
-    const auto longVideo = fixtureVideo(
-        "long640x360_3000.mp4",
-        "-f lavfi -i testsrc2=s=640x360:r=25 -frames:v 3000 -c:v libx264 -preset ultrafast -pix_fmt yuv420p");
+    const auto longVideo = videos::longPattern();
     QApplication::setQuitOnLastWindowClosed(true);
     auto* window = new MainWindow;
     window->show();
@@ -178,7 +165,7 @@ TEST_F(WindowRuns, AJobDoneInTheWindowWritesTheSameFileAsTheCommandLine) {
         {"reel3", true, nullptr, "00595900", "01000000", "01000005", nullptr, nullptr},
         {"reel4", true, "29.97 DF", "00000000", "00000000", "00000000", "00000300", nullptr},
     };
-    const auto video = makeShotVideo(kShots25);
+    const auto video = videos::shots(videos::kShots25);
     for (const Job& j : jobs) {
         SCOPED_TRACE(j.name);
         TempDir windowDir, cliDir;
@@ -209,8 +196,8 @@ TEST_F(WindowRuns, AJobDoneInTheWindowWritesTheSameFileAsTheCommandLine) {
         command += " >/dev/null 2>&1 </dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-        const std::string fromWindow = bytesOf(windowDir / (std::string(j.name) + ".mid"));
-        const std::string fromCli = bytesOf(cliDir / (std::string(j.name) + ".mid"));
+        const std::string fromWindow = readFile(windowDir / (std::string(j.name) + ".mid"));
+        const std::string fromCli = readFile(cliDir / (std::string(j.name) + ".mid"));
         ASSERT_FALSE(fromWindow.empty());
         EXPECT_EQ(fromWindow, fromCli);
         EXPECT_TRUE(readWithMidicsv(windowDir / (std::string(j.name) + ".mid")).ok);

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "controller/messages.h"
-#include "support/video_fixtures.h"
+#include "support/video_catalogue.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
 
@@ -141,8 +141,7 @@ TEST_F(WindowTimecodeFields, UseLastTimecodeNeedsAVideoAndActsOnlyWhenOn) {
 
 TEST_F(WindowTimecodeFields, UseLastTimecodeAddsTheVideosLengthToItsStart) {
     // The probe counts the frames before the last one: 251 frames make a length of 250.
-    const auto video = fixtureVideo("grey251_25.mp4",
-                                    "-f lavfi -i color=c=gray:s=64x64:r=25 -frames:v 251 -c:v libx264 -bf 0 -pix_fmt yuv420p");
+    const auto video = videos::grey251();
     chooseVideo(QString::fromStdString(video.string()));
     ASSERT_TRUE(console().contains("approx. video length: 00:00:10:00\n")) << console().toStdString();
     ASSERT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);  // 25 fps, from the probe

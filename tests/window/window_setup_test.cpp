@@ -30,8 +30,14 @@ TEST_F(WindowSetup, OpensIdleWithTheDefaults) {
         EXPECT_DOUBLE_EQ(f->font().pointSizeF(), 14.0);
         EXPECT_EQ(f->font().letterSpacingType(), QFont::AbsoluteSpacing);
         EXPECT_DOUBLE_EQ(f->font().letterSpacing(), 1.0);
-        // Monaco where it is installed, otherwise a monospaced face of the same size.
-        EXPECT_TRUE(QFontInfo(f->font()).fixedPitch()) << QFontInfo(f->font()).family().toStdString();
+        // Monaco where it is installed, otherwise a face whose digits and colon share one width, so
+        // the digits stand still as they push in from the right. (Fontconfig may answer
+        // "monospace" with a face that does not call itself fixed-pitch.)
+        const QFontMetricsF metrics(f->font());
+        for (const QChar c : QStringLiteral("123456789:")) {
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('0')))
+                << QFontInfo(f->font()).family().toStdString() << " " << QString(c).toStdString();
+        }
     }
     EXPECT_EQ(root.modeSensitivityTextField->text(), "10");
     EXPECT_TRUE(root.modeSensitivityTextField->isEnabled());

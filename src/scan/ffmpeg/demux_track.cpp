@@ -8,12 +8,11 @@
 
 namespace kestrin::ffmpeg {
 
-SampleTrackResult demuxSampleTrack(const std::filesystem::path& file) {
-    SampleTrackResult result;
-    auto input = openVideo(file, result.error);
-    if (!input) return result;
+Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file) {
+    auto input = openVideo(file);
+    if (!input) return input.error();
     const TrackTiming& timing = input->timing;
-    if (input->frameRate.num > 0) result.nominalFrameRate = static_cast<float>(av_q2d(input->frameRate));
+    const float nominalFrameRate = input->frameRate.num > 0 ? static_cast<float>(av_q2d(input->frameRate)) : 0.0f;
 
     std::vector<SampleTiming> samples;
     PacketPtr packet(av_packet_alloc());
@@ -36,10 +35,7 @@ SampleTrackResult demuxSampleTrack(const std::filesystem::path& file) {
         }
         av_packet_unref(packet.get());
     }
-    if (samples.empty()) {
-        result.error = "The video track holds no samples.";
-        return result;
-    }
+    if (samples.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
     // Decode times as the sum of the durations before each sample, the first at 0, as sample
     // tables count them; demuxers' guessed decode stamps are not reliable enough to number frames.
     // The track's start time can be a damaged first stamp later than others: the earliest
@@ -52,8 +48,7 @@ SampleTrackResult demuxSampleTrack(const std::filesystem::path& file) {
         origin = std::min(origin, s.presentationTime);
     }
     for (auto& s : samples) s.presentationTime -= origin;
-    result.track.emplace(timing.timeScale, std::move(samples));
-    return result;
+    return SampleTrackRead{SampleTrack(timing.timeScale, std::move(samples)), nominalFrameRate};
 }
 
 }  // namespace kestrin::ffmpeg

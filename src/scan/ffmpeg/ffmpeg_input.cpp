@@ -49,24 +49,28 @@ std::string describe(int averror) {
     return buf;
 }
 
-std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::string& error) {
+Error errorOf(int averror) {
+    ErrorKind kind = ErrorKind::Malformed;
+    if (averror == AVERROR(ENOENT)) kind = ErrorKind::NotFound;
+    if (averror == AVERROR(EACCES) || averror == AVERROR(EPERM) || averror == AVERROR(EIO)) kind = ErrorKind::NotReadable;
+    if (averror == AVERROR(ENOMEM)) kind = ErrorKind::TooLarge;
+    if (averror == AVERROR_DECODER_NOT_FOUND || averror == AVERROR_PATCHWELCOME) kind = ErrorKind::Unsupported;
+    return {kind, describe(averror)};
+}
+
+Result<VideoInput> openVideo(const std::filesystem::path& file) {
     installLogging();
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        error = "The file is a folder.";
-        return std::nullopt;
-    }
+    if (std::filesystem::is_directory(file, ec)) return Error{ErrorKind::NotRegularFile, "The file is a folder."};
     AVFormatContext* raw = nullptr;
     if (const int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); rc < 0) {
-        error = describe(rc);
-        return std::nullopt;
+        Error error = errorOf(rc);
+        if (rc == AVERROR_INVALIDDATA) error.kind = ErrorKind::NotAVideo;
+        return error;
     }
     VideoInput input;
     input.format.reset(raw);
-    if (isStillPicture(raw->iformat)) {
-        error = "The file is a still picture, not a video.";
-        return std::nullopt;
-    }
+    if (isStillPicture(raw->iformat)) return Error{ErrorKind::NotAVideo, "The file is a still picture, not a video."};
 
     AVStream* stream = nullptr;
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
@@ -77,18 +81,12 @@ std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::stri
     }
     // Some containers only reveal their tracks, or the frame rate, from the first packets.
     if (!stream || streamFrameRate(stream).num == 0 || stream->start_time == AV_NOPTS_VALUE) {
-        if (const int rc = avformat_find_stream_info(raw, nullptr); rc < 0 && !stream) {
-            error = describe(rc);
-            return std::nullopt;
-        }
+        if (const int rc = avformat_find_stream_info(raw, nullptr); rc < 0 && !stream) return errorOf(rc);
         for (unsigned i = 0; i < raw->nb_streams && !stream; ++i) {
             if (isVideoTrack(raw->streams[i])) stream = raw->streams[i];
         }
     }
-    if (!stream) {
-        error = "The file has no video track.";
-        return std::nullopt;
-    }
+    if (!stream) return Error{ErrorKind::NotAVideo, "The file has no video track."};
     for (unsigned i = 0; i < raw->nb_streams; ++i) {
         if (raw->streams[i] != stream) raw->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -97,10 +95,7 @@ std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::stri
     input.frameRate = streamFrameRate(stream);
     auto timing = chooseTrackTiming(stream->time_base.num, stream->time_base.den, input.frameRate.num,
                                     input.frameRate.den);
-    if (!timing) {
-        error = "The video track gives no usable timing.";
-        return std::nullopt;
-    }
+    if (!timing) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
     input.timing = *timing;
     input.origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     return input;

@@ -13,6 +13,7 @@ extern "C" {
 #include <optional>
 #include <string>
 
+#include "report/error.h"
 #include "scan/track_timing.h"
 
 namespace kestrin::ffmpeg {
@@ -35,6 +36,8 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
 std::string describe(int averror);
+// An FFmpeg error code as the program's error, the kind told from the code where it says one.
+Error errorOf(int averror);
 
 // An opened file and its first video track, with the unit its frames are counted in.
 struct VideoInput {
@@ -45,8 +48,7 @@ struct VideoInput {
     AVRational frameRate{0, 0};
 };
 
-// Opens the file and finds its first video track. `needRate` asks the demuxer to look at the
-// first packets when the header alone gives no frame rate. On failure, `error` says why.
-std::optional<VideoInput> openVideo(const std::filesystem::path& file, std::string& error);
+// Opens the file and finds its first video track, or says why there is none.
+Result<VideoInput> openVideo(const std::filesystem::path& file);
 
 }  // namespace kestrin::ffmpeg

@@ -36,17 +36,13 @@ public:
 
     ~FrameDecoder() override { sws_freeContext(sws); }
 
-    bool openDecoder(std::string& error) {
+    Status openDecoder() {
         const AVCodecParameters* par = input.stream->codecpar;
         const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-        if (!decoder) {
-            error = "No decoder is available for this video format.";
-            return false;
-        }
+        if (!decoder) return Error{ErrorKind::Unsupported, "No decoder is available for this video format."};
         codec.reset(avcodec_alloc_context3(decoder));
         if (!codec || avcodec_parameters_to_context(codec.get(), par) < 0) {
-            error = "The video decoder could not be set up.";
-            return false;
+            return Error{ErrorKind::Unsupported, "The video decoder could not be set up."};
         }
         codec->pkt_timebase = input.stream->time_base;
         codec->thread_count = 0;  // as many as the machine has
@@ -54,11 +50,8 @@ public:
         // A damaged header can claim a picture of 16000 x 16000, whose frames the decoder would
         // allocate at once; no real video has more pixels than 8192 x 8192.
         codec->max_pixels = std::int64_t{8192} * 8192;
-        if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) {
-            error = describe(rc);
-            return false;
-        }
-        return true;
+        if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) return errorOf(rc);
+        return {};
     }
 
     void seekTo(std::int64_t trackTime) {
@@ -160,18 +153,15 @@ public:
 
 }  // namespace
 
-std::unique_ptr<FrameSource> openFrames(const std::filesystem::path& file, MediaTime start, bool convertWholeFrames,
-                                        std::string& error) {
+Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
+                                                bool convertWholeFrames) {
     auto decoder = std::make_unique<FrameDecoder>();
-    auto input = openVideo(file, error);
-    if (!input) return nullptr;
+    auto input = openVideo(file);
+    if (!input) return input.error();
     decoder->input = std::move(*input);
     decoder->convertWholeFrames = convertWholeFrames;
-    if (!decoder->openDecoder(error)) return nullptr;
-    if (!decoder->packet || !decoder->frame) {
-        error = "Out of memory.";
-        return nullptr;
-    }
+    if (auto opened = decoder->openDecoder(); !opened) return opened.error();
+    if (!decoder->packet || !decoder->frame) return Error{ErrorKind::TooLarge, "Out of memory."};
     const TrackTiming& timing = decoder->input.timing;
     if (start.timescale > 0 && start.value > 0) {
         decoder->start = av_rescale(start.value, timing.timeScale, start.timescale);
@@ -180,7 +170,7 @@ std::unique_ptr<FrameSource> openFrames(const std::filesystem::path& file, Media
         decoder->seekTo(decoder->start);
         decoder->checkSeek = true;
     }
-    return decoder;
+    return std::unique_ptr<FrameSource>(std::move(decoder));
 }
 
 }  // namespace kestrin::ffmpeg

@@ -4,8 +4,8 @@
 
 namespace kestrin::ffmpeg {
 
-std::unique_ptr<FrameSource> openFrames(const std::filesystem::path& file, MediaTime start, bool convertWholeFrames,
-                                        std::string& error);
-SampleTrackResult demuxSampleTrack(const std::filesystem::path& file);
+Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
+                                                bool convertWholeFrames);
+Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file);
 
 }  // namespace kestrin::ffmpeg

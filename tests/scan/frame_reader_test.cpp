@@ -4,12 +4,13 @@
 
 #include "scan/frame_reader.h"
 #include "scan/grid_averages.h"
-#include "scan_fixtures.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
 
 using namespace test;
+using videos::kShotVideos;
 
 
 // Which of the three shots a frame belongs to, by its colour.
@@ -30,22 +31,22 @@ int shotOf(const VideoFrame& frame) {
 TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
     TempDir unused;
     for (const auto& v : kShotVideos) {
-        const auto video = makeShotVideo(v);
-        const ScanJob job = jobFor(video, unused.path(), v.row);
+        const auto video = videos::shots(v);
+        const VideoTiming timing = jobFor(video, unused.path(), v.row).scan.video;
         // Key frames, frames between them and B-frames, on both sides of the joins.
         for (std::int64_t k : {0, 5, 30, 31, 40, 49, 50, 62, 89}) {
-            std::string error;
-            auto reader = FrameReader::open(video, {k * job.codecFrameFactor, job.timeScale}, error);
-            ASSERT_TRUE(reader) << v.file << ": " << error;
+            auto opened = FrameReader::open(video, {k * timing.codecFrameFactor, timing.timeScale});
+            ASSERT_TRUE(opened) << v.file << ": " << opened.error().detail;
+            auto& reader = *opened;
             const VideoFrame* frame = reader->next();
             ASSERT_TRUE(frame) << v.file << " " << k;
-            EXPECT_EQ(reader->lastFrameTime().value, k * job.codecFrameFactor) << v.file << " " << k;
+            EXPECT_EQ(reader->lastFrameTime().value, k * timing.codecFrameFactor) << v.file << " " << k;
             EXPECT_EQ(shotOf(*frame), k < 31 ? 0 : k < 50 ? 1 : 2) << v.file << " " << k;
             int delivered = 1;
             std::int64_t previous = reader->lastFrameTime().value;
             while (reader->next()) {
                 ++delivered;
-                ASSERT_EQ(reader->lastFrameTime().value, previous + job.codecFrameFactor) << v.file << " " << k;
+                ASSERT_EQ(reader->lastFrameTime().value, previous + timing.codecFrameFactor) << v.file << " " << k;
                 previous = reader->lastFrameTime().value;
             }
             EXPECT_EQ(delivered, 90 - k) << v.file << " " << k;
@@ -54,11 +55,10 @@ TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
 }
 
 TEST(FrameReader, StartBeyondTheLastFrameDeliversNothing) {
-    const auto video = makeShotVideo(kShotVideos[0]);
-    std::string error;
-    auto reader = FrameReader::open(video, {500 * 512, 12800}, error);
-    ASSERT_TRUE(reader) << error;
-    EXPECT_EQ(reader->next(), nullptr);
+    const auto video = videos::shots(kShotVideos[0]);
+    auto reader = FrameReader::open(video, {500 * 512, 12800});
+    ASSERT_TRUE(reader) << reader.error().detail;
+    EXPECT_EQ((*reader)->next(), nullptr);
 }
 
 // The grid read straight from the decoder's planes against a conversion of the whole picture.
@@ -79,14 +79,13 @@ TEST(FrameReader, SinglePixelsAgreeWithWholeFrameConversion) {
     };
     for (const auto& c : cases) {
         const auto video = fixtureVideo(std::string("pixels_") + c.file, std::string("-f lavfi -i ") + c.args);
-        std::string error;
-        auto fast = FrameReader::open(video, {0, 25}, error);
-        ASSERT_TRUE(fast) << c.file << ": " << error;
-        auto whole = FrameReader::open(video, {0, 25}, error, {.convertWholeFrames = true});
-        ASSERT_TRUE(whole) << c.file << ": " << error;
+        auto fast = FrameReader::open(video, {0, 25});
+        ASSERT_TRUE(fast) << c.file << ": " << fast.error().detail;
+        auto whole = FrameReader::open(video, {0, 25}, {.convertWholeFrames = true});
+        ASSERT_TRUE(whole) << c.file << ": " << whole.error().detail;
         int frames = 0;
-        while (const VideoFrame* a = fast->next()) {
-            const VideoFrame* b = whole->next();
+        while (const VideoFrame* a = (*fast)->next()) {
+            const VideoFrame* b = (*whole)->next();
             ASSERT_TRUE(b) << c.file;
             EXPECT_EQ(a->convertedWholeFrame(), !c.fastPath) << c.file;
             EXPECT_TRUE(b->convertedWholeFrame());

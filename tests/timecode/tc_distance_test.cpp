@@ -100,8 +100,7 @@ TEST(TCDistance, DropFrameCountsToLabels) {
     };
     for (const auto& c : cases) {
         StatusText status;
-        FrameRateContext context;
-        EXPECT_EQ(label(distanceToTC(c.count, context, 2, status)), c.shown) << c.count;
+        EXPECT_EQ(label(distanceToTC(c.count, FrameRateTable[2], status)), c.shown) << c.count;
         EXPECT_EQ(overflowMessages(status), c.messages) << c.count;
     }
 }
@@ -112,21 +111,9 @@ TEST(TCDistance, NonDropCountsToLabels) {
                           {0, 0, "00:00:00:00"},     {5, 0, "00:00:00:00"},     {0, 1800, "00:01:00:00"}};
     for (const auto& c : cases) {
         StatusText status;
-        FrameRateContext context;
-        EXPECT_EQ(label(distanceToTC(c.count, context, static_cast<std::int64_t>(c.row), status)), c.shown);
+        EXPECT_EQ(label(distanceToTC(c.count, FrameRateTable[c.row], status)), c.shown);
         EXPECT_EQ(status.snapshot(), "");
     }
-}
-
-TEST(TCDistance, DistanceToTCAppliesTheRateControlFirst) {
-    StatusText status;
-    FrameRateContext context;
-    context.setFrameRateContext(2);
-    EXPECT_EQ(label(distanceToTC(1800, context, 0, status)), "00:01:00:00");
-    EXPECT_EQ(context.row(), 0u);
-    // A selection outside the table leaves the context as it was.
-    EXPECT_EQ(label(distanceToTC(1800, context, 9, status)), "00:01:00:00");
-    EXPECT_EQ(context.row(), 0u);
 }
 
 TEST(TCDistance, EveryValidLabelRoundTripsAtEveryRate) {
@@ -134,7 +121,6 @@ TEST(TCDistance, EveryValidLabelRoundTripsAtEveryRate) {
     for (std::size_t row = 0; row < 6; ++row) {
         const rateStructure& rate = FrameRateTable[row];
         StatusText status;
-        FrameRateContext context;
         std::int64_t expectedCount = 0;  // labels are visited in order, so counts rise by one
         for (int h = 0; h < 24; ++h)
             for (int m = 0; m < 60; ++m)
@@ -144,7 +130,7 @@ TEST(TCDistance, EveryValidLabelRoundTripsAtEveryRate) {
                         if (!Timecode::checkTCvalidity(tc, rate)) continue;
                         const std::int32_t n = calculateTCdistance(zero, tc, rate, status);
                         ASSERT_EQ(n, expectedCount) << row << " " << label(tc);
-                        ASSERT_TRUE(distanceToTC(n, context, static_cast<std::int64_t>(row), status).sameLabel(tc))
+                        ASSERT_TRUE(distanceToTC(n, rate, status).sameLabel(tc))
                             << row << " " << label(tc);
                         ++expectedCount;
                     }

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "controller/root_controller.h"
-#include "scan_fixtures.h"
 #include "support/recording_view.h"
+#include "support/temp_dir.h"
+#include "support/video_catalogue.h"
 
 namespace kestrin::test {
 
-inline const ShotVideo& kShots25 = kShotVideos[0];
-
-// The controller behind a recording front, set up as the window opens at 25 fps.
+// The controller behind a recording front, set up as the window opens, at 25 fps, with the name
+// "take1" typed.
 struct Desk {
     RecordingView view;
     TestQueue queue;
@@ -18,16 +18,26 @@ struct Desk {
     TempDir dir;
 
     Desk() {
-        view.rateSelection = 3;
         controller.viewDidLoad();
+        rate(3);
+        name("take1");
     }
     ~Desk() {
         if (controller.isRunning()) finishRun();
     }
 
+    void rate(std::size_t row) {
+        view.rate = row;
+        controller.TCSegmentedControlSelection(row);
+    }
+    void name(const std::string& text) { controller.midiFileNameTextChanged(text); }
+    void sensitivity(const std::string& text) {
+        view.sensitivity = text;
+        controller.sensitivityTextChanged(text);
+    }
+    // Typed into a field, then the field left.
     void type(TimecodeField f, const std::string& text) {
-        view.type(f, text);
-        controller.controlTextDidChange();
+        controller.controlTextDidChange(f, text);
         controller.controlTextDidEndEditing();
     }
     // A video and a folder chosen, the scan end set from the video's length.
@@ -37,26 +47,17 @@ struct Desk {
         controller.useLastTCbutton(true);
     }
     // The job run again, in `mode` and under `name`, as a person does between runs.
-    void pressRunAgain(const std::string& mode, const std::string& name) {
+    void pressRunAgain(ScanMode mode, const std::string& newName) {
         controller.modeButton(mode);
-        view.name = name;
+        name(newName);
         view.finished.reset();
         controller.runPressed();
     }
     void finishRun() {
         queue.runUntil([&] { return view.finished.has_value(); });
     }
-    std::vector<std::string> callsSince(std::size_t mark) const {
-        return {view.calls.begin() + static_cast<std::ptrdiff_t>(mark), view.calls.end()};
-    }
+    // The window as a refused request leaves it: idle, Abort off, every control on.
+    bool idle() const { return !view.running && view.sensitivityEnabled && !controller.isRunning(); }
 };
-
-// What a refused request does after its message: show it, stop the spinner, return to idle.
-inline std::vector<std::string> refusalCalls() {
-    std::vector<std::string> calls = {"show", "stopSpinner"};
-    for (int i = 0; i < kJobControlCount; ++i) calls.push_back("enable " + std::to_string(i));
-    calls.push_back("disable abort");
-    return calls;
-}
 
 }  // namespace kestrin::test

@@ -5,23 +5,18 @@
 
 #include <fstream>
 
-#include "cli_runner.h"
 #include "controller/messages.h"
-#include "controller_fixture.h"
+#include "support/desk.h"
+#include "support/shell.h"
 
 namespace kestrin {
 namespace {
 
 using namespace test;
 
-// Long enough that the destination can be changed while the scan still runs.
-std::filesystem::path longVideo() {
-    return fixtureVideo("long640.mp4", "-f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 3000 -c:v libx264 -preset ultrafast");
-}
-
 // Starts a run into `folder` and does `change` once the scan is under way.
 void runAndChange(Desk& d, const std::filesystem::path& folder, const std::function<void()>& change) {
-    d.controller.videoChosen(longVideo());
+    d.controller.videoChosen(videos::longPattern());
     d.controller.folderChosen(folder);
     d.type(TimecodeField::End, "00:00:20:00");  // 500 of its 3000 frames are plenty
     d.controller.runPressed();
@@ -51,7 +46,7 @@ TEST(DestinationFaults, FolderRemovedDuringTheScan) {
     EXPECT_EQ(endOf(d.view.console, expected.size()), expected);
     EXPECT_NE(d.view.console.find("scanning..."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "take1.mid"));
-    EXPECT_TRUE(d.view.allJobControls(true));
+    EXPECT_TRUE(d.idle());
 }
 
 TEST(DestinationFaults, AFileOfTheNameAppearsDuringTheScan) {
@@ -96,8 +91,8 @@ TEST(DestinationFaults, FolderMadeReadOnlyDuringTheScan) {
     const bool root = ::geteuid() == 0;
     if (root && ::chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot hand the folder to nobody";
     const std::string asOther = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string command = asOther + "'" KESTRIN_CLI_PATH "' '" + longVideo().string() + "' --folder '" +
-                                folder.string() + "' --name take1 --end 00:00:20:00 2>/dev/null";
+    const std::string command = asOther + shellQuote(KESTRIN_CLI_PATH) + " " + shellQuote(videos::longPattern().string()) +
+                                " --folder " + shellQuote(folder.string()) + " --name take1 --end 00:00:20:00 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::string out;

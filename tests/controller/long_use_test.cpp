@@ -6,7 +6,9 @@
 #include <random>
 #include <thread>
 
-#include "controller_fixture.h"
+#include "support/desk.h"
+#include "support/midi_readback.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
@@ -34,18 +36,12 @@ long residentKilobytes() {
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Small, so that five hundred runs cost little more than the runs themselves.
-std::filesystem::path tinyVideo() {
-    const std::vector<Shot> shots = {{"red", 8}, {"0x2040c0", 6}, {"0x30a040", 6}};
-    return fixtureVideo("tiny_shots.mp4", shotsArgs(shots, "64x48", "25") + " -c:v libx264 " + keyFramesAtJoins(shots, 4));
-}
-
 TEST(LongUse, FiveHundredRunsDoNotGrow) {
     Desk d;
-    d.chooseJob(tinyVideo());
+    d.chooseJob(videos::tinyShots());
     long afterWarmUp = 0;
     for (int i = 0; i < 500; ++i) {
-        d.pressRunAgain(i % 2 ? "seek keyframes" : "compare frames", "run" + std::to_string(i));
+        d.pressRunAgain(i % 2 ? ScanMode::SeekKeyFrames : ScanMode::CompareFrames, "run" + std::to_string(i));
         ASSERT_TRUE(d.controller.isRunning()) << i << d.view.console;
         d.finishRun();
         ASSERT_EQ(d.view.finished, ScanOutcome::Written) << i << d.view.console;
@@ -60,11 +56,12 @@ TEST(LongUse, FiveHundredRunsDoNotGrow) {
 
 TEST(LongUse, AbortAtAnyMomentNeverLeavesAFileOrWedgesTheControls) {
     Desk d;
-    d.chooseJob(makeShotVideo(kShots25));
+    d.chooseJob(videos::shots(videos::kShots25));
     std::mt19937 rng(12345);
     int aborted = 0, written = 0;
     for (int i = 0; i < 200; ++i) {
-        d.pressRunAgain(i % 3 ? "compare frames" : "seek keyframes", "abort" + std::to_string(i));
+        const std::string name = "abort" + std::to_string(i);
+        d.pressRunAgain(i % 3 ? ScanMode::CompareFrames : ScanMode::SeekKeyFrames, name);
         ASSERT_TRUE(d.controller.isRunning()) << i << d.view.console;
         ASSERT_FALSE(d.controller.abortFlag()) << "a new run starts without the last abort";
         // Somewhere between before the first frame and after the last.
@@ -72,7 +69,7 @@ TEST(LongUse, AbortAtAnyMomentNeverLeavesAFileOrWedgesTheControls) {
         d.controller.abortPressed();
         if (i % 10 == 0) d.controller.clearConsole();
         d.finishRun();
-        const bool exists = std::filesystem::exists(d.dir / (d.view.name + ".mid"));
+        const bool exists = std::filesystem::exists(d.dir / (name + ".mid"));
         if (d.view.finished == ScanOutcome::Aborted) {
             ++aborted;
             EXPECT_FALSE(exists) << i;
@@ -81,11 +78,9 @@ TEST(LongUse, AbortAtAnyMomentNeverLeavesAFileOrWedgesTheControls) {
             ASSERT_EQ(d.view.finished, ScanOutcome::Written) << i << d.view.console;
             ++written;
             EXPECT_TRUE(exists) << i;
-            EXPECT_TRUE(readWithMidicsv(d.dir / (d.view.name + ".mid")).ok) << i;
+            EXPECT_TRUE(readWithMidicsv(d.dir / (name + ".mid")).ok) << i;
         }
-        EXPECT_TRUE(d.view.allJobControls(true)) << i;
-        EXPECT_FALSE(d.view.abortEnabled) << i;
-        EXPECT_FALSE(d.view.spinning) << i;
+        EXPECT_TRUE(d.idle()) << i;
     }
     // Both ends of the race happened.
     EXPECT_GT(aborted, 20);
@@ -93,11 +88,7 @@ TEST(LongUse, AbortAtAnyMomentNeverLeavesAFileOrWedgesTheControls) {
 }
 
 TEST(LongUse, ChoosingAnotherVideoDuringARunLeavesTheScanAlone) {
-    const std::vector<Shot> longShots = {{"red", 310}, {"0x2040c0", 190}, {"0x30a040", 300}};
-    const auto first = fixtureVideo("long_shots25.mp4", shotsArgs(longShots, "640x360", "25") +
-                                                            " -c:v libx264 -preset ultrafast " +
-                                                            keyFramesAtJoins(longShots, 25));
-    const ShotVideo otherRate = {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1};
+    const auto first = videos::longShots();
     Desk d;
     d.chooseJob(first);
     const auto elsewhere = d.dir / "elsewhere";
@@ -107,7 +98,7 @@ TEST(LongUse, ChoosingAnotherVideoDuringARunLeavesTheScanAlone) {
     d.queue.runUntil([&] { return d.view.finished.has_value(); },
                      [&] {
                          if (switched || d.view.progress < 10) return;
-                         d.controller.videoChosen(makeShotVideo(otherRate));  // the menu stays usable
+                         d.controller.videoChosen(videos::shots(videos::kShots2997));  // the menu stays usable
                          d.controller.folderChosen(elsewhere);
                          switched = true;
                      });

@@ -7,16 +7,16 @@
 #include <functional>
 #include <set>
 
-#include "cli_runner.h"
 #include "controller/messages.h"
-#include "controller_fixture.h"
+#include "support/cli_runner.h"
+#include "support/desk.h"
+#include "support/midi_readback.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
 
 using namespace test;
-
-const ShotVideo kFastStart = {"shots25_faststart.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p -movflags +faststart", 3};
 
 void writeBytes(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
@@ -57,7 +57,7 @@ std::vector<Case> matrix() {
         {"text file named .mp4",
          [](const TempDir& d) { writeBytes(d / "notes.mp4", "Reel 3, take 2: keep\n"); return d / "notes.mp4"; },
          Expect::Refused, noVideo},
-        {"PNG", [](const TempDir&) { return fixtureVideo("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1"); },
+        {"PNG", [](const TempDir&) { return videos::stillPicture(); },
          Expect::Refused, noVideo},
         {"MIDI file",
          [](const TempDir& d) {
@@ -65,12 +65,12 @@ std::vector<Case> matrix() {
              return d / "song.mid";
          },
          Expect::Refused, noVideo},
-        {"audio only", [](const TempDir&) { return fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac"); },
+        {"audio only", [](const TempDir&) { return videos::tone(); },
          Expect::Refused, noVideo},
         {"folder", [](const TempDir& d) { std::filesystem::create_directory(d / "clips.mov"); return d / "clips.mov"; },
          Expect::Refused, noVideo},
         {"MP4 without its moov box",
-         [](const TempDir& d) { return copyCut(makeShotVideo(kShots25), d / "nomoov.mp4", 0.6); }, Expect::Refused,
+         [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25), d / "nomoov.mp4", 0.6); }, Expect::Refused,
          noVideo},
         {"absurd picture size",
          [](const TempDir& d) {
@@ -80,22 +80,15 @@ std::vector<Case> matrix() {
          Expect::Refused, noVideo},
         {"absurd frame count",
          [](const TempDir&) {
-             return fixtureVideo("day2592001.mp4", "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*2592001"
-                                                   " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+             return videos::dayLong(2592001);
          },
          Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n"},
         {"MP4 cut off in its media data",
-         [](const TempDir& d) { return copyCut(makeShotVideo(kFastStart), d / "cut.mp4", 0.6); }, Expect::Written, ""},
+         [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25FastStart), d / "cut.mp4", 0.6); }, Expect::Written, ""},
         {"damaged packets mid-stream",
-         [](const TempDir& d) { return copyCorrupted(makeShotVideo(kFastStart), d / "damaged.mp4"); }, Expect::Written, ""},
+         [](const TempDir& d) { return copyCorrupted(videos::shots(videos::kShots25FastStart), d / "damaged.mp4"); }, Expect::Written, ""},
         {"variable frame rate phone video",
-         [](const TempDir&) {
-             // Frame times jitter around 1/30 s on a 600 time scale, as phones record.
-             return fixtureVideo("phone_vfr.mov",
-                                 shotsArgs(kThreeShots, "320x240", "30", ",setpts='(N+0.3*mod(N*7,3))/30/TB'") +
-                                     " -fps_mode vfr -video_track_timescale 600"
-                                     " -c:v libx264 -pix_fmt yuv420p " + keyFramesAtJoins(kThreeShots, 12));
-         },
+         [](const TempDir&) { return videos::phoneVfrShots(); },
          Expect::Written, ""},
     };
 }
@@ -152,14 +145,14 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
             EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
             expectMarkersAtKnownCuts(d.dir / "take1.mid");
         }
-        EXPECT_TRUE(d.view.allJobControls(true));
+        EXPECT_TRUE(d.idle());
     }
 }
 
 TEST(BadInput, UnreadableVideo) {
     TempDir dir, scratch;
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-    std::filesystem::copy_file(makeShotVideo(kShots25), dir / "locked.mp4");
+    std::filesystem::copy_file(videos::shots(videos::kShots25), dir / "locked.mp4");
     std::filesystem::permissions(dir / "locked.mp4", std::filesystem::perms::none);
     // Root reads anything, so run as nobody there.
     const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";

@@ -4,8 +4,11 @@
 #include <functional>
 
 #include "controller/messages.h"
-#include "controller_fixture.h"
+#include "controller/run_request.h"
+#include "support/desk.h"
 #include "support/log_capture.h"
+#include "support/midi_readback.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
@@ -17,28 +20,32 @@ TEST(RunRequest, IllegalTimecodesAreRefusedFirstAndTouchNothingElse) {
     Desk d;
     d.type(F::Start, "00:00:00:25");  // no such frame at 25 fps
     EXPECT_FALSE(d.controller.isTCvalid());
-    const std::size_t mark = d.view.calls.size();
+    // A window left as a run would leave it: this refusal must not tidy it up.
+    d.view.running = true;
+    d.view.sensitivityEnabled = false;
     d.controller.runPressed();
     EXPECT_EQ(d.view.console, msg::kIllegalTimecodes);
-    EXPECT_EQ(d.callsSince(mark), std::vector<std::string>{"show"});
+    EXPECT_TRUE(d.view.running);
+    EXPECT_FALSE(d.view.sensitivityEnabled);
+    EXPECT_FALSE(d.controller.isRunning());
 }
 
 TEST(RunRequest, WithNothingChosenOnlyTheVideoIsAskedFor) {
     Desk d;
-    const std::size_t mark = d.view.calls.size();
+    d.view.running = true;  // as a run leaves it
     d.controller.runPressed();
     EXPECT_EQ(d.view.console, msg::kNoVideo);
-    EXPECT_EQ(d.callsSince(mark), refusalCalls());
+    EXPECT_TRUE(d.idle());
 }
 
 TEST(RunRequest, EachRefusalInItsOrder) {
-    const auto video = makeShotVideo(kShots25);
+    const auto video = videos::shots(videos::kShots25);
     using Arrange = std::function<void(Desk&)>;
-    auto name = [](std::string n) -> Arrange { return [n](Desk& d) { d.view.name = n; }; };
+    auto name = [](std::string n) -> Arrange { return [n](Desk& d) { d.name(n); }; };
     auto sensitivity = [](std::string s, bool keyframes) -> Arrange {
         return [s, keyframes](Desk& d) {
-            d.view.sensitivity = s;
-            if (keyframes) d.controller.modeButton("seek keyframes");
+            d.sensitivity(s);
+            if (keyframes) d.controller.modeButton(ScanMode::SeekKeyFrames);
         };
     };
     auto timecodes = [](std::string session, std::string start, std::string end) -> Arrange {
@@ -52,7 +59,7 @@ TEST(RunRequest, EachRefusalInItsOrder) {
     auto existing = [](std::string n, std::function<void(const std::filesystem::path&)> make) -> Arrange {
         return [=](Desk& d) {
             make(d.dir / (n + ".mid"));
-            d.view.name = n;
+            d.name(n);
         };
     };
     struct Case {
@@ -95,26 +102,18 @@ TEST(RunRequest, EachRefusalInItsOrder) {
         if (c.folder) d.controller.folderChosen(d.dir.path());
         d.controller.useLastTCbutton(true);
         if (c.arrange) c.arrange(d);
-        const std::size_t mark = d.view.calls.size();
+        d.view.running = true;  // as a run leaves it
         d.controller.runPressed();
         EXPECT_EQ(d.view.console, c.message);
-        EXPECT_EQ(d.callsSince(mark), refusalCalls());
-        EXPECT_FALSE(d.controller.isRunning());
+        EXPECT_TRUE(d.idle());
         EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
     }
-}
-
-// A two-frame video whose second frame comes a day (or a day and a frame) after the first.
-std::filesystem::path dayLongVideo(std::int64_t frames) {
-    return fixtureVideo("day" + std::to_string(frames) + ".mp4",
-                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +
-                            " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
 }
 
 TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
     {
         Desk d;
-        d.chooseJob(dayLongVideo(2592001));
+        d.chooseJob(videos::dayLong(2592001));
         EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592001);
         d.controller.runPressed();
         EXPECT_EQ(d.view.console,
@@ -122,7 +121,7 @@ TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
         EXPECT_FALSE(d.controller.isRunning());
     }
     Desk d;
-    d.chooseJob(dayLongVideo(2592000));
+    d.chooseJob(videos::dayLong(2592000));
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592000);
     d.controller.runPressed();
     EXPECT_TRUE(d.controller.isRunning());
@@ -131,31 +130,23 @@ TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
 
 TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
     Desk d;
-    d.chooseJob(makeShotVideo(kShots25));
+    d.chooseJob(videos::shots(videos::kShots25));
     d.type(F::SessionStart, "00:59:58:00");
     d.type(F::VideoStart, "01:00:00:00");
     d.type(F::Start, "01:00:00:00");
     d.controller.useLastTCbutton(true);
     EXPECT_EQ(d.view.shown(F::End), "01:00:03:14");  // 89 frames after the video start
-    d.view.name = "take1.mid";  // an extension typed with the name gets one more
-    d.view.progress = 42.0;     // left from an earlier run
+    d.name("take1.mid");     // an extension typed with the name gets one more
+    d.view.progress = 42.0;  // left from an earlier run
     LogCapture log;
-    const std::size_t mark = d.view.calls.size();
     d.controller.runPressed();
     ASSERT_TRUE(d.controller.isRunning());
     EXPECT_EQ(log.count("midi file has unique name."), 1);
     EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
                               "scanning...  \n\n");
     EXPECT_EQ(d.view.progress, 42.0);  // kept until the scan posts
-    EXPECT_EQ(d.view.progressMaximum, 100.0);
-    EXPECT_TRUE(d.view.allJobControls(false));
-    EXPECT_TRUE(d.view.abortEnabled);
-    EXPECT_TRUE(d.view.spinning);
-    // Show the distances, then disable the job controls in order, enable Abort, spin, show.
-    std::vector<std::string> expected = {"show"};
-    for (int i = 0; i < kJobControlCount; ++i) expected.push_back("disable " + std::to_string(i));
-    expected.insert(expected.end(), {"enable abort", "startSpinner", "show", "progressMaximum"});
-    EXPECT_EQ(d.callsSince(mark), expected);
+    EXPECT_TRUE(d.view.running);
+    EXPECT_FALSE(d.view.sensitivityEnabled);
 
     d.finishRun();
     EXPECT_EQ(d.view.finished, ScanOutcome::Written);
@@ -163,9 +154,7 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
                               "  \n\nSUCCESS! .mid file written\n");
     EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid.mid"));
     EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
-    EXPECT_TRUE(d.view.allJobControls(true));
-    EXPECT_FALSE(d.view.abortEnabled);
-    EXPECT_FALSE(d.view.spinning);
+    EXPECT_TRUE(d.idle());
     EXPECT_EQ(d.view.cuts, 3);
     EXPECT_EQ(d.view.progress, 100.0);
 }
@@ -182,32 +171,39 @@ TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
     const Case cases[] = {
         {"written", [](Desk&) {}, false, ScanOutcome::Written, "SUCCESS! .mid file written\n"},
         {"aborted", [](Desk&) {}, true, ScanOutcome::Aborted, "Process aborted.  .mid file not written.\n"},
-        {"failed", [](Desk& d) { d.controller.modeButton("seek keyframes"); std::filesystem::resize_file(d.dir / "video.mp4", 100); },
-         false, ScanOutcome::Failed, "Video cannot provide sample cursors, which are essential for Kestrin. Check your video's format.\n"},
+        {"failed",
+         [](Desk& d) {
+             d.controller.modeButton(ScanMode::SeekKeyFrames);
+             std::filesystem::resize_file(d.dir / "video.mp4", 100);
+         },
+         false, ScanOutcome::Failed,
+         "Video cannot provide sample cursors, which are essential for Kestrin. Check your video's format.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Desk d;
-        std::filesystem::copy_file(makeShotVideo(kShots25), d.dir / "video.mp4");
+        std::filesystem::copy_file(videos::shots(videos::kShots25), d.dir / "video.mp4");
         d.chooseJob(d.dir / "video.mp4");
         c.arrange(d);
         d.controller.runPressed();
         ASSERT_TRUE(d.controller.isRunning());
         if (c.abortEarly) d.controller.abortPressed();
-        const std::size_t mark = d.view.calls.size();
+        // Every update the scan posts is shown before the completion: once the run has finished,
+        // nothing that comes later may move the window again.
         d.finishRun();
-        const auto calls = d.callsSince(mark);
-        ASSERT_GE(calls.size(), 18u);
-        // enableAfterRunning (14 controls and Abort), the spinner, the last show, the end.
-        const std::vector<std::string> tail(calls.end() - 18, calls.end());
-        std::vector<std::string> expected;
-        for (int i = 0; i < kJobControlCount; ++i) expected.push_back("enable " + std::to_string(i));
-        expected.insert(expected.end(), {"disable abort", "stopSpinner", "show", "finished"});
-        EXPECT_EQ(tail, expected);
+        const RecordingView atCompletion = d.view;
+        EXPECT_TRUE(d.idle());
         EXPECT_EQ(d.view.finished, c.outcome);
         EXPECT_TRUE(d.view.console.size() >= c.ending.size() &&
                     d.view.console.compare(d.view.console.size() - c.ending.size(), c.ending.size(), c.ending) == 0)
             << d.view.console;
+        TestQueue& q = d.queue;
+        bool drained = false;
+        q.post([&] { drained = true; });
+        q.runUntil([&] { return drained; });
+        EXPECT_EQ(d.view.progress, atCompletion.progress);
+        EXPECT_EQ(d.view.cuts, atCompletion.cuts);
+        EXPECT_EQ(d.view.console, atCompletion.console);
         EXPECT_EQ(c.outcome == ScanOutcome::Written, std::filesystem::exists(d.dir / "take1.mid"));
         if (c.outcome != ScanOutcome::Written) {
             EXPECT_NE(d.view.console.find("scanning..."), std::string::npos);
@@ -217,7 +213,7 @@ TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
 
 TEST(RunRequest, AnAbortedRunDoesNotAbortTheNextOne) {
     Desk d;
-    d.chooseJob(makeShotVideo(kShots25));
+    d.chooseJob(videos::shots(videos::kShots25));
     d.controller.runPressed();
     d.controller.abortPressed();
     d.controller.abortPressed();  // twice is once
@@ -234,7 +230,7 @@ TEST(RunRequest, AnAbortedRunDoesNotAbortTheNextOne) {
 
 TEST(RunRequest, ClearConsoleDuringARunAndTheScanThread) {
     Desk d;
-    d.chooseJob(makeShotVideo(kShots25));
+    d.chooseJob(videos::shots(videos::kShots25));
     d.controller.runPressed();
     bool cleared = false;
     bool sawThread = false;

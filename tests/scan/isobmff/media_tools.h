@@ -10,13 +10,6 @@ namespace kestrin::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Runs a shell command; on a nonzero exit records a test failure with its output and returns
-// false, so callers write ASSERT_TRUE(run(...)).
-[[nodiscard]] bool run(const std::string& command);
-
-// For pasting a path into a shell command.
-std::string quoted(const std::filesystem::path& path);
-
 // "ffmpeg -v error -y -nostdin " followed by `arguments`, with the output file last.
 [[nodiscard]] bool ffmpeg(const std::string& arguments, const std::filesystem::path& output);
 

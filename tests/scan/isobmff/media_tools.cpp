@@ -1,5 +1,7 @@
 #include "media_tools.h"
 
+#include "support/shell.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,23 +14,6 @@
 namespace kestrin::test {
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string text;
-};
-
-Output capture(const std::string& command) {
-    Output out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 template <typename T>
 bool parseNumber(const std::string& text, T& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -37,30 +22,17 @@ bool parseNumber(const std::string& text, T& value) {
 
 }  // namespace
 
-bool run(const std::string& command) {
-    const Output out = capture(command);
-    if (out.status == 0) return true;
-    ADD_FAILURE() << "command failed (" << out.status << "): " << command << "\n" << out.text;
-    return false;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-    std::string text = "'";
-    for (const char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
-
 bool ffmpeg(const std::string& arguments, const std::filesystem::path& output) {
-    return run("ffmpeg -v error -y -nostdin " + arguments + " " + quoted(output));
+    return run("ffmpeg -v error -y -nostdin " + arguments + " " + shellQuote(output.string()));
 }
 
 std::optional<std::vector<ProbePacket>> probeVideoPackets(const std::filesystem::path& file) {
     // ffprobe prints the fields in its own order (pts, dts, duration, size, flags), whatever
     // the order asked for.
-    const Output out = capture(
+    const CommandOutput out = capture(
         "ffprobe -v error -select_streams v:0 -show_entries packet=pts,dts,duration,size,flags "
         "-of csv=p=0 " +
-        quoted(file));
+        shellQuote(file.string()));
     if (out.status != 0) {
         ADD_FAILURE() << "ffprobe failed on " << file << ":\n" << out.text;
         return std::nullopt;
@@ -85,8 +57,8 @@ std::optional<std::vector<ProbePacket>> probeVideoPackets(const std::filesystem:
 }
 
 Bytes readBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = readFile(file);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void writeBytes(const std::filesystem::path& file, const Bytes& bytes) {

@@ -3,7 +3,7 @@
 #include "controller/decimal_digits.h"
 #include "controller/file_url.h"
 #include "controller/messages.h"
-#include "controller_fixture.h"
+#include "support/desk.h"
 
 namespace kestrin {
 namespace {
@@ -13,20 +13,20 @@ using F = TimecodeField;
 
 TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
     Desk d;
-    const auto video = makeShotVideo(kShots25);
+    const auto video = videos::shots(videos::kShots25);
     d.controller.folderChosen(d.dir.path());
     d.controller.videoChosen(video);
     EXPECT_EQ(d.view.console, ".mid File Destination:" + fileUrlString(d.dir.path(), true) + "\n" +
                                   "Video File Path:file://" + video.string() + "\n" +
                                   "frame duration: 512 / 12800\nframe rate: 25.000000\n"
                                   "approx. video length: 00:00:03:14\n");
-    EXPECT_EQ(d.view.count("show"), 4);  // the folder line, then the probe's three
+    EXPECT_EQ(d.view.consoleShows, 4);  // the folder line, then the probe's three
     EXPECT_EQ(d.controller.timeScale(), 12800);
     EXPECT_EQ(d.controller.codecFrameFactor(), 512);
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);  // the frames before the last one
     // The same video again runs the probe again.
     d.controller.videoChosen(video);
-    EXPECT_EQ(d.view.count("show"), 7);
+    EXPECT_EQ(d.view.consoleShows, 7);
 }
 
 TEST(VideoChoice, NominalRateSelectsTheRateControl) {
@@ -36,14 +36,10 @@ TEST(VideoChoice, NominalRateSelectsTheRateControl) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         Desk d;
-        d.view.rateSelection = 1;
-        d.controller.TCSegmentedControlSelection();
+        d.rate(1);
         d.type(F::End, "00:01:00:00");  // a label that drop-frame skips, black at 29.97 non-drop
-        std::string file = std::string("rate") + c.rate + ".mp4";
-        std::replace(file.begin(), file.end(), '/', '_');
-        d.controller.videoChosen(fixtureVideo(file, std::string("-f lavfi -i testsrc2=size=32x32:rate=") + c.rate +
-                                                        " -frames:v 12 -c:v libx264"));
-        EXPECT_EQ(d.view.rateSelection, c.segment);
+        d.controller.videoChosen(videos::atRate(c.rate));
+        EXPECT_EQ(d.view.rate, static_cast<std::size_t>(c.segment));
         EXPECT_EQ(d.controller.rateRow(), static_cast<std::size_t>(c.segment));
         // Nothing is checked again until the next edit.
         EXPECT_TRUE(d.controller.isTCvalid());
@@ -54,17 +50,17 @@ TEST(VideoChoice, NominalRateSelectsTheRateControl) {
 TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
     Desk d;
     d.controller.folderChosen(d.dir.path());
-    d.controller.videoChosen(makeShotVideo(kShots25));
+    d.controller.videoChosen(videos::shots(videos::kShots25));
     { std::ofstream(d.dir / "notes.txt") << "not a video"; }
-    const auto audio = fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
+    const auto audio = videos::tone();
     for (const auto& bad : {d.dir / "notes.txt", audio, d.dir.path() / "missing.mov"}) {
         d.controller.clearConsole();
         d.controller.videoChosen(bad);
         EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(bad, false) + "\n" + msg::kNoVideoTrack);
         EXPECT_FALSE(d.controller.videoFile());
-        // What the earlier video gave stays as it was.
-        EXPECT_EQ(d.controller.timeScale(), 12800);
-        EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);
+        EXPECT_FALSE(d.view.video);
+        EXPECT_EQ(d.view.folder, d.dir.path());
+        // The rate the earlier video chose stays in force.
         EXPECT_EQ(d.controller.rateRow(), 3u);
     }
     d.controller.runPressed();
@@ -73,9 +69,19 @@ TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
 
 TEST(VideoChoice, ASingleFrameVideoIsZeroFramesLong) {
     Desk d;
-    d.controller.videoChosen(fixtureVideo("single.mp4", "-f lavfi -i color=c=blue:s=64x64:r=25 -frames:v 1 -c:v libx264"));
+    d.controller.videoChosen(videos::singleFrame());
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 0);
     EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:00\n"), std::string::npos);
+}
+
+// The conversions use the rate the rate control shows, whatever was in force before.
+TEST(RateControl, DistancesFollowTheSelectedSegment) {
+    Desk d;
+    d.rate(2);
+    EXPECT_EQ(Timecode::tcToString(d.controller.distanceToTC(1800)).text, "00:01:00:02");
+    d.rate(0);
+    EXPECT_EQ(Timecode::tcToString(d.controller.distanceToTC(1800)).text, "00:01:00:00");
+    EXPECT_EQ(d.controller.rateRow(), 0u);
 }
 
 TEST(VideoChoice, PathsAreShownAsFileUrls) {

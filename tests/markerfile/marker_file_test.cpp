@@ -7,9 +7,11 @@
 #include <iterator>
 
 #include "markerfile/delta_encoding.h"
+#include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
 #include "markerfile/tick_rounder.h"
 #include "support/midi_readback.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace kestrin {
@@ -19,18 +21,21 @@ using test::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = test::readFile(p);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// The writer's file, written as a run writes it: "<name>.mid", never over anything.
+Status write(MarkerFileWriter& writer, const std::filesystem::path& folder, const std::string& name) {
+    return writeNewFile(folder / (name + ".mid"), writer.finish());
 }
 
 TEST(MarkerFile, WorkedExampleByteForByte) {
     TempDir dir;
-    StatusText status;
-    status.append("scanning...  \n\n");
     MarkerFileWriter writer(FrameRateTable[3]);
     writer.begin(250, 0);
     writer.appendCut(50);
-    ASSERT_TRUE(writer.finishAndWrite(dir.path(), "example", "SUCCESS! .mid file written\n", status));
+    ASSERT_TRUE(write(writer, dir.path(), "example"));
     const Bytes expected = {
         0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x25, 0x80, 0x4D, 0x54,
         0x72, 0x6B, 0x00, 0x00, 0x00, 0x22, 0x00, 0xFF, 0x54, 0x05, 0x20, 0x39, 0x00, 0x02, 0x00, 0x00,
@@ -38,7 +43,6 @@ TEST(MarkerFile, WorkedExampleByteForByte) {
         0xFF, 0x06, 0x01, 0x78, 0x00, 0xFF, 0x2F, 0x00,
     };
     EXPECT_EQ(readFile(dir / "example.mid"), expected);
-    EXPECT_EQ(status.snapshot(), "  \n\nSUCCESS! .mid file written\n");
 }
 
 TEST(MarkerFile, FormatterAtEveryLengthBoundary) {
@@ -91,11 +95,10 @@ TEST(MarkerFile, CarryKeepsMarkersOnTheirNearestTick) {
 
 TEST(MarkerFile, FixedMarkersWithoutCuts) {
     TempDir dir;
-    StatusText status;
     {
         MarkerFileWriter writer(FrameRateTable[0]);
         writer.begin(0, 0);  // the video start is the scan start and tick 0
-        ASSERT_TRUE(writer.finishAndWrite(dir.path(), "none", "ok\n", status));
+        ASSERT_TRUE(write(writer, dir.path(), "none"));
         const Bytes file = readFile(dir / "none.mid");
         ASSERT_EQ(file.size(), 47u);
         EXPECT_EQ(Bytes(file.begin() + 38, file.end()), (Bytes{0x00, 0xFF, 0x06, 0x01, 0x78, 0x00, 0xFF, 0x2F, 0x00}));
@@ -104,7 +107,7 @@ TEST(MarkerFile, FixedMarkersWithoutCuts) {
     {
         MarkerFileWriter writer(FrameRateTable[0]);
         writer.begin(0, 1);  // scan start one frame (640 ticks) after the video start
-        ASSERT_TRUE(writer.finishAndWrite(dir.path(), "one", "ok\n", status));
+        ASSERT_TRUE(write(writer, dir.path(), "one"));
         const auto read = test::readWithMidicsv(dir / "one.mid");
         ASSERT_TRUE(read.ok) << read.error;
         EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{0, 640}));
@@ -115,25 +118,22 @@ TEST(MarkerFile, FixedMarkersWithoutCuts) {
 
 TEST(MarkerFile, LongDeltasKeepEveryMarkerOnItsTick) {
     TempDir dir;
-    StatusText status;
     MarkerFileWriter writer(FrameRateTable[3]);  // 768 ticks per frame
     // Ten hours before the video start and a cut twenty hours later: both deltas exceed
     // the four bytes a delta may take.
     writer.begin(10 * 3600 * 25, 3);
     writer.appendCut(20 * 3600 * 25);
     writer.appendCut(1);
-    ASSERT_TRUE(writer.finishAndWrite(dir.path(), "long", "ok\n", status));
+    ASSERT_TRUE(write(writer, dir.path(), "long"));
     const auto read = test::readWithMidicsv(dir / "long.mid");
     ASSERT_TRUE(read.ok) << read.error;
     const std::int64_t video = 10LL * 3600 * 25 * 768;
     EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{video, video + 3 * 768, video + 3 * 768 + 20LL * 3600 * 25 * 768,
                                                            video + 3 * 768 + 20LL * 3600 * 25 * 768 + 768}));
-    EXPECT_EQ(status.snapshot(), "ok\n");
 }
 
 TEST(MarkerFile, ManyMarkersBeyondSixteenBitTrackLength) {
     TempDir dir;
-    StatusText status;
     for (std::size_t row : {std::size_t{1}, std::size_t{5}}) {
         const rateStructure& rate = FrameRateTable[row];
         // Exact ticks per frame as a fraction, to compute each marker's nearest tick exactly.
@@ -151,7 +151,7 @@ TEST(MarkerFile, ManyMarkersBeyondSixteenBitTrackLength) {
             expected.push_back((frames * num + den / 2) / den);
         }
         const std::string name = "many" + std::to_string(row);
-        ASSERT_TRUE(writer.finishAndWrite(dir.path(), name, "ok\n", status));
+        ASSERT_TRUE(write(writer, dir.path(), name));
         const Bytes file = readFile(dir / (name + ".mid"));
         ASSERT_GT(file.size() - 22, 65535u);
         const std::uint32_t length = (std::uint32_t{file[18]} << 24) | (std::uint32_t{file[19]} << 16) |
@@ -161,23 +161,21 @@ TEST(MarkerFile, ManyMarkersBeyondSixteenBitTrackLength) {
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.markerTicks, expected) << row;
     }
-    EXPECT_EQ(status.snapshot().find("too large"), std::string::npos);
 }
 
 TEST(MarkerFile, NeverOverwritesAnExistingFile) {
     TempDir dir;
     { std::ofstream(dir / "take.mid") << "precious"; }
-    StatusText status;
-    status.append("scanning...  \n\n");
     MarkerFileWriter writer(FrameRateTable[0]);
     writer.begin(0, 0);
-    EXPECT_FALSE(writer.finishAndWrite(dir.path(), "take", "SUCCESS! .mid file written\n", status));
-    EXPECT_EQ(status.snapshot(), "scanning...  \n\nMidi File error:\nFile exists\n");
+    const Status taken = write(writer, dir.path(), "take");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error(), (Error{ErrorKind::Exists, "File exists"}));
     const Bytes kept = readFile(dir / "take.mid");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "precious");
     // A dangling link is something at that path too.
     std::filesystem::create_symlink(dir / "nowhere", dir / "link.mid");
-    EXPECT_FALSE(writer.finishAndWrite(dir.path(), "link", "ok\n", status));
+    EXPECT_FALSE(writeNewFile(dir / "link.mid", writer.bytes()));
     EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
@@ -187,11 +185,11 @@ TEST(MarkerFile, UnwritableFolderGivesTheErrorAndNoFile) {
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::geteuid() == 0) folder = "/sys";  // permissions do not stop root; sysfs does
-    StatusText status;
     MarkerFileWriter writer(FrameRateTable[0]);
     writer.begin(0, 0);
-    EXPECT_FALSE(writer.finishAndWrite(folder, "take", "ok\n", status));
-    EXPECT_EQ(status.snapshot(), "Midi File error:\nPermission denied\n");
+    const Status refused = write(writer, folder, "take");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (Error{ErrorKind::Io, "Permission denied"}));
     EXPECT_FALSE(std::filesystem::exists(folder / "take.mid"));
 }
 
@@ -203,14 +201,13 @@ TEST(MarkerFile, FailedWriteRemovesThePartialFile) {
     rlimit tiny = saved;
     tiny.rlim_cur = 20;  // the file is created, then the write runs out of room
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    StatusText status;
     MarkerFileWriter writer(FrameRateTable[0]);
     writer.begin(0, 0);
-    const bool written = writer.finishAndWrite(dir.path(), "big", "ok\n", status);
+    const Status written = write(writer, dir.path(), "big");
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(status.snapshot(), "Midi File error:\nFile too large\n");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), (Error{ErrorKind::Io, "File too large"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "big.mid"));
 }
 

@@ -6,8 +6,9 @@
 #include <fstream>
 
 #include "controller/messages.h"
-#include "cli_runner.h"
-#include "scan_fixtures.h"
+#include "support/cli_runner.h"
+#include "support/midi_readback.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
@@ -18,11 +19,11 @@ using Result = CliResult;
 
 Result cli(const std::vector<std::string>& args, const TempDir& scratch) { return runCli(args, scratch); }
 
-const ShotVideo& kShots25 = kShotVideos[0];
+std::filesystem::path shots25() { return videos::shots(videos::kShots25); }
 
 TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
     TempDir dir, scratch;
-    const auto video = makeShotVideo(kShots25);
+    const auto video = shots25();
     const Result r = cli({video.string(), "--folder", dir.path().string(), "--name", "reel1", "--session", "00:59:58:00",
                           "--video-start", "01:00:00:00"},
                          scratch);
@@ -41,7 +42,7 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
 
 TEST(CommandLine, KeyFrameModeAndAnExplicitRateAndRange) {
     TempDir dir, scratch;
-    const Result r = cli({makeShotVideo(kShots25).string(), "--folder", dir.path().string(), "--name", "keys", "--mode",
+    const Result r = cli({shots25().string(), "--folder", dir.path().string(), "--name", "keys", "--mode",
                           "keyframes", "--rate", "25", "--start", "00:00:00:05", "--end", "120"},
                          scratch);
     EXPECT_EQ(r.exit, 0) << r.out << r.err;
@@ -53,15 +54,13 @@ TEST(CommandLine, KeyFrameModeAndAnExplicitRateAndRange) {
 
 TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
     TempDir scratch;
-    const std::string video = makeShotVideo(kShots25).string();
+    const std::string video = shots25().string();
     struct Case {
         std::vector<std::string> args;  // after the video
         std::string message;
         std::string videoOverride = "";
     };
-    const auto dayLong = fixtureVideo("day2592001.mp4",
-                                      "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*2592001"
-                                      " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+    const auto dayLong = videos::dayLong(2592001);
     const Case cases[] = {
         {{"--start", "00:00:00:25"}, msg::kIllegalTimecodes},
         {{}, std::string(msg::kNoVideo), "notes"},
@@ -100,7 +99,7 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
 
 TEST(CommandLine, UsageErrorsHelpAndVersion) {
     TempDir dir, scratch;
-    const std::string video = makeShotVideo(kShots25).string();
+    const std::string video = shots25().string();
     const std::vector<std::vector<std::string>> bad = {
         {},
         {video},
@@ -129,8 +128,7 @@ TEST(CommandLine, UsageErrorsHelpAndVersion) {
 
 TEST(CommandLine, InterruptDuringAScanPressesAbort) {
     TempDir dir;
-    const auto video = fixtureVideo("long640.mp4", "-f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 3000 "
-                                                   "-c:v libx264 -preset ultrafast");
+    const auto video = videos::longPattern();
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t pid = ::fork();
@@ -158,7 +156,7 @@ TEST(CommandLine, InterruptDuringAScanPressesAbort) {
     ASSERT_TRUE(interrupted) << text;
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(text.substr(text.size() - std::string(kProcessAborted).size()), kProcessAborted) << text;
+    EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
     EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
 }
 

@@ -2,25 +2,30 @@
 
 #include <fstream>
 
+#include "controller/messages.h"
 #include "scan/seek_key_frames.h"
-#include "scan_fixtures.h"
 #include "support/log_capture.h"
+#include "support/scan_runner.h"
 
 namespace kestrin {
 namespace {
 
 using namespace test;
+using videos::kShotVideos;
 
+Job keyFrameJob(const std::filesystem::path& video, const TempDir& dir, std::size_t row) {
+    return jobFor(video, dir.path(), row, ScanMode::SeekKeyFrames);
+}
 
-ScanRun scan(const ScanJob& job, const TempDir& dir, bool abort = false) { return runScan(seekKeyFrames, job, dir, abort); }
+ScanRun scan(const Job& job, const TempDir& dir, bool abort = false) { return runScan(job, dir, abort); }
 
 TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
     for (const auto& v : kShotVideos) {
         TempDir dir;
-        ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
-        ASSERT_EQ(job.totalVideoLengthInFrames, 89) << v.file;
+        Job job = keyFrameJob(videos::shots(v), dir, v.row);
+        ASSERT_EQ(job.scan.video.totalVideoLengthInFrames, 89) << v.file;
         job.distanceFromSessionToVideo = 1000;
-        job.distanceToBeScanned = 89;
+        job.scan.distanceToBeScanned = 89;
         LogCapture log;
         const ScanRun got = scan(job, dir);
         ASSERT_EQ(got.outcome, ScanOutcome::Written) << v.file << got.status;
@@ -40,9 +45,9 @@ TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
 TEST(SeekKeyFrames, ScanStartOffTheGridAndScanEnd) {
     const auto& v = kShotVideos[0];
     TempDir dir;
-    ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
-    job.distanceFromVideoToStart = 5;  // the key frame at 12 lies 7 samples on: off the cadence
-    job.distanceToBeScanned = 40;      // to frame 45: the join at 50 lies beyond
+    Job job = keyFrameJob(videos::shots(v), dir, v.row);
+    job.scan.distanceFromVideoToStart = 5;  // the key frame at 12 lies 7 samples on: off the cadence
+    job.scan.distanceToBeScanned = 40;      // to frame 45: the join at 50 lies beyond
     const ScanRun got = scan(job, dir);
     ASSERT_EQ(got.outcome, ScanOutcome::Written) << got.status;
     // 24 is regular again, 12 after the cut at 12; 31 breaks it; 43 is regular.
@@ -57,9 +62,9 @@ TEST(SeekKeyFrames, ScanStartOffTheGridAndScanEnd) {
 TEST(SeekKeyFrames, StartBeyondTheLastSampleWritesTheFixedMarkersAtOnce) {
     const auto& v = kShotVideos[0];
     TempDir dir;
-    ScanJob job = jobFor(makeShotVideo(v), dir.path(), v.row);
-    job.distanceFromVideoToStart = 500;
-    job.distanceToBeScanned = 10;
+    Job job = keyFrameJob(videos::shots(v), dir, v.row);
+    job.scan.distanceFromVideoToStart = 500;
+    job.scan.distanceToBeScanned = 10;
     const ScanRun got = scan(job, dir);
     ASSERT_EQ(got.outcome, ScanOutcome::Written) << got.status;
     EXPECT_EQ(got.file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 500)}));
@@ -68,9 +73,8 @@ TEST(SeekKeyFrames, StartBeyondTheLastSampleWritesTheFixedMarkersAtOnce) {
 
 TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {
     TempDir dir;
-    const auto intra = fixtureVideo("intra.mov", shotsArgs(kThreeShots, "160x120", "25") + " -c:v mjpeg");
-    ScanJob job = jobFor(intra, dir.path(), 3);
-    job.distanceToBeScanned = 89;
+    Job job = keyFrameJob(videos::intraShots(), dir, 3);
+    job.scan.distanceToBeScanned = 89;
     const ScanRun got = scan(job, dir);
     ASSERT_EQ(got.outcome, ScanOutcome::Written) << got.status;
     EXPECT_TRUE(got.counts.empty());
@@ -79,34 +83,44 @@ TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {
 
 TEST(SeekKeyFrames, AbortWritesNoFile) {
     TempDir dir;
-    ScanJob job = jobFor(makeShotVideo(kShotVideos[0]), dir.path(), 3);
-    job.distanceToBeScanned = 89;
+    Job job = keyFrameJob(videos::shots(kShotVideos[0]), dir, 3);
+    job.scan.distanceToBeScanned = 89;
     const ScanRun got = scan(job, dir, true);
     EXPECT_EQ(got.outcome, ScanOutcome::Aborted);
     EXPECT_EQ(got.status, "scanning...  \n\nProcess aborted.  .mid file not written.\n");
-    EXPECT_EQ(got.shows, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "markers.mid"));
 }
 
-TEST(SeekKeyFrames, FilesThatAreNoVideoGiveTheSampleCursorMessage) {
+// Without samples to walk (a job no probe could make), the scan says it cannot run.
+TEST(SeekKeyFrames, WithoutSamplesGivesTheSampleCursorMessage) {
     TempDir dir;
-    { std::ofstream(dir / "notes.mp4") << "this is not a video\n"; }
-    const auto good = makeShotVideo(kShotVideos[0]);
-    std::filesystem::copy_file(good, dir / "cut.mp4");
-    std::filesystem::resize_file(dir / "cut.mp4", std::filesystem::file_size(good) / 3);
-    const auto audio = fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac");
-    for (const auto& file : {dir / "notes.mp4", dir / "cut.mp4", audio, dir / "missing.mp4", dir.path()}) {
-        ScanJob job;
-        job.videoFile = file;
-        job.fileName = "markers";
-        job.codecFrameFactor = 512;
-        job.totalVideoLengthInFrames = 89;
-        job.distanceToBeScanned = 89;
-        const ScanRun got = scan(job, dir);
-        EXPECT_EQ(got.outcome, ScanOutcome::Failed) << file;
-        EXPECT_EQ(got.status, std::string("scanning...  \n\n") + kNoSampleCursors) << file;
-        EXPECT_FALSE(std::filesystem::exists(dir / "markers.mid")) << file;
-    }
+    Job job;
+    job.rateRow = 3;
+    job.mode = ScanMode::SeekKeyFrames;
+    job.midFileTempName = "markers";
+    job.scan.video.codecFrameFactor = 512;
+    job.scan.video.totalVideoLengthInFrames = 89;
+    job.scan.distanceToBeScanned = 89;
+    const ScanRun got = scan(job, dir);
+    EXPECT_EQ(got.outcome, ScanOutcome::Failed);
+    EXPECT_EQ(got.status, std::string("scanning...  \n\n") + msg::kNoSampleCursors);
+    EXPECT_FALSE(std::filesystem::exists(dir / "markers.mid"));
+}
+
+TEST(SeekKeyFrames, ReturnsItsCutsAndTheKeyFramesItPassed) {
+    TempDir dir;
+    Job job = keyFrameJob(videos::shots(kShotVideos[0]), dir, 3);
+    job.scan.distanceToBeScanned = 89;
+    RecordingProgress progress;
+    const std::atomic<bool> stop{false};
+    const ScanResult result = seekKeyFrames(job.scan, progress, stop);
+    ASSERT_EQ(result.end, ScanEnd::Finished);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(result.signal.keyFrameInterval, 12);
+    EXPECT_EQ(result.signal.keyFrames, (std::vector<std::int64_t>{12, 24, 31, 43, 50, 62, 74, 86}));
+    const std::int64_t unit = job.scan.video.codecFrameFactor;
+    EXPECT_EQ(result.cuts, (std::vector<Cut>{{31, 31 * unit}, {50, 50 * unit}}));
+    EXPECT_EQ(result.examined, 89);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "scan/scan_job.h"
+#include "scan/scan_mode.h"
+#include "scan/video_probe.h"
+
+namespace kestrin {
+
+// A chosen video with what the probe measured of it.
+struct ChosenVideo {
+    std::filesystem::path file;
+    VideoProbe probe;
+    VideoTiming timing;
+};
+
+// What the rest of the system measures a probed video by.
+VideoTiming videoTimingOf(const VideoProbe& probe);
+
+// One run's job as the run request settles it: the scan's part (what the background thread
+// reads) and what the marker file needs besides. Distances are frames at the job's rate.
+struct Job {
+    std::size_t rateRow = 0;
+    ScanMode mode = ScanMode::CompareFrames;
+    std::filesystem::path folder;
+    std::optional<std::string> midFileTempName;  // the marker file's name as typed, without ".mid"
+    std::int64_t distanceFromSessionToVideo = 0;
+    std::int64_t distanceFromSessionToEnd = 0;
+    ScanJob scan;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "controller/job.h"
+#include "controller/run_outcome.h"
+#include "report/status_text.h"
+#include "scan/scan_result.h"
+
+namespace kestrin {
+
+struct ScanReport {
+    ScanOutcome outcome = ScanOutcome::Failed;
+    bool progressComplete = false;  // the key-frame scan shows 100 % once its file is written
+};
+
+// How a scan ended, told on the console; when it finished, the marker file of its cuts written
+// into the job's folder, never over anything already there.
+ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status);
+
+}  // namespace kestrin

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "report/error.h"
+
+namespace kestrin {
+
+enum class ScanEnd { Finished, Aborted, Failed };
+
+// A cut: the first frame of a new shot, `frame` frames (key-frame scan: samples) after the scan
+// start, presented at `time` track units after the video's first frame.
+struct Cut {
+    std::int64_t frame = 0;
+    std::int64_t time = 0;
+
+    bool operator==(const Cut&) const = default;
+};
+
+// What a scan saw of each frame, kept so the cuts can be derived again at another threshold,
+// plotted and checked without decoding anything again: a dozen bytes a frame.
+struct ScanSignal {
+    std::vector<std::int64_t> times;                    // of every examined frame, track units
+    std::vector<std::array<std::uint8_t, 3>> averages;  // compare frames: R, G, B of every examined frame
+    std::vector<std::int64_t> keyFrames;  // seek keyframes: the key frames passed, as samples after the scan start
+    std::int64_t keyFrameInterval = 0;    // seek keyframes: the regular interval the survey measured
+};
+
+struct ScanResult {
+    ScanEnd end = ScanEnd::Finished;
+    std::optional<Error> failure;  // why, when it failed
+    std::vector<Cut> cuts;
+    std::int64_t examined = 0;     // frames (samples) examined
+    ScanSignal signal;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,85 @@
+#include "support/video_catalogue.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kestrin::test::videos {
+
+std::filesystem::path shots(const ShotVideo& v) {
+    return fixtureVideo(v.file, shotsArgs(kThreeShots, "320x240", v.rate) + " " + v.codec + " " +
+                                    keyFramesAtJoins(kThreeShots, 12));
+}
+
+std::filesystem::path intraShots() {
+    return fixtureVideo("intra.mov", shotsArgs(kThreeShots, "160x120", "25") + " -c:v mjpeg");
+}
+
+std::filesystem::path phoneVfrShots() {
+    return fixtureVideo("phone_vfr.mov", shotsArgs(kThreeShots, "320x240", "30", ",setpts='(N+0.3*mod(N*7,3))/30/TB'") +
+                                             " -fps_mode vfr -video_track_timescale 600"
+                                             " -c:v libx264 -pix_fmt yuv420p " +
+                                             keyFramesAtJoins(kThreeShots, 12));
+}
+
+std::filesystem::path tinyShots() {
+    const std::vector<Shot> shots = {{"red", 8}, {"0x2040c0", 6}, {"0x30a040", 6}};
+    return fixtureVideo("tiny_shots.mp4", shotsArgs(shots, "64x48", "25") + " -c:v libx264 " + keyFramesAtJoins(shots, 4));
+}
+
+std::filesystem::path longShots() {
+    const std::vector<Shot> shots = {{"red", 310}, {"0x2040c0", 190}, {"0x30a040", 300}};
+    return fixtureVideo("long_shots25.mp4",
+                        shotsArgs(shots, "640x360", "25") + " -c:v libx264 -preset ultrafast " + keyFramesAtJoins(shots, 25));
+}
+
+std::filesystem::path longPattern() {
+    return fixtureVideo("long640.mp4",
+                        "-f lavfi -i testsrc2=size=640x360:rate=25 -frames:v 3000 -c:v libx264 -preset ultrafast "
+                        "-pix_fmt yuv420p");
+}
+
+std::filesystem::path dayLong(std::int64_t frames) {
+    return fixtureVideo("day" + std::to_string(frames) + ".mp4",
+                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +
+                            " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+}
+
+std::filesystem::path twoLevels() {
+    return fixtureVideo("levels.mkv", "-filter_complex \"color=c=0x808080:s=160x120:r=25:d=0.4[a];"
+                                      "color=c=0x808094:s=160x120:r=25:d=0.4[b];[a][b]concat=n=2:v=1:a=0,"
+                                      "format=rgb24[v]\" -map \"[v]\" -c:v ffv1 -pix_fmt gbrp");
+}
+
+std::filesystem::path tinyPicture(int size) {
+    const std::string s = std::to_string(size);
+    return fixtureVideo("tiny" + s + ".mp4", "-f lavfi -i testsrc2=size=" + s + "x" + s +
+                                                 ":rate=25 -frames:v 20 -c:v libx264 -pix_fmt yuv444p");
+}
+
+std::filesystem::path singleFrame() {
+    return fixtureVideo("single.mp4", "-f lavfi -i color=c=blue:s=64x64:r=25 -frames:v 1 -c:v libx264");
+}
+
+std::filesystem::path grey251() {
+    return fixtureVideo("grey251_25.mp4",
+                        "-f lavfi -i color=c=gray:s=64x64:r=25 -frames:v 251 -c:v libx264 -bf 0 -pix_fmt yuv420p");
+}
+
+std::filesystem::path atRate(const char* rate) {
+    std::string file = std::string("rate") + rate + ".mp4";
+    std::replace(file.begin(), file.end(), '/', '_');
+    return fixtureVideo(file, std::string("-f lavfi -i testsrc2=size=32x32:rate=") + rate + " -frames:v 12 -c:v libx264");
+}
+
+std::filesystem::path matrixCode119() {
+    return fixtureVideo("matrix_code_119.mpg",
+                        "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
+}
+
+std::filesystem::path stillPicture() {
+    return fixtureVideo("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+}
+
+std::filesystem::path tone() { return fixtureVideo("tone.m4a", "-f lavfi -i sine=duration=1 -c:a aac"); }
+
+}  // namespace kestrin::test::videos

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "support/video_fixtures.h"
+
+// Every video the tests generate, each defined once. Files are made on first use and kept in the
+// build folder (see fixtureVideo).
+namespace kestrin::test::videos {
+
+// Shots joined at frames 31 and 50, 90 frames in all.
+inline const std::vector<Shot> kThreeShots = {{"red", 31}, {"0x2040c0", 19}, {"0x30a040", 40}};
+
+struct ShotVideo {
+    const char* file;
+    const char* rate;   // as ffmpeg takes it
+    const char* codec;
+    std::size_t row;    // the frame-rate row that matches
+};
+
+// The three shots at every rate and in every container the scans are checked on, with key
+// frames every 12 frames and at the joins.
+inline const ShotVideo kShotVideos[] = {
+    {"shots25_bframes.mp4", "25", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 3},
+    {"shots2997.mp4", "30000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 1},
+    {"shots23976.mov", "24000/1001", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 5},
+    {"shots24.mkv", "24", "-c:v libx264 -bf 2 -pix_fmt yuv420p", 4},
+};
+inline const ShotVideo& kShots25 = kShotVideos[0];
+inline const ShotVideo& kShots2997 = kShotVideos[1];
+// The 25 fps shots with the moov box before the media data, so a file cut short keeps it.
+inline const ShotVideo kShots25FastStart = {"shots25_faststart.mp4", "25",
+                                            "-c:v libx264 -bf 2 -pix_fmt yuv420p -movflags +faststart", 3};
+
+std::filesystem::path shots(const ShotVideo& v);
+
+// The same three shots, every frame a key frame (MJPEG in MOV).
+std::filesystem::path intraShots();
+// Frame times jitter around 1/30 s on a 600 time scale, as phones record.
+std::filesystem::path phoneVfrShots();
+// 20 frames in three shots of 64x48: five hundred runs cost little more than the runs.
+std::filesystem::path tinyShots();
+// 800 frames of 640x360 at 25 fps in three shots (joins at 310 and 500): a run long enough to act
+// on while it goes.
+std::filesystem::path longShots();
+// 3000 frames of test pattern, 640x360 at 25 fps: two minutes to decode, so that a run is still
+// going when a test interrupts it or changes its destination.
+std::filesystem::path longPattern();
+
+// Two frames, the second `frames` frames of 1/30 s after the first: a video that long.
+std::filesystem::path dayLong(std::int64_t frames);
+// Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.
+std::filesystem::path twoLevels();
+// Test pattern of `size` pixels square (10 and 9), 20 frames, 4:4:4.
+std::filesystem::path tinyPicture(int size);
+// A single blue frame.
+std::filesystem::path singleFrame();
+// 251 grey frames at 25 fps without B-frames.
+std::filesystem::path grey251();
+// 12 frames of test pattern at an ffmpeg rate such as "30000/1001".
+std::filesystem::path atRate(const char* rate);
+// MPEG-2 whose stream names matrix code 119, which no standard defines.
+std::filesystem::path matrixCode119();
+
+// Not videos.
+std::filesystem::path stillPicture();  // one PNG
+std::filesystem::path tone();          // a second of AAC audio in M4A
+
+}  // namespace kestrin::test::videos
