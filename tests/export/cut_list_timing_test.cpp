@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "export/csv_writer.h"
 #include "export/cut_list_cases.h"
 #include "export/exact_seconds.h"
 #include "export/label_math.h"
@@ -33,6 +34,7 @@ Refusal refusalOf(Writer writer) {
 const std::vector<std::pair<const char*, Refusal>>& writers() {
     static const std::vector<std::pair<const char*, Refusal>> all{
         {"numbered names", refusalOf(numberedMarkerNames)},
+        {"CSV", refusalOf(cutListCsv)},
     };
     return all;
 }
