@@ -5,6 +5,7 @@
 
 #include "export/csv_writer.h"
 #include "export/cut_list_cases.h"
+#include "export/edl_writer.h"
 #include "export/exact_seconds.h"
 #include "export/label_math.h"
 #include "export/marker_names.h"
@@ -35,6 +36,7 @@ const std::vector<std::pair<const char*, Refusal>>& writers() {
     static const std::vector<std::pair<const char*, Refusal>> all{
         {"numbered names", refusalOf(numberedMarkerNames)},
         {"CSV", refusalOf(cutListCsv)},
+        {"EDL", refusalOf(cutListEdl)},
     };
     return all;
 }
