@@ -9,6 +9,7 @@
 #include "export/exact_seconds.h"
 #include "export/label_math.h"
 #include "export/marker_names.h"
+#include "export/otio_writer.h"
 
 namespace kestrin::test {
 namespace {
@@ -37,6 +38,7 @@ const std::vector<std::pair<const char*, Refusal>>& writers() {
         {"numbered names", refusalOf(numberedMarkerNames)},
         {"CSV", refusalOf(cutListCsv)},
         {"EDL", refusalOf(cutListEdl)},
+        {"OTIO", refusalOf(cutListOtio)},
     };
     return all;
 }
