@@ -11,6 +11,7 @@ packages=(
   ffmpeg
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   midicsv
+  nlohmann-json3-dev
   clang libclang-rt-14-dev
 )
 

@@ -21,6 +21,8 @@ enum class ErrorKind {
     PictureTooSmall, // a picture narrower or lower than the grid needs
     Exists,          // the destination name is taken
     Io,              // a system call failed writing; the detail is the system's description
+    InvalidInput,    // the caller's data contradicts itself or the rules of the frame rate
+    OutOfRange,      // sound data that does not fit the format it is written to
 };
 
 struct Error {

@@ -1,0 +1,64 @@
+#include "export/csv_writer.h"
+
+#include <string_view>
+
+#include "export/cut_list_timing.h"
+#include "export/exact_seconds.h"
+
+namespace kestrin {
+namespace {
+
+constexpr std::string_view kHeader =
+    "Number,Kind,Video frame,Video timecode,Session timecode,Seconds from video start,Marker tick,Name";
+
+void appendField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    out.push_back('"');
+    for (const char ch : text) {
+        if (ch == '"') out.push_back('"');
+        out.push_back(ch);
+    }
+    out.push_back('"');
+}
+
+std::string_view kindText(MarkerKind kind) {
+    switch (kind) {
+        case MarkerKind::videoStart: return "video start";
+        case MarkerKind::scanStart: return "scan start";
+        case MarkerKind::cut: break;
+    }
+    return "cut";
+}
+
+}  // namespace
+
+Result<std::string> cutListCsv(const ExportInput& input) {
+    auto timing = CutListTiming::make(input);
+    if (!timing) return timing.error();
+    const CutListTiming& t = *timing;
+
+    std::string out;
+    out.append(kHeader).append("\r\n");
+    std::int64_t number = 0;
+    for (const ExportMarker& m : input.markers) {
+        const std::string fields[] = {
+            std::to_string(++number),        std::string(kindText(m.kind)),
+            std::to_string(m.videoFrame),    t.videoText(m.videoFrame),
+            t.sessionText(m.videoFrame),     exactSeconds(m.videoFrame, t.rateRow()),
+            std::to_string(m.tick),          m.name.value_or(""),
+        };
+        bool first = true;
+        for (const std::string& f : fields) {
+            if (!first) out.push_back(',');
+            first = false;
+            appendField(out, f);
+        }
+        out.append("\r\n");
+    }
+    return out;
+}
+
+}  // namespace kestrin

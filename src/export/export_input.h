@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "timecode/timecode.h"
+
+namespace kestrin {
+
+enum class MarkerKind { videoStart, scanStart, cut };
+
+// One marker of the marker file, as the run placed it.
+struct ExportMarker {
+    MarkerKind kind = MarkerKind::cut;
+    std::int64_t videoFrame = 0;  // counted from the video's first frame
+    std::int64_t tick = 0;        // where the marker-file writer put it; passed through, never recomputed
+    std::optional<std::string> name;
+};
+
+// Everything a finished run knows about its cut list. The markers come in file order: the
+// video start (frame 0), the scan start when the scan begins after the video start, then the
+// cuts in increasing order, each inside the scan.
+struct ExportInput {
+    std::size_t rateRow = 0;  // row of FrameRateTable
+    Timecode sessionStart;
+    Timecode videoStart;
+    std::int64_t sessionToVideo = 0;  // frames from the session start to the video start
+    std::int64_t scanStart = 0;       // video frame of the first scanned frame
+    std::int64_t scanEnd = 0;         // video frame after the last scanned one, as an out point
+    std::optional<std::int64_t> videoLength;  // frames in the file, when the probe knows it
+    std::filesystem::path videoPath;
+    std::string markerFileName;  // without ".mid"
+    std::vector<ExportMarker> markers;
+};
+
+}  // namespace kestrin

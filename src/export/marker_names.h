@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/export_input.h"
+#include "report/error.h"
+#include "timecode/timecode.h"
+
+namespace kestrin {
+
+// The name a marker gets when the user picks numbered names: "Video start", "Scan start", or
+// "Cut 012 01:00:04:10" for a cut: its number among the cuts (from 1, at least three digits)
+// and its session timecode, with ";" before the frames at drop-frame.
+std::string numberedMarkerName(MarkerKind kind, std::int64_t cutNumber, const Timecode& sessionLabel, bool dropFrame);
+
+// The numbered name of every marker of `input`, in its order.
+Result<std::vector<std::string>> numberedMarkerNames(const ExportInput& input);
+
+}  // namespace kestrin

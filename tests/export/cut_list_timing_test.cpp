@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "export/csv_writer.h"
+#include "export/cut_list_cases.h"
+#include "export/edl_writer.h"
+#include "export/exact_seconds.h"
+#include "export/label_math.h"
+#include "export/marker_names.h"
+#include "export/otio_writer.h"
+
+namespace kestrin::test {
+namespace {
+
+// Every writer refuses the same inputs with the same kind of error, and each refusal is for the
+// one fault the case plants in an input that is otherwise sound.
+struct BadInput {
+    const char* what;
+    ErrorKind kind;
+    std::function<void(ExportInput&)> spoil;
+};
+
+using Refusal = std::function<std::optional<Error>(const ExportInput&)>;
+
+template <typename Writer>
+Refusal refusalOf(Writer writer) {
+    return [writer](const ExportInput& in) -> std::optional<Error> {
+        auto written = writer(in);
+        if (written.ok()) return std::nullopt;
+        return written.error();
+    };
+}
+
+const std::vector<std::pair<const char*, Refusal>>& writers() {
+    static const std::vector<std::pair<const char*, Refusal>> all{
+        {"numbered names", refusalOf(numberedMarkerNames)},
+        {"CSV", refusalOf(cutListCsv)},
+        {"EDL", refusalOf(cutListEdl)},
+        {"OTIO", refusalOf(cutListOtio)},
+    };
+    return all;
+}
+
+ExportMarker cutAt(std::int64_t frame) { return ExportMarker{MarkerKind::cut, frame, 0, std::nullopt}; }
+
+TEST(ExportInputChecks, EveryWriterRefusesTheSameFaults) {
+    const ExportInput sound = inputOf(cutListCases()[0]);  // 25 fps, scan after the video start
+    for (const auto& [name, refusal] : writers()) ASSERT_EQ(refusal(sound), std::nullopt) << name;
+
+    const std::vector<BadInput> faults{
+        {"rate row past the table", ErrorKind::InvalidInput, [](ExportInput& in) { in.rateRow = 6; }},
+        {"session start with frame 25 at 25 fps", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.sessionStart = Timecode(0, 59, 50, 25); }},
+        {"video start in hour 24", ErrorKind::InvalidInput, [](ExportInput& in) { in.videoStart = Timecode(24, 0, 0, 0); }},
+        {"video before the session", ErrorKind::InvalidInput, [](ExportInput& in) { in.sessionToVideo = -1; }},
+        {"empty scan", ErrorKind::InvalidInput, [](ExportInput& in) { in.scanEnd = in.scanStart; }},
+        {"video shorter than the scan", ErrorKind::InvalidInput, [](ExportInput& in) { in.videoLength = in.scanEnd - 1; }},
+        {"no video-start marker", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.erase(in.markers.begin()); }},
+        {"video-start marker off frame 0", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers[0].videoFrame = 1; }},
+        {"scan after the video start without its marker", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.erase(in.markers.begin() + 1); }},
+        {"scan-start marker off the scan start", ErrorKind::InvalidInput, [](ExportInput& in) { ++in.markers[1].videoFrame; }},
+        {"scan-start marker when the scan begins at the video start", ErrorKind::InvalidInput,
+         [](ExportInput& in) {
+             in.scanStart = 0;
+             in.markers[1].videoFrame = 0;
+         }},
+        {"cut on the scan start", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers[2].videoFrame = in.scanStart; }},
+        {"cut on the scan end", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.back().videoFrame = in.scanEnd; }},
+        {"cuts out of order", ErrorKind::InvalidInput, [](ExportInput& in) { std::swap(in.markers[2], in.markers[3]); }},
+        {"two cuts on one frame", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.push_back(in.markers.back()); }},
+        {"a second video-start marker among the cuts", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.push_back(ExportMarker{MarkerKind::videoStart, in.scanEnd - 1, 0, {}}); }},
+        {"scan end past 24:59:59:24", ErrorKind::OutOfRange,
+         [](ExportInput& in) {
+             in.videoStart = Timecode(23, 0, 0, 0);
+             in.sessionToVideo = 23LL * 3600 * 25 - (59 * 60 + 50) * 25;
+             in.scanEnd = 2LL * 3600 * 25;
+             in.videoLength.reset();
+         }},
+    };
+    for (const BadInput& f : faults) {
+        ExportInput in = sound;
+        f.spoil(in);
+        for (const auto& [name, refusal] : writers()) {
+            const std::optional<Error> error = refusal(in);
+            ASSERT_TRUE(error.has_value()) << name << " wrote " << f.what;
+            EXPECT_EQ(error->kind, f.kind) << name << ", " << f.what;
+            EXPECT_FALSE(error->detail.empty()) << name << ", " << f.what;
+        }
+    }
+}
+
+// Drop-frame labels are counted up to 24:59:59;29; an out point on the label after it has none.
+TEST(ExportInputChecks, ScanEndMayReachTheLastLabelOfHour24AndNoFurther) {
+    const LabelRate df = labelRateOf(2);
+    ExportInput in;
+    in.rateRow = 2;
+    in.sessionStart = Timecode(23, 0, 0, 0);
+    in.videoStart = Timecode(23, 0, 0, 0);
+    in.scanEnd = countOfLabel("24:59:59;29", df) - countOfLabel("23:00:00;00", df);
+    in.videoPath = "/v.mov";
+    in.markers = {ExportMarker{MarkerKind::videoStart, 0, 0, {}}, cutAt(in.scanEnd - 1)};
+    const Result<std::vector<std::string>> names = numberedMarkerNames(in);
+    ASSERT_TRUE(names.ok()) << names.error().detail;
+    EXPECT_EQ(names->back(), "Cut 001 24:59:59;28");
+
+    ++in.scanEnd;
+    for (const auto& [name, refusal] : writers()) {
+        const std::optional<Error> error = refusal(in);
+        ASSERT_TRUE(error.has_value()) << name;
+        EXPECT_EQ(error->kind, ErrorKind::OutOfRange) << name;
+    }
+}
+
+struct SecondsCase {
+    std::size_t row;
+    std::int64_t frames;
+    const char* text;
+};
+
+// Worked by hand from the true rates: 1001/30000 s = 0.0333666..., 1001/24000 s = 0.0417083...
+TEST(ExactSeconds, HandWorkedValues) {
+    const SecondsCase cases[] = {
+        {3, 0, "0.000000"},        {3, 1, "0.040000"},         {3, 37, "1.480000"},
+        {0, 1, "0.033333"},        {0, 2, "0.066667"},         {0, 108000, "3600.000000"},
+        {1, 1, "0.033367"},        {2, 1, "0.033367"},         {2, 30, "1.001000"},
+        {2, 107892, "3599.996400"}, {2, 2697300, "89999.910000"},
+        {4, 1, "0.041667"},        {5, 1, "0.041708"},         {5, 2, "0.083417"},
+        {5, 24, "1.001000"},       {5, 86400, "3603.600000"},   {5, 3, "0.125125"},
+    };
+    for (const SecondsCase& c : cases) {
+        EXPECT_EQ(exactSeconds(c.frames, c.row), c.text) << "row " << c.row << " frame " << c.frames;
+    }
+}
+
+// Read back as whole microseconds, every text is the nearest to frames x den / num: twice the
+// error, in units of 1/(num x 10^6) s, stays below num. Integers only, so the check is exact.
+TEST(ExactSeconds, EveryFrameIsTheNearestMicrosecond) {
+    for (std::size_t row = 0; row < 6; ++row) {
+        const RationalRate r = trueRate(row);
+        for (std::int64_t f = 0; f < 200000; f += (f < 3000 ? 1 : 997)) {
+            const std::string text = exactSeconds(f, row);
+            const std::size_t dot = text.find('.');
+            ASSERT_NE(dot, std::string::npos);
+            ASSERT_EQ(text.size() - dot - 1, 6u) << text;
+            const std::int64_t micros = std::stoll(text.substr(0, dot)) * 1000000 + std::stoll(text.substr(dot + 1));
+            const std::int64_t error = micros * r.num - f * r.den * 1000000;
+            ASSERT_LT(2 * (error < 0 ? -error : error), r.num) << "row " << row << " frame " << f << ": " << text;
+        }
+    }
+}
+
+TEST(NumberedMarkerNames, FixedTextsAndCutsWithTheirSessionTimecode) {
+    EXPECT_EQ(numberedMarkerName(MarkerKind::videoStart, 0, Timecode(1, 0, 0, 0), false), "Video start");
+    EXPECT_EQ(numberedMarkerName(MarkerKind::scanStart, 0, Timecode(1, 0, 0, 0), true), "Scan start");
+    EXPECT_EQ(numberedMarkerName(MarkerKind::cut, 12, Timecode(1, 0, 4, 10), false), "Cut 012 01:00:04:10");
+    EXPECT_EQ(numberedMarkerName(MarkerKind::cut, 1, Timecode(1, 1, 0, 2), true), "Cut 001 01:01:00;02");
+    EXPECT_EQ(numberedMarkerName(MarkerKind::cut, 1000, Timecode(2, 0, 0, 0), false), "Cut 1000 02:00:00:00");
+}
+
+TEST(NumberedMarkerNames, WholeListCountsOnlyTheCuts) {
+    for (const CutListCase& c : cutListCases()) {
+        SCOPED_TRACE(c.title);
+        const Result<std::vector<std::string>> names = numberedMarkerNames(inputOf(c));
+        ASSERT_TRUE(names.ok());
+        std::vector<std::string> expected{"Video start"};
+        if (c.scanStart != c.videoStart) expected.push_back("Scan start");
+        for (std::size_t i = 0; i < c.cuts.size(); ++i) {
+            char number[24];
+            std::snprintf(number, sizeof number, "%03zu", i + 1);
+            expected.push_back("Cut " + std::string(number) + " " + c.cuts[i]);
+        }
+        EXPECT_EQ(*names, expected);
+    }
+}
+
+}  // namespace
+}  // namespace kestrin::test
