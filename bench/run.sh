@@ -100,6 +100,9 @@ measure "$runs" "Key-frame scan of a one-hour MP4 ($size_mb MB): memory and byte
 
 echo
 "$build/bench/progress_cost"
+if [ -x "$build/bench/review_cost" ]; then
+  "$build/bench/review_cost" 2>/dev/null || status=1
+fi
 echo
 [ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."
 exit "$status"

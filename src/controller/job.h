@@ -8,6 +8,7 @@
 #include "scan/scan_job.h"
 #include "scan/scan_mode.h"
 #include "scan/video_probe.h"
+#include "timecode/timecode.h"
 
 namespace kestrin {
 
@@ -30,6 +31,8 @@ struct Job {
     std::optional<std::string> midFileTempName;  // the marker file's name as typed, without ".mid"
     std::int64_t distanceFromSessionToVideo = 0;
     std::int64_t distanceFromSessionToEnd = 0;
+    Timecode sessionStart;  // the label tick 0 stands for
+    Timecode videoStart;    // the label of the video's first frame
     ScanJob scan;
 };
 

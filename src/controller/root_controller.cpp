@@ -5,7 +5,12 @@
 namespace kestrin {
 
 RootController::RootController(View& view, MainQueue& mainQueue)
-    : view_(view), mainQueue_(mainQueue), self_(std::make_shared<RootController*>(this)) {}
+    : view_(view),
+      mainQueue_(mainQueue),
+      thumbnails_(mainQueue, [this](std::int64_t frame, std::shared_ptr<const Picture> picture) {
+          view_.showThumbnail(frame, *picture);
+      }),
+      self_(std::make_shared<RootController*>(this)) {}
 
 RootController::~RootController() {
     // A window closed mid-run: stop the scan and wait for it; its posted updates are dropped.
@@ -41,7 +46,6 @@ void RootController::TCSegmentedControlSelection(std::size_t row) {
 }
 
 void RootController::midiFileNameTextChanged(const std::string& text) { nameText_ = text; }
-void RootController::sensitivityTextChanged(const std::string& text) { sensitivityText_ = text; }
 
 void RootController::modeButton(ScanMode mode) {
     mode_ = mode;

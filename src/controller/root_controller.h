@@ -10,6 +10,8 @@
 
 #include "controller/job.h"
 #include "controller/main_queue.h"
+#include "controller/review.h"
+#include "controller/thumbnail_queue.h"
 #include "controller/view.h"
 #include "report/status_text.h"
 #include "scan/scan_result.h"
@@ -53,6 +55,18 @@ public:
     void abortPressed();
     void clearConsole();
 
+    // Reviewing a finished scan's cuts before they are written (off: a run writes at once).
+    void reviewBeforeWritingChanged(bool on);
+    void reviewTicked(std::size_t index, bool ticked);
+    void reviewNudged(std::size_t index, std::int64_t delta);
+    void reviewCutAdded(std::int64_t frame);  // frames after the scan start
+    void reviewCutRemoved(std::size_t index);
+    void reviewWritePressed();
+    void reviewDiscardPressed();
+    // A small picture of a frame (counted from the video's first) for the review; it comes
+    // through View::showThumbnail.
+    void thumbnailWanted(std::int64_t videoFrame);
+
     void setFrameRateContext(std::int64_t index);
     void disableWhileRunning();
     void enableAfterRunning();
@@ -68,6 +82,8 @@ public:
     bool isTCvalid() const { return isTCvalid_; }
     bool abortFlag() const { return abortFlag_.load(); }
     bool isRunning() const { return running_; }
+    bool reviewBeforeWriting() const { return reviewBeforeWriting_; }
+    const std::optional<Review>& review() const { return review_; }
     std::optional<std::filesystem::path> videoFile() const;
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
@@ -108,6 +124,9 @@ private:
     void showField(TimecodeField f, const DisplayForm& form);
     void startRun();
     void completeRun(ScanResult result);
+    void openReview(ScanResult result);
+    void closeReview();
+    void showReview();
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
     View& view_;
@@ -124,6 +143,9 @@ private:
     std::string sensitivityText_;
     FieldState fields_[4];
     Job job_;
+    bool reviewBeforeWriting_ = false;
+    std::optional<Review> review_;
+    ThumbnailQueue thumbnails_;
 
     bool running_ = false;
     std::thread worker_;

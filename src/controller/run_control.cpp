@@ -43,7 +43,9 @@ void RootController::refuse() {
 }
 
 void RootController::runPressed() {
-    if (running_) return;  // Run is disabled while a scan runs; a stray press changes nothing
+    // Run is disabled while a scan runs and while its cuts are under review; a stray press
+    // changes nothing.
+    if (running_ || review_) return;
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;
@@ -84,6 +86,13 @@ void RootController::startRun() {
 
 void RootController::completeRun(ScanResult result) {
     running_ = false;
+    if (reviewBeforeWriting_ && result.end == ScanEnd::Finished) {
+        openReview(std::move(result));
+        enableAfterRunning();
+        showStatus();
+        showReview();
+        return;
+    }
     const ScanReport report = reportScan(job_, result, status_);
     if (report.progressComplete) view_.showProgress(100.0);
     enableAfterRunning();

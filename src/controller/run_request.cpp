@@ -72,6 +72,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
 
     const rateStructure& rate = FrameRateTable[request.rateRow];
     const auto& [session, video, start, end] = request.timecodes;
+    job.sessionStart = session;
+    job.videoStart = video;
     auto distance = [&](const Timecode& a, const Timecode& b) -> std::int64_t {
         return calculateTCdistance(a, b, rate, console);
     };

@@ -11,6 +11,9 @@
 
 namespace kestrin {
 
+class Review;
+struct Picture;
+
 enum class TimecodeField { SessionStart, VideoStart, Start, End };
 inline constexpr TimecodeField kTimecodeFields[] = {TimecodeField::SessionStart, TimecodeField::VideoStart,
                                                     TimecodeField::Start, TimecodeField::End};
@@ -43,6 +46,13 @@ public:
 
     // A run's completion has returned the window to idle.
     virtual void runFinished(ScanOutcome) {}
+
+    // A finished scan's cuts under review (nullptr: no review open), again after every change.
+    // While a review is open nothing but its own controls, the file name and the folder can
+    // change the job: Run waits until the cuts are written or discarded.
+    virtual void showReview(const Review*) {}
+    // A picture asked for with thumbnailWanted(), of the frame counted from the video's first.
+    virtual void showThumbnail(std::int64_t, const Picture&) {}
 };
 
 }  // namespace kestrin

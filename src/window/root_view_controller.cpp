@@ -3,14 +3,20 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QSplitter>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 
+#include "controller/review.h"
 #include "window/file_panels.h"
 #include "window/guide_sheet.h"
+#include "window/review_panel.h"
+#include "window/run_spinner.h"
 #include "window/segmented_control.h"
 
 namespace kestrin {
@@ -82,6 +88,68 @@ void RootViewController::connectActions() {
     connect(clearConsoleButton_, &QPushButton::clicked, this, &RootViewController::clearConsole);
     connect(guideButton_, &QPushButton::clicked, this, &RootViewController::kestrinGuide);
     connect(guideDoneButton, &QPushButton::clicked, this, &RootViewController::doneWithGuideButton);
+    connectReview();
+}
+
+void RootViewController::connectReview() {
+    connect(reviewCheckBox_, &QCheckBox::toggled, this, [this](bool on) { controller_->reviewBeforeWritingChanged(on); });
+    ReviewPanel* panel = reviewPanel_;
+    connect(panel, &ReviewPanel::tickToggled, this, [this](std::size_t i, bool on) { controller_->reviewTicked(i, on); });
+    connect(panel, &ReviewPanel::nudged, this, [this](std::size_t i, std::int64_t d) { controller_->reviewNudged(i, d); });
+    connect(panel, &ReviewPanel::cutAdded, this, [this](std::int64_t frame) { controller_->reviewCutAdded(frame); });
+    connect(panel, &ReviewPanel::cutRemoved, this, [this](std::size_t i) { controller_->reviewCutRemoved(i); });
+    connect(panel, &ReviewPanel::writePressed, this, [this] { controller_->reviewWritePressed(); });
+    connect(panel, &ReviewPanel::discardPressed, this, [this] { controller_->reviewDiscardPressed(); });
+    connect(panel, &ReviewPanel::thumbnailWanted, this, [this](std::int64_t frame) { controller_->thumbnailWanted(frame); });
+    // A threshold dragged on the strip is typed into the sensitivity field, which the job reads.
+    connect(panel, &ReviewPanel::thresholdChosen, this,
+            [this](std::int32_t threshold) { modeSensitivityTextField->setText(QString::number(threshold)); });
+}
+
+// Running, the job controls are off; under review only the name and the folder (to mend a
+// refused write) and the threshold stay open, and Run waits for the cuts to be written or
+// discarded.
+void RootViewController::applyControlStates() {
+    for (QWidget* w : view_.jobControls()) {
+        if (w) w->setEnabled(!running_ && !reviewing_);
+    }
+    if (reviewing_ && !running_) {
+        selectFolderButton->setEnabled(true);
+        midiFileNameTextField->setEnabled(true);
+    }
+    modeSensitivityTextField->setEnabled(sensitivityEnabled_ && !(reviewing_ && !controller_->review()->cuts().hasThreshold()));
+    abortButton->setEnabled(running_);
+    if (running_) {
+        runSpinner->startAnimation();
+    } else {
+        runSpinner->stopAnimation();
+    }
+}
+
+void RootViewController::showRunning(bool running) {
+    running_ = running;
+    applyControlStates();
+}
+
+void RootViewController::showSensitivityEnabled(bool enabled) {
+    sensitivityEnabled_ = enabled;
+    applyControlStates();
+}
+
+void RootViewController::showReview(const Review* review) {
+    const bool opening = review && !reviewing_;
+    reviewing_ = review != nullptr;
+    reviewPanel_->showReview(review);
+    reviewGroup_->setVisible(reviewing_);
+    if (opening) {
+        resultsSplitter_->setSizes({1, 4 * std::max(1, resultsSplitter_->height())});
+        reviewPanel_->cutTable()->setFocus();
+    }
+    applyControlStates();
+}
+
+void RootViewController::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
+    reviewPanel_->showThumbnail(videoFrame, picture);
 }
 
 void RootViewController::videoChosen(const QString& file) { controller_->videoChosen(localPath(file)); }

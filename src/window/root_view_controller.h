@@ -13,13 +13,18 @@ class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QGroupBox;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 
 namespace kestrin {
 
 class GuideSheet;
+class Review;
+class ReviewPanel;
 class RunSpinner;
+struct Picture;
 class SegmentedControl;
 enum class PanelKind;
 
@@ -65,6 +70,11 @@ public:
     // What the core decided, for the controls that have no reference of their own.
     void showMode(ScanMode mode);
     void showChosenPaths(const QString& video, const QString& folder);
+    void showRunning(bool running);
+    void showSensitivityEnabled(bool enabled);
+    void showReview(const Review* review);
+    void showThumbnail(std::int64_t videoFrame, const Picture& picture);
+    ReviewPanel* reviewPanel() const { return reviewPanel_; }
 
     // Actions.
     void selectVideoPressed();
@@ -98,6 +108,8 @@ protected:
 private:
     void loadView();  // the controls and their layout, in root_view_layout.cpp
     void connectActions();
+    void connectReview();
+    void applyControlStates();
     void viewDidLoad();
     void awakeFromNib();
     void showPanel(PanelKind kind);
@@ -108,6 +120,13 @@ private:
     QPointer<SegmentedControl> modeControl_;
     QPointer<QPushButton> clearConsoleButton_;
     QPointer<QPushButton> guideButton_;
+    QPointer<QCheckBox> reviewCheckBox_;
+    QPointer<QGroupBox> reviewGroup_;
+    ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
+    QPointer<QSplitter> resultsSplitter_;
+    bool running_ = false;
+    bool reviewing_ = false;
+    bool sensitivityEnabled_ = true;
 
     // Declared in this order so the core goes first: it stops and joins a running scan, whose
     // last posts then find the queue and the view still there.

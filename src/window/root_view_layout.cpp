@@ -10,11 +10,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "timecode/timecode.h"
 #include "window/display_font.h"
 #include "window/guide_sheet.h"
+#include "window/review_panel.h"
 #include "window/root_view_controller.h"
 #include "window/run_spinner.h"
 #include "window/segmented_control.h"
@@ -196,10 +198,13 @@ void RootViewController::loadView() {
     progressTextField->setText(QStringLiteral("0"));
     progressTextField->setAlignment(Qt::AlignRight);
     progressTextField->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("000000")) + 16);
+    reviewCheckBox_ = named(new QCheckBox(QStringLiteral("Re&view cuts before writing"), run), "reviewCheckBox");
+    reviewCheckBox_->setToolTip(QStringLiteral("See the detector's signal and the cuts, fix them, then write the marker file"));
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(runButton);
     runRow->addWidget(abortButton);
     runRow->addWidget(runSpinner);
+    runRow->addWidget(reviewCheckBox_);
     runRow->addStretch(1);
     runRow->addWidget(label(QStringLiteral("Cuts:"), progressTextField, run));
     runRow->addWidget(progressTextField);
@@ -241,9 +246,21 @@ void RootViewController::loadView() {
     settings->addWidget(timecodes);
     settings->addWidget(mode);
     settings->addStretch(1);
+    // The review opens under the run, the console giving it most of the room.
+    reviewGroup_ = new QGroupBox(QStringLiteral("Review"), this);
+    reviewPanel_ = new ReviewPanel(reviewGroup_);
+    auto* reviewColumn = new QVBoxLayout(reviewGroup_);
+    reviewColumn->addWidget(reviewPanel_);
+    reviewGroup_->hide();
+    resultsSplitter_ = new QSplitter(Qt::Vertical, this);
+    resultsSplitter_->setChildrenCollapsible(false);
+    resultsSplitter_->addWidget(console);
+    resultsSplitter_->addWidget(reviewGroup_);
+    resultsSplitter_->setStretchFactor(0, 1);
+    resultsSplitter_->setStretchFactor(1, 4);
     auto* results = new QVBoxLayout;
     results->addWidget(run);
-    results->addWidget(console, 1);
+    results->addWidget(resultsSplitter_, 1);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(12, 12, 12, 12);
     columns->setSpacing(12);
@@ -267,6 +284,7 @@ void RootViewController::loadView() {
                         modeSensitivityTextField,
                         runButton,
                         abortButton,
+                        reviewCheckBox_,
                         consoleOutput,
                         clearConsoleButton_,
                         guideButton_};

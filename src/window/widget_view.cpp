@@ -42,22 +42,14 @@ QList<QWidget*> WidgetView::jobControls() const {
             window_.runButton};
 }
 
-void WidgetView::showRunning(bool running) {
-    for (QWidget* w : jobControls()) {
-        if (w) w->setEnabled(!running);
-    }
-    if (window_.abortButton) window_.abortButton->setEnabled(running);
-    if (window_.runSpinner) {
-        if (running) {
-            window_.runSpinner->startAnimation();
-        } else {
-            window_.runSpinner->stopAnimation();
-        }
-    }
-}
+void WidgetView::showRunning(bool running) { window_.showRunning(running); }
 
-void WidgetView::showSensitivityEnabled(bool enabled) {
-    if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setEnabled(enabled);
+void WidgetView::showSensitivityEnabled(bool enabled) { window_.showSensitivityEnabled(enabled); }
+
+void WidgetView::showReview(const Review* review) { window_.showReview(review); }
+
+void WidgetView::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
+    window_.showThumbnail(videoFrame, picture);
 }
 
 void WidgetView::showSensitivity(const std::string& s) {

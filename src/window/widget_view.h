@@ -30,6 +30,8 @@ public:
     void showCutCount(std::int32_t cuts) override;
     void showConsole(const std::string& text) override;
     void runFinished(ScanOutcome outcome) override;
+    void showReview(const Review* review) override;
+    void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.
     static constexpr int kProgressSteps = 10;

@@ -38,6 +38,12 @@ std::filesystem::path longPattern() {
                         "-pix_fmt yuv420p");
 }
 
+std::filesystem::path greySteps() {
+    const std::vector<Shot> shots = {{"0x606060", 12}, {"0x686868", 12}, {"0x7a7a7a", 12}, {"0xa0a0a0", 12}};
+    return fixtureVideo("grey_steps.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -pix_fmt yuv420p " +
+                                              keyFramesAtJoins(shots, 12));
+}
+
 std::filesystem::path dayLong(std::int64_t frames) {
     return fixtureVideo("day" + std::to_string(frames) + ".mp4",
                         "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +

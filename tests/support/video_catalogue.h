@@ -50,6 +50,10 @@ std::filesystem::path longShots();
 // going when a test interrupts it or changes its destination.
 std::filesystem::path longPattern();
 
+// Four flat grey shots of 12 frames, each a bigger step up than the one before (8, 18 and 38
+// levels): each threshold between the steps finds another set of cuts.
+std::filesystem::path greySteps();
+
 // Two frames, the second `frames` frames of 1/30 s after the first: a video that long.
 std::filesystem::path dayLong(std::int64_t frames);
 // Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.

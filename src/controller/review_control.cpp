@@ -1,0 +1,93 @@
+// The review of a finished scan's cuts: opened by the completion instead of writing, edited by
+// hand, then written with the run's own writer and messages, or discarded.
+#include "controller/decimal_digits.h"
+#include "controller/destination_rules.h"
+#include "controller/messages.h"
+#include "controller/root_controller.h"
+#include "controller/scan_report.h"
+
+namespace kestrin {
+
+void RootController::sensitivityTextChanged(const std::string& text) {
+    sensitivityText_ = text;
+    // Under review the field is the threshold: the cuts follow at once, from the kept signal.
+    if (!review_ || !review_->cuts().hasThreshold() || text.empty()) return;
+    if (const auto value = decimalValue(text)) {
+        review_->cuts().setThreshold(*value);
+        showReview();
+    }
+}
+
+void RootController::reviewBeforeWritingChanged(bool on) { reviewBeforeWriting_ = on; }
+
+void RootController::openReview(ScanResult result) {
+    CutList cuts(job_.mode, std::move(result), job_.scan.sensitivity, job_.scan.video, job_.scan.distanceFromVideoToStart);
+    review_.emplace(job_, std::move(cuts));
+    thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
+    append(msg::kReviewOpen);
+}
+
+void RootController::closeReview() {
+    review_.reset();
+    showReview();
+}
+
+void RootController::showReview() { view_.showReview(review_ ? &*review_ : nullptr); }
+
+void RootController::reviewTicked(std::size_t index, bool ticked) {
+    if (!review_) return;
+    review_->cuts().setTicked(index, ticked);
+    showReview();
+}
+
+void RootController::reviewNudged(std::size_t index, std::int64_t delta) {
+    if (review_ && review_->cuts().nudge(index, delta)) showReview();
+}
+
+void RootController::reviewCutAdded(std::int64_t frame) {
+    if (review_ && review_->cuts().add(frame)) showReview();
+}
+
+void RootController::reviewCutRemoved(std::size_t index) {
+    if (!review_) return;
+    review_->cuts().remove(index);
+    showReview();
+}
+
+void RootController::reviewWritePressed() {
+    if (!review_) return;
+    // The name and the folder may have changed while the cuts were reviewed (a refused write is
+    // mended there); they are judged as a run request judges them.
+    if (const auto refusal = destinationRefusal(folder_, nameText_)) {
+        append(*refusal);
+        showStatus();
+        return;
+    }
+    Job job = review_->job();
+    job.folder = *folder_;
+    job.midFileTempName = nameText_;
+    ScanResult result;
+    result.cuts = review_->cuts().tickedCuts();
+    const ScanReport report = reportScan(job, result, status_);
+    if (report.progressComplete) view_.showProgress(100.0);
+    showStatus();
+    // A refused write keeps the cuts, so nothing of the review is lost.
+    if (report.outcome != ScanOutcome::Written) return;
+    closeReview();
+    view_.runFinished(report.outcome);
+}
+
+void RootController::reviewDiscardPressed() {
+    if (!review_) return;
+    append(msg::kReviewDiscarded);
+    showStatus();
+    closeReview();
+    view_.runFinished(ScanOutcome::Aborted);
+}
+
+void RootController::thumbnailWanted(std::int64_t videoFrame) {
+    if (!review_ || videoFrame < 0) return;
+    if (const auto kept = thumbnails_.request(videoFrame)) view_.showThumbnail(videoFrame, *kept);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,199 @@
+#include "window/signal_strip.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "cutlist/cut_list.h"
+
+namespace kestrin {
+namespace {
+
+constexpr int kMargin = 4;
+const QColor kBackground(0x1e, 0x24, 0x2b);
+const QColor kSignal(0x7f, 0xb8, 0xe6);
+const QColor kThreshold(0xf0, 0xa0, 0x30);
+const QColor kTicked(0xff, 0xff, 0xff);
+const QColor kUnticked(0x6a, 0x70, 0x78);
+const QColor kKeyFrame(0x9c, 0xd0, 0x8a);
+const QColor kShown(0xe0, 0x50, 0x60);
+
+}  // namespace
+
+SignalStrip::SignalStrip(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+std::int64_t SignalStrip::frameCount() const { return cuts_ ? std::max<std::int64_t>(1, cuts_->frameCount()) : 1; }
+
+void SignalStrip::setCutList(const CutList* cuts, bool fresh) {
+    cuts_ = cuts;
+    if (cuts_ && fresh) {
+        // The scale reaches a little over the largest value below the tallest spikes, and always
+        // well over the threshold, so neither the line nor the everyday signal sits at the edge.
+        std::vector<float> sorted(cuts_->values());
+        double top = 10.0;
+        if (!sorted.empty()) {
+            const auto at = sorted.begin() + static_cast<std::ptrdiff_t>((sorted.size() - 1) * 99 / 100);
+            std::nth_element(sorted.begin(), at, sorted.end());
+            top = std::max(top, 1.5 * static_cast<double>(*at));
+        }
+        top_ = std::max(top, 2.0 * cuts_->threshold());
+    }
+    if (fresh) {
+        first_ = 0;
+        span_ = frameCount();
+        emit viewChanged();
+    }
+    update();
+}
+
+void SignalStrip::setShownFrame(std::int64_t frame) {
+    shown_ = frame;
+    update();
+}
+
+void SignalStrip::setView(std::int64_t first, std::int64_t span) {
+    const std::int64_t total = frameCount();
+    span = std::clamp<std::int64_t>(span, std::min<std::int64_t>(total, 20), total);
+    first = std::clamp<std::int64_t>(first, 0, total - span);
+    if (first == first_ && span == span_) return;
+    first_ = first;
+    span_ = span;
+    update();
+    emit viewChanged();
+}
+
+// A square-root scale: the small jumps of a shot stay visible next to the large ones of a cut.
+int SignalStrip::heightOf(double value) const {
+    const int h = height() - 2 * kMargin;
+    const double share = std::sqrt(std::clamp(value / top_, 0.0, 1.0));
+    return kMargin + h - static_cast<int>(std::lround(share * h));
+}
+
+std::int32_t SignalStrip::thresholdAt(int y) const {
+    const int h = height() - 2 * kMargin;
+    const double share = std::clamp(static_cast<double>(kMargin + h - y) / h, 0.0, 1.0);
+    return static_cast<std::int32_t>(std::lround(share * share * top_));
+}
+
+int SignalStrip::columnOf(std::int64_t frame) const {
+    const double perFrame = static_cast<double>(width()) / static_cast<double>(span_);
+    return static_cast<int>(std::floor((static_cast<double>(frame - first_) + 0.5) * perFrame));
+}
+
+std::int64_t SignalStrip::frameAt(int x) const {
+    const double perFrame = static_cast<double>(width()) / static_cast<double>(span_);
+    return std::clamp<std::int64_t>(first_ + static_cast<std::int64_t>(std::floor(x / perFrame)), 0, frameCount() - 1);
+}
+
+bool SignalStrip::nearThreshold(int y) const {
+    return cuts_ && cuts_->hasThreshold() && std::abs(y - heightOf(cuts_->threshold())) <= 4;
+}
+
+void SignalStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), kBackground);
+    if (!cuts_) return;
+    const int w = width();
+    const auto& values = cuts_->values();
+    const auto n = static_cast<std::int64_t>(values.size());
+
+    // One column at a time: the range of the frames under it.
+    p.setPen(kSignal);
+    for (int x = 0; x < w && !values.empty(); ++x) {
+        const std::int64_t from = first_ + span_ * x / w;
+        const std::int64_t to = std::max(from + 1, first_ + span_ * (x + 1) / w);
+        if (from >= n) break;
+        float lo = values[static_cast<std::size_t>(from)], hi = lo;
+        for (std::int64_t i = from + 1; i < std::min(to, n); ++i) {
+            lo = std::min(lo, values[static_cast<std::size_t>(i)]);
+            hi = std::max(hi, values[static_cast<std::size_t>(i)]);
+        }
+        p.drawLine(x, heightOf(lo), x, heightOf(hi));
+    }
+
+    // Key frames and their cadence, for the scan that reads no pictures.
+    if (!cuts_->hasThreshold()) {
+        p.setPen(kKeyFrame);
+        for (std::int64_t k : cuts_->keyFrames()) {
+            if (k < first_ || k >= first_ + span_) continue;
+            const int x = columnOf(k);
+            p.drawLine(x, height() / 2, x, height() - kMargin);
+        }
+        p.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
+                   tr("key frames every %1 frames").arg(cuts_->keyFrameInterval()));
+    }
+
+    for (const auto& e : cuts_->entries()) {
+        if (e.frame < first_ || e.frame >= first_ + span_) continue;
+        p.setPen(QPen(e.ticked ? kTicked : kUnticked, 1, e.manual ? Qt::DashLine : Qt::SolidLine));
+        const int x = columnOf(e.frame);
+        p.drawLine(x, kMargin, x, height() - kMargin);
+    }
+
+    if (cuts_->hasThreshold()) {
+        p.setPen(QPen(kThreshold, 1, Qt::DashLine));
+        const int y = heightOf(cuts_->threshold());
+        p.drawLine(0, y, w, y);
+        p.drawText(QRect(4, std::max(0, y - 16), w - 8, 14), Qt::AlignRight, QString::number(cuts_->threshold()));
+    }
+
+    if (shown_ >= first_ && shown_ < first_ + span_) {
+        p.setPen(QPen(kShown, 2));
+        const int x = columnOf(shown_);
+        p.drawLine(x, 0, x, height());
+    }
+}
+
+void SignalStrip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !cuts_) return;
+    const QPoint at = event->position().toPoint();
+    if (nearThreshold(at.y())) {
+        draggingThreshold_ = true;
+        return;
+    }
+    const std::int64_t frame = frameAt(at.x());
+    setShownFrame(frame);
+    emit frameClicked(frame);
+}
+
+void SignalStrip::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (draggingThreshold_) {
+        emit thresholdDragged(thresholdAt(at.y()));
+        return;
+    }
+    setCursor(nearThreshold(at.y()) ? Qt::SizeVerCursor : Qt::CrossCursor);
+}
+
+void SignalStrip::mouseReleaseEvent(QMouseEvent* event) {
+    if (draggingThreshold_ && event->button() == Qt::LeftButton) {
+        emit thresholdDragged(thresholdAt(event->position().toPoint().y()));
+        draggingThreshold_ = false;
+    }
+}
+
+void SignalStrip::wheelEvent(QWheelEvent* event) {
+    if (!cuts_) return;
+    const int steps = event->angleDelta().y() / 120;
+    if (steps == 0) return;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        setView(first_ - steps * std::max<std::int64_t>(1, span_ / 10), span_);
+    } else {
+        // Zoom around the frame under the pointer, which stays where it is.
+        const int x = static_cast<int>(event->position().x());
+        const std::int64_t anchor = frameAt(x);
+        const double factor = std::pow(0.8, steps);
+        const auto span = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(span_ * factor)));
+        setView(anchor - span * x / std::max(1, width()), span);
+    }
+    event->accept();
+}
+
+}  // namespace kestrin

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QWidget>
+
+namespace kestrin {
+
+class CutList;
+
+// The detector's signal over the scanned frames, drawn by its own painter: one column of pixels
+// shows the smallest and largest value of the frames it covers, so a film of hours draws as
+// quickly as a minute. The threshold is a line that can be dragged; cuts are marks on the frames
+// they fall on; a click shows a frame. The wheel zooms around the pointer, the scroll bar (or
+// Shift and the wheel) moves along.
+class SignalStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit SignalStrip(QWidget* parent = nullptr);
+
+    // What to draw; the list must outlive its showing (the panel sets it again on every change).
+    // A new list (`fresh`) is shown whole, on a scale of its own.
+    void setCutList(const CutList* cuts, bool fresh);
+    void setShownFrame(std::int64_t frame);
+    std::int64_t shownFrame() const { return shown_; }
+
+    // The frames in view, [first, first + span).
+    std::int64_t firstInView() const { return first_; }
+    std::int64_t framesInView() const { return span_; }
+    void setView(std::int64_t first, std::int64_t span);
+
+    // Where the threshold line lies for a value, and the value at a height, on the strip's scale.
+    int heightOf(double value) const;
+    std::int32_t thresholdAt(int y) const;
+    int columnOf(std::int64_t frame) const;
+    std::int64_t frameAt(int x) const;
+
+    QSize sizeHint() const override { return {600, 120}; }
+    QSize minimumSizeHint() const override { return {200, 80}; }
+
+signals:
+    void frameClicked(std::int64_t frame);
+    void thresholdDragged(std::int32_t threshold);
+    void viewChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::int64_t frameCount() const;
+    bool nearThreshold(int y) const;
+
+    const CutList* cuts_ = nullptr;
+    double top_ = 1.0;  // the value at the top of the strip
+    std::int64_t first_ = 0;
+    std::int64_t span_ = 1;
+    std::int64_t shown_ = -1;
+    bool draggingThreshold_ = false;
+};
+
+}  // namespace kestrin
