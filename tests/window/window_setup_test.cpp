@@ -98,7 +98,8 @@ TEST_F(WindowSetup, TabFollowsTheJob) {
         root.endTextField,            root.endClearButton,
         control("useLastTCCheckBox"), control("compareFramesButton"),
         root.modeSensitivityTextField, root.runButton,  // Abort is disabled while idle
-        root.consoleOutput,           control("clearConsoleButton"),
+        control("reviewCheckBox"),    root.consoleOutput,
+        control("clearConsoleButton"),
         control("guideButton"),       root.selectVideoButton,
     };
     std::vector<QWidget*> visited = {QApplication::focusWidget()};
