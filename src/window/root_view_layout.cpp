@@ -204,12 +204,12 @@ void RootViewController::loadView() {
     runRow->addWidget(runButton);
     runRow->addWidget(abortButton);
     runRow->addWidget(runSpinner);
-    runRow->addWidget(reviewCheckBox_);
     runRow->addStretch(1);
     runRow->addWidget(label(QStringLiteral("Cuts:"), progressTextField, run));
     runRow->addWidget(progressTextField);
     auto* runColumn = new QVBoxLayout(run);
     runColumn->addLayout(runRow);
+    runColumn->addWidget(reviewCheckBox_);
     runColumn->addWidget(progressBar);
 
     // The console, its clear control and the guide.
