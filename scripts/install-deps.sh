@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing, running and benchmarking Kestrin needs.
+# Installs every Debian 12 package that building, testing, running, benchmarking and packaging
+# Kestrin needs.
 # Quick when everything is present: it asks dpkg first and only calls apt-get for what is missing.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   midicsv
   clang libclang-rt-14-dev
+  appstream desktop-file-utils lintian dpkg-dev fakeroot file man-db groff-base
 )
 
 missing=()
