@@ -13,7 +13,8 @@ packages=(
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   midicsv
   clang libclang-rt-14-dev
-  appstream desktop-file-utils lintian dpkg-dev fakeroot file man-db groff-base
+  appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base
+  libxml2-utils librsvg2-bin
 )
 
 missing=()

@@ -20,7 +20,7 @@ int applicationMain(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     // Ties the window to the installed desktop entry (its icon and name in docks and task bars).
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kestrin.Kestrin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTRIN_APP_ID));
     // Closing the one window ends the application, as desktops on Linux expect.
     QApplication::setQuitOnLastWindowClosed(true);
 
