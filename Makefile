@@ -4,6 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
+PREFIX ?= /usr/local
 
 # The run-control tests that exercise threads, for the thread sanitizer.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|CompareFrames|SeekKeyFrames|CommandLine\.Interrupt
@@ -11,7 +12,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot clean
+.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -55,6 +56,11 @@ bench: build
 
 screenshot: build
 	@scripts/screenshot.sh $(BUILD)
+
+# Builds for PREFIX and installs there; DESTDIR stages the installation elsewhere.
+install: override CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+install: build
+	@cmake --install $(BUILD)
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan build-fuzz
