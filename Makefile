@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
 # The run-control tests that exercise threads, for the thread sanitizer.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|CompareFrames|SeekKeyFrames|CommandLine\.Interrupt
@@ -12,7 +13,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install clean
+.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install deb clean
 
 deps:
 	@scripts/install-deps.sh
@@ -62,5 +63,16 @@ install: override CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 install: build
 	@cmake --install $(BUILD)
 
+# The Debian package, built for /usr with Debian's own compiler and linker flags.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DKESTRIN_BUILD_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
+	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB
+
 clean:
-	@rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	@rm -rf $(BUILD) build-asan build-tsan build-fuzz $(DEB_BUILD)
