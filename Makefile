@@ -13,7 +13,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install deb clean
+.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,8 +29,8 @@ unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Everything: the tests, again under the address and undefined-behaviour sanitizers, the
-# threaded ones under the thread sanitizer, and a short run of every fuzz target.
-test: unit test-asan test-tsan fuzz-smoke
+# threaded ones under the thread sanitizer, a short run of every fuzz target, and the package.
+test: unit test-asan test-tsan fuzz-smoke deb-check
 	@echo "All tests passed."
 
 test-asan: deps
@@ -73,6 +73,10 @@ deb: deps
 	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
 	@cd $(DEB_BUILD) && cpack -G DEB
+
+# The package unpacked and checked as an installation is, its dependencies, and lintian.
+deb-check: deb
+	@tests/install/check_deb.sh $(DEB_BUILD)
 
 clean:
 	@rm -rf $(BUILD) build-asan build-tsan build-fuzz $(DEB_BUILD)
