@@ -4,6 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
+PREFIX ?= /usr/local
+DEB_BUILD ?= build-deb
 
 # The run-control tests that exercise threads, for the thread sanitizer.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|CompareFrames|SeekKeyFrames|CommandLine\.Interrupt
@@ -11,7 +13,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot clean
+.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,8 +29,8 @@ unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Everything: the tests, again under the address and undefined-behaviour sanitizers, the
-# threaded ones under the thread sanitizer, and a short run of every fuzz target.
-test: unit test-asan test-tsan fuzz-smoke
+# threaded ones under the thread sanitizer, a short run of every fuzz target, and the package.
+test: unit test-asan test-tsan fuzz-smoke deb-check
 	@echo "All tests passed."
 
 test-asan: deps
@@ -56,5 +58,25 @@ bench: build
 screenshot: build
 	@scripts/screenshot.sh $(BUILD)
 
+# Builds for PREFIX and installs there; DESTDIR stages the installation elsewhere.
+install: override CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+install: build
+	@cmake --install $(BUILD)
+
+# The Debian package, built for /usr with Debian's own compiler and linker flags.
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DKESTRIN_BUILD_TESTS=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
+	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@cd $(DEB_BUILD) && cpack -G DEB
+
+# The package unpacked and checked as an installation is, its dependencies, and lintian.
+deb-check: deb
+	@tests/install/check_deb.sh $(DEB_BUILD)
+
 clean:
-	@rm -rf $(BUILD) build-asan build-tsan build-fuzz
+	@rm -rf $(BUILD) build-asan build-tsan build-fuzz $(DEB_BUILD)

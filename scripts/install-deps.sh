@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing, running and benchmarking Kestrin needs.
+# Installs every Debian 12 package that building, testing, running, benchmarking and packaging
+# Kestrin needs.
 # Quick when everything is present: it asks dpkg first and only calls apt-get for what is missing.
 set -euo pipefail
 
@@ -13,6 +14,8 @@ packages=(
   midicsv
   nlohmann-json3-dev
   clang libclang-rt-14-dev
+  appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base
+  libxml2-utils librsvg2-bin
 )
 
 missing=()

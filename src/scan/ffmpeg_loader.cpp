@@ -23,8 +23,13 @@ struct Loaded {
 };
 
 Loaded load() {
-    // Beside the program first (an installed copy), then where this build put it.
-    const std::filesystem::path candidates[] = {executableFolder() / kFfmpegModuleFile, KESTRIN_FFMPEG_MODULE_PATH};
+    // Beside the program, then in the private folder an installed program has it in (a path
+    // relative to the program, so a moved installation still finds it), then where this build put it.
+    const std::filesystem::path self = executableFolder();
+    const std::filesystem::path candidates[] = {
+        self / kFfmpegModuleFile,
+        self.empty() ? self : (self / KESTRIN_FFMPEG_MODULE_FROM_BINDIR / kFfmpegModuleFile).lexically_normal(),
+        KESTRIN_FFMPEG_MODULE_PATH};
     std::string errors;
     for (const auto& path : candidates) {
         if (path.empty() || !std::filesystem::exists(path)) continue;

@@ -1,16 +1,26 @@
 #include "window/application_main.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
 
 #include "window/app_delegate.h"
 #include "window/main_window.h"
+#include "window/root_view_controller.h"
 #include "window/screenshot_run.h"
 
 namespace kestrin {
 
+void chooseVideoFromArguments(RootViewController& root, const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    root.videoChosen(QFileInfo(arguments.at(1)).absoluteFilePath());
+}
+
 int applicationMain(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
+    // Ties the window to the installed desktop entry (its icon and name in docks and task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KESTRIN_APP_ID));
     // Closing the one window ends the application, as desktops on Linux expect.
     QApplication::setQuitOnLastWindowClosed(true);
 
@@ -20,6 +30,7 @@ int applicationMain(int& argc, char** argv) {
     delegate.setWindow(&window);
     window.show();
     delegate.applicationDidFinishLaunching();
+    chooseVideoFromArguments(*window.rootViewController(), QApplication::arguments());
 
     const auto screenshot = ScreenshotRun::fromEnvironment(window);
     return QApplication::exec();

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QStringList>
+
 namespace kestrin {
+
+class RootViewController;
+
+// The program's arguments as QApplication leaves them: a video named after the program name, as a
+// desktop's "Open With" hands it over, is chosen as a dropped one is; the rest are ignored.
+void chooseVideoFromArguments(RootViewController& root, const QStringList& arguments);
 
 // Makes the Qt application, its delegate and the main window, and runs the event loop until the
 // user quits or closes the window. Returns the loop's exit code.

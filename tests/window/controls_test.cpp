@@ -1,7 +1,9 @@
-// The mode buttons, the guide sheet, the open panels and dropping a video onto the window.
+// The mode buttons, the guide sheet, the open panels, dropping a video onto the window and naming
+// one on the command line.
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 
 #include "support/temp_dir.h"
 #include "support/video_catalogue.h"
+#include "window/application_main.h"
 #include "window/guide_sheet.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
@@ -167,6 +170,36 @@ TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
     EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);
     EXPECT_EQ(root.controller().videoFile(), std::filesystem::path(video.toStdString()));
     EXPECT_EQ(root.findChild<QLineEdit*>("videoPathField")->text(), video);
+}
+
+// A desktop's "Open With" starts the program with the file as its one argument, often relative
+// to the folder it starts in.
+TEST_F(WindowControls, AVideoNamedOnTheCommandLineIsChosenAsADropIs) {
+    const std::filesystem::path video = videos::shots(videos::kShots25);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(q(video.parent_path())));
+    struct Case {
+        QStringList arguments;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {{"kestrin"}, false},
+        {{"kestrin", q(video.filename())}, true},
+        {{"kestrin", q(video), "--ignored", "other.mp4"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        MainWindow fresh;
+        chooseVideoFromArguments(*fresh.rootViewController(), c.arguments);
+        const RootController& job = fresh.rootViewController()->controller();
+        EXPECT_EQ(job.videoFile().has_value(), c.chosen);
+        if (c.chosen) {
+            EXPECT_EQ(job.videoFile(), video);
+        }
+        EXPECT_EQ(fresh.rootViewController()->findChild<QLineEdit*>("videoPathField")->text(),
+                  c.chosen ? q(video) : QString());
+    }
+    QDir::setCurrent(previous);
 }
 
 }  // namespace
