@@ -16,6 +16,11 @@ constexpr double kLeadScale = 8.0;
 // Neighbours steadier than this (in levels) count as this steady: still pictures would
 // otherwise turn any speck of change into an unbounded ratio.
 constexpr double kSteadyFloor = 1.0;
+// Frames that changed less than this (in levels) are repeats of the one before, as in film
+// transferred with doubled frames: they say nothing of how fast the picture moves, so the
+// window reaches past them, up to kReach frames away.
+constexpr double kRepeat = 0.5;
+constexpr std::size_t kReach = 3 * kWindow;
 // A frame is a flash when the frames either side of it differ from each other by less than
 // this share of what each differs from it.
 constexpr double kFlashShare = 0.5;
@@ -36,10 +41,16 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
     for (std::size_t i = 1; i < n; ++i) {
         double sum = 0;
         int count = 0;
-        for (std::size_t j = i > kWindow ? i - kWindow : 1; j <= i + kWindow && j < n; ++j) {
-            if (j == i) continue;
-            sum += levels(signal[j].change);
-            ++count;
+        std::size_t before = 0, after = 0;
+        for (std::size_t d = 1; d <= kReach; ++d) {
+            if (before < kWindow && i > d && levels(signal[i - d].change) >= kRepeat) {
+                sum += levels(signal[i - d].change);
+                ++count, ++before;
+            }
+            if (after < kWindow && i + d < n && levels(signal[i + d].change) >= kRepeat) {
+                sum += levels(signal[i + d].change);
+                ++count, ++after;
+            }
         }
         const double around = std::max(count ? sum / count : 0.0, kSteadyFloor);
         const double change = levels(signal[i].change);

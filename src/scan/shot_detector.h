@@ -29,7 +29,7 @@ struct ShotSettings {
 // What the scan keeps of each examined frame: four bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding.
 struct ShotSignal {
-    // Mean change from the previous frame over the sampled picture, in hundredths of a level
+    // Mean change from the previous frame over the sampled cells, in hundredths of a level
     // (luma plus half of each chroma difference, 8-bit code values). 0 for the first frame.
     std::uint16_t change = 0;
     // The same against the frame before the previous one: tells a flash (this frame's
@@ -41,7 +41,8 @@ struct ShotSignal {
 
 // Turns decoded frames, fed one at a time in presentation order, into their ShotSignal. It
 // averages a fixed grid of 64 by 36 cells (16 luma and 4 of each chroma sample per cell), so
-// the signal means the same at any picture size and costs the same at any resolution.
+// the signal means the same at any picture size and costs the same at any resolution. The
+// luma of two pictures is compared after bringing them to a common mean and contrast.
 class ShotScorer {
 public:
     static constexpr int kColumns = 64, kRows = 36, kCells = kColumns * kRows;
@@ -64,10 +65,12 @@ private:
     IgnoreRegion ignore_;
     int width_ = -1, height_ = -1;
     int counted_ = 0;
+    // Sample positions: each cell reads 4 luma samples on each of 4 rows and 4 of each chroma
+    // on one: every row read costs its cache lines, and chroma changes least within a cell.
     std::array<int, 4 * kColumns> lumaX_{};
     std::array<int, 4 * kRows> lumaY_{};
-    std::array<int, 2 * kColumns> chromaX_{};
-    std::array<int, 2 * kRows> chromaY_{};
+    std::array<int, 4 * kColumns> chromaX_{};
+    std::array<int, kRows> chromaY_{};
     std::vector<int> countedCells_;
     std::array<Thumb, 3> thumbs_{};
     std::int64_t frames_ = 0;
@@ -75,8 +78,9 @@ private:
 
 // The value a review panel plots for each frame, with the threshold as a horizontal line:
 // the smaller of the frame's change (in levels) and its lead over the mean change of the two
-// frames on either side (ratio less one, scaled so a ratio of 4 reads as 12). A frame above
-// the threshold is a candidate; the flash and minimum-shot rules of decideShotCuts then apply.
+// frames on either side (ratio less one, times 8, so a change 2.5 times its neighbours' reads
+// as 12; repeated frames are passed over). A frame above the threshold is a candidate; the
+// flash and minimum-shot rules of decideShotCuts then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is

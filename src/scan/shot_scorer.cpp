@@ -59,15 +59,17 @@ void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
                 cells[c] += static_cast<std::uint16_t>(row[xs[0]] + row[xs[1]] + row[xs[2]] + row[xs[3]]);
             }
         }
-        for (int r = 0; r < 2 * kRows; ++r) {
-            const std::int64_t uRow = static_cast<std::int64_t>(chromaY_[r] >> u.subY) * u.lineSize;
-            const std::int64_t vRow = static_cast<std::int64_t>(chromaY_[r] >> v.subY) * v.lineSize;
-            std::uint16_t* uCells = cb + (r / 2) * kColumns;
-            std::uint16_t* vCells = cr + (r / 2) * kColumns;
+        for (int r = 0; r < kRows; ++r) {
+            const std::uint8_t* uRow = u.base + static_cast<std::int64_t>(chromaY_[r] >> u.subY) * u.lineSize;
+            const std::uint8_t* vRow = v.base + static_cast<std::int64_t>(chromaY_[r] >> v.subY) * v.lineSize;
+            std::uint16_t* uCells = cb + r * kColumns;
+            std::uint16_t* vCells = cr + r * kColumns;
             for (int c = 0; c < kColumns; ++c) {
-                const int x0 = chromaX_[2 * c], x1 = chromaX_[2 * c + 1];
-                uCells[c] += static_cast<std::uint16_t>(u.base[uRow + (x0 >> u.subX)] + u.base[uRow + (x1 >> u.subX)]);
-                vCells[c] += static_cast<std::uint16_t>(v.base[vRow + (x0 >> v.subX)] + v.base[vRow + (x1 >> v.subX)]);
+                const int* xs = &chromaX_[4 * c];
+                int su = 0, sv = 0;
+                for (int k = 0; k < 4; ++k) su += uRow[xs[k] >> u.subX], sv += vRow[xs[k] >> v.subX];
+                uCells[c] = static_cast<std::uint16_t>(su);
+                vCells[c] = static_cast<std::uint16_t>(sv);
             }
         }
         return;
@@ -98,9 +100,9 @@ void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
             luma[(r / 4) * kColumns + c / 4] += static_cast<std::uint16_t>(lumaAt(lumaX_[c], lumaY_[r]));
         }
     }
-    for (int r = 0; r < 2 * kRows; ++r) {
-        for (int c = 0; c < 2 * kColumns; ++c) {
-            const int cell = (r / 2) * kColumns + c / 2;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < 4 * kColumns; ++c) {
+            const int cell = r * kColumns + c / 4;
             cb[cell] += static_cast<std::uint16_t>(chromaAt(chromaX_[c], chromaY_[r], 0));
             cr[cell] += static_cast<std::uint16_t>(chromaAt(chromaX_[c], chromaY_[r], 1));
         }
@@ -108,21 +110,30 @@ void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
 }
 
 // Luma sums hold 16 samples and chroma sums 4, so chroma counts four times over, halved for
-// its weight: the total is in sixteenths of a level per cell. A shift of the whole picture's
-// brightness (film flicker, exposure, the steps of a fade) is taken out of the luma first, so
-// the score measures how the picture changed, not how bright it got.
+// its weight: the total is in sixteenths of a level per cell. The luma of both pictures is
+// first brought to a common mean and contrast (when both have some), so film flicker, exposure
+// steps and the frames of a fade count for little: the score measures how the picture changed,
+// not how bright it got.
 std::uint16_t ShotScorer::difference(const Thumb& a, const Thumb& b) const {
     if (counted_ == 0) return 0;
-    std::int64_t shift = 0;
-    for (const int cell : countedCells_) shift += a[cell] - b[cell];
-    const int meanShift = static_cast<int>(shift / counted_);
-    std::int64_t total = 0;
+    double meanA = 0, meanB = 0;
+    for (const int cell : countedCells_) meanA += a[cell], meanB += b[cell];
+    meanA /= counted_, meanB /= counted_;
+    double spreadA = 0, spreadB = 0;
+    for (const int cell : countedCells_) spreadA += std::abs(a[cell] - meanA), spreadB += std::abs(b[cell] - meanB);
+    spreadA /= counted_, spreadB /= counted_;
+    // Below a few levels of spread a picture is flat, and scaling it would only scale noise.
+    constexpr double kFlat = 4.0 * 16;
+    const bool scale = spreadA >= kFlat && spreadB >= kFlat;
+    const double common = (spreadA + spreadB) / 2;
+    const double gainA = scale ? common / spreadA : 1.0, gainB = scale ? common / spreadB : 1.0;
+    double total = 0;
     for (const int cell : countedCells_) {
-        total += std::abs(a[cell] - b[cell] - meanShift);
-        total += 2 * (std::abs(a[kCells + cell] - b[kCells + cell]) + std::abs(a[2 * kCells + cell] - b[2 * kCells + cell]));
+        total += std::abs((a[cell] - meanA) * gainA - (b[cell] - meanB) * gainB);
+        total += 2.0 * (std::abs(a[kCells + cell] - b[kCells + cell]) + std::abs(a[2 * kCells + cell] - b[2 * kCells + cell]));
     }
-    const std::int64_t hundredths = (total * 100 + 8 * counted_) / (16 * static_cast<std::int64_t>(counted_));
-    return static_cast<std::uint16_t>(std::min<std::int64_t>(hundredths, 65535));
+    const double hundredths = total * 100.0 / (16.0 * counted_);
+    return static_cast<std::uint16_t>(std::min(hundredths + 0.5, 65535.0));
 }
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
