@@ -104,5 +104,19 @@ if [ -x "$build/bench/review_cost" ]; then
   "$build/bench/review_cost" 2>/dev/null || status=1
 fi
 echo
+
+# Shot detection: what the scorer costs per 1080p frame, and the score table over the
+# development set (generated clips, and real clips from Debian packages unless BENCH_REAL=0).
+echo "## Shot detection"
+echo
+"$build/bench/shot_cost" "$videos/hd1080p25.mp4" 500 || status=1
+echo
+shots="$build/bench-shots"
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/shots/make_clips.sh" "$shots/generated"
+[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/real_clips.sh" "$shots/real" || true
+"$build/bench/shot_score" --videos "$shots/generated" --root "$shots/real" --targets 0.95 0.90 \
+  "$shots"/generated/*.txt "$here"/shots/labels/*.txt 2>/dev/null || status=1
+echo
 [ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."
 exit "$status"

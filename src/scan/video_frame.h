@@ -54,6 +54,10 @@ public:
     int height() const { return height_; }
     bool convertedWholeFrame() const { return wholeFrame_; }
 
+    // Raw planes for readers that sample many pixels and want no RGB conversion.
+    Kind kind() const { return kind_; }
+    const ComponentLayout& component(int i) const { return c_[i]; }
+
     Rgb rgbAt(int x, int y) const {
         switch (kind_) {
             case Kind::Rgb:

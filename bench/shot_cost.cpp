@@ -1,0 +1,68 @@
+// What the shot scorer costs per frame on the scan thread, beside the frame-comparison grid:
+// decodes a video and times each call on the decoded picture alone.
+//
+//   shot_cost VIDEO [FRAMES]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "scan/frame_reader.h"
+#include "scan/grid_averages.h"
+#include "scan/shot_detector.h"
+
+using namespace kestrin;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+void report(const char* what, std::vector<double> us) {
+    std::sort(us.begin(), us.end());
+    double sum = 0;
+    for (const double u : us) sum += u;
+    std::printf("  %-26s median %7.1f us   mean %7.1f us   90th %7.1f us\n", what, us[us.size() / 2], sum / static_cast<double>(us.size()),
+                us[us.size() * 9 / 10]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: shot_cost VIDEO [FRAMES]\n");
+        return 2;
+    }
+    const long limit = argc > 2 ? std::atol(argv[2]) : 500;
+    auto opened = FrameReader::open(argv[1], MediaTime{0, 1});
+    if (!opened) {
+        std::fprintf(stderr, "shot_cost: %s\n", opened.error().detail.c_str());
+        return 1;
+    }
+    ShotScorer scorer;
+    std::vector<double> scorerUs, gridUs;
+    int width = 0, height = 0;
+    std::int64_t sink = 0;
+    for (const VideoFrame* frame; static_cast<long>(scorerUs.size()) < limit && (frame = (*opened)->next());) {
+        width = frame->width(), height = frame->height();
+        const auto t0 = Clock::now();
+        const ShotSignal s = scorer.add(*frame);
+        const auto t1 = Clock::now();
+        const auto grid = gridAverages(*frame);
+        const auto t2 = Clock::now();
+        sink += s.change + (grid ? grid->r : 0);
+        scorerUs.push_back(microseconds(t1 - t0));
+        gridUs.push_back(microseconds(t2 - t1));
+    }
+    if (scorerUs.empty()) {
+        std::fprintf(stderr, "shot_cost: no frame decoded\n");
+        return 1;
+    }
+    std::printf("Per-frame cost on the scan thread, %dx%d, %zu frames (checksum %lld):\n", width, height,
+                scorerUs.size(), static_cast<long long>(sink));
+    report("shot scorer", scorerUs);
+    report("compare grid (1 in 100)", gridUs);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Unpacks the Debian packages that hold the real clips of the shot-detection development set
+# into a folder of the build, without installing them (most pull in large dependencies, and
+# together they come to about 230 MB): `apt-get download`, then `dpkg -x`. Packages already
+# unpacked are kept. The labels in bench/shots/labels/ name each file and its sha256.
+#
+#   bench/shots/real_clips.sh ROOT
+set -euo pipefail
+root=${1:?usage: real_clips.sh ROOT}
+mkdir -p "$root/debs"
+packages=$(grep -h '^package ' "$(dirname "$0")"/labels/*.txt | awk '{print $2 "=" $3}' | sort -u)
+updated=0
+for p in $packages; do
+  name=${p%%=*}
+  [ -f "$root/debs/$name.unpacked" ] && continue
+  echo "real_clips: fetching $p" >&2
+  if ! (cd "$root/debs" && apt-get download "$p" >/dev/null 2>&1); then
+    if [ "$updated" -eq 0 ] && [ "$(id -u)" -eq 0 ]; then
+      apt-get update >/dev/null 2>&1 || true
+      updated=1
+    fi
+    (cd "$root/debs" && apt-get download "$p" >/dev/null 2>&1) || { echo "real_clips: cannot download $p" >&2; continue; }
+  fi
+  deb=$(ls "$root/debs/${name}_"*.deb | head -1)
+  dpkg -x "$deb" "$root"
+  rm -f "$deb"
+  touch "$root/debs/$name.unpacked"
+done

@@ -1,0 +1,86 @@
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+
+#include "scan/shot_detector.h"
+
+namespace kestrin {
+namespace {
+
+// Frames on each side whose mean change a cut must stand above. Two is short enough that a
+// dissolve's frames are each other's neighbours, so its slow change never leads them.
+constexpr std::size_t kWindow = 2;
+// The lead (ratio less one) is multiplied by this to share a scale with the change in levels.
+constexpr double kLeadScale = 8.0;
+// Neighbours steadier than this (in levels) count as this steady: still pictures would
+// otherwise turn any speck of change into an unbounded ratio.
+constexpr double kSteadyFloor = 1.0;
+// Frames that changed less than this (in levels) are repeats of the one before, as in film
+// transferred with doubled frames: they say nothing of how fast the picture moves, so the
+// window reaches past them, up to kReach frames away.
+constexpr double kRepeat = 0.5;
+constexpr std::size_t kReach = 3 * kWindow;
+// A frame is a flash when the frames either side of it differ from each other by less than
+// this share of what each differs from it.
+constexpr double kFlashShare = 0.5;
+
+double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
+
+bool isFlash(const std::vector<ShotSignal>& s, std::size_t i) {
+    if (i < 1 || i + 1 >= s.size()) return false;
+    const double around = levels(s[i + 1].skipChange);
+    return around < kFlashShare * std::min(levels(s[i].change), levels(s[i + 1].change));
+}
+
+}  // namespace
+
+std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
+    const std::size_t n = signal.size();
+    std::vector<double> out(n, 0.0);
+    for (std::size_t i = 1; i < n; ++i) {
+        double sum = 0;
+        int count = 0;
+        std::size_t before = 0, after = 0;
+        for (std::size_t d = 1; d <= kReach; ++d) {
+            if (before < kWindow && i > d && levels(signal[i - d].change) >= kRepeat) {
+                sum += levels(signal[i - d].change);
+                ++count, ++before;
+            }
+            if (after < kWindow && i + d < n && levels(signal[i + d].change) >= kRepeat) {
+                sum += levels(signal[i + d].change);
+                ++count, ++after;
+            }
+        }
+        const double around = std::max(count ? sum / count : 0.0, kSteadyFloor);
+        const double change = levels(signal[i].change);
+        out[i] = std::max(0.0, std::min(change, kLeadScale * (change / around - 1.0)));
+    }
+    return out;
+}
+
+std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
+    const std::vector<double> strength = shotCutStrengths(signal);
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 1; i < signal.size(); ++i) {
+        if (strength[i] <= settings.threshold) continue;
+        // Both the flash and the return from it stand out; neither starts a shot.
+        if (isFlash(signal, i) || isFlash(signal, i - 1)) continue;
+        candidates.push_back(i);
+    }
+    // Strongest first, so of a cluster closer than a shot the clearest change is kept.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](std::size_t a, std::size_t b) { return strength[a] > strength[b]; });
+    const std::int64_t gap = std::max(settings.minShotFrames, 1);
+    std::set<std::int64_t> cuts;
+    for (const std::size_t c : candidates) {
+        const auto at = static_cast<std::int64_t>(c);
+        const auto next = cuts.lower_bound(at);
+        if (next != cuts.end() && *next - at < gap) continue;
+        if (next != cuts.begin() && at - *std::prev(next) < gap) continue;
+        cuts.insert(at);
+    }
+    return {cuts.begin(), cuts.end()};
+}
+
+}  // namespace kestrin

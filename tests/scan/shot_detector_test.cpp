@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/frame_reader.h"
+#include "scan/shot_detector.h"
+#include "support/video_fixtures.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+using Cuts = std::vector<std::int64_t>;
+
+const std::string kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kSize = "320x180";
+
+std::vector<ShotSignal> signalOf(const std::filesystem::path& video, IgnoreRegion ignore = {}) {
+    auto reader = FrameReader::open(video, MediaTime{0, 1});
+    EXPECT_TRUE(reader) << video << ": " << (reader ? "" : reader.error().detail);
+    std::vector<ShotSignal> signal;
+    if (!reader) return signal;
+    ShotScorer scorer(ignore);
+    while (const VideoFrame* frame = (*reader)->next()) signal.push_back(scorer.add(*frame));
+    return signal;
+}
+
+// A stretch of a lavfi source as one labelled input of a filter graph.
+std::string stretch(const std::string& source, int from, int frames, const std::string& label) {
+    const char* options = source.find('=') == std::string::npos ? "=" : ":";
+    return source + options + "s=" + kSize + ":r=25,trim=start_frame=" + std::to_string(from) +
+           ":end_frame=" + std::to_string(from + frames) + ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+}
+
+std::string encode(const std::string& graph) {
+    return "-filter_complex \"" + graph + "\" -map \"[v]\" -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p";
+}
+
+struct Clip {
+    const char* file;
+    std::string args;
+    Cuts cuts;  // exactly these markers
+    IgnoreRegion ignore = {};
+    int threshold = ShotSettings{}.threshold;
+};
+
+const std::string kTimecodeStrip =
+    "drawbox=x=0:y=ih*0.7:w=iw:h=ih*0.3:c=black:t=fill,"
+    "drawtext=fontfile=" + kFont + ":timecode='10\\:00\\:00\\:00':rate=25:fontsize=18:fontcolor=white:x=8:y=h*0.72";
+
+// A steady picture under a running timecode and a large caption that changes once, at frame 30.
+std::string captioned() {
+    return encode("smptehdbars=s=" + kSize + ":r=25,format=yuv420p,noise=alls=6:allf=t," + kTimecodeStrip + "," +
+                  "drawtext=fontfile=" + kFont + ":text='%{eif\\:if(lt(n,30),1111,8888)\\:d}':fontsize=30:fontcolor=white:x=w*0.45:y=h*0.8,"
+                  "trim=end_frame=60[v]");
+}
+
+// Steady shots under a running timecode, cut at frames 25 and 50.
+std::string timecoded() {
+    return encode(stretch("smptehdbars", 0, 25, "[a]") + stretch("gradients", 0, 25, "[b]") +
+                  stretch("color=c=0x406080", 0, 25, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t," +
+                  kTimecodeStrip + "[v]");
+}
+
+TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
+    const std::vector<Clip> clips = {
+        {"shot_dissolve.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=dissolve:duration=0.6:offset=1.4,noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_fadeblack.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("smptehdbars", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_flash.mp4",
+         encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='eq(n,30)',noise=alls=6:allf=t[v]"), {}},
+        // Two stretches of one source, and a picture followed by its mirror image: the compare
+        // rule sees neither, the averages being alike.
+        {"shot_jump.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 200, 40, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {40}},
+        {"shot_mirror.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 40, 40, "[m]") +
+                "[m]hflip[b];[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {40}},
+        {"shot_timecode.mp4", timecoded(), {25, 50}},
+        {"shot_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
+        // Far below the default, the caption's change shows, unless its strip is left out.
+        {"shot_caption.mp4", captioned(), {30}, {}, 2},
+        {"shot_caption.mp4", captioned(), {}, {0, 70, 100, 30}, 2},
+    };
+    for (const auto& c : clips) {
+        const auto video = fixtureVideo(c.file, c.args);
+        const auto signal = signalOf(video, c.ignore);
+        ASSERT_GE(signal.size(), 50u) << c.file;
+        ShotSettings settings;
+        settings.threshold = c.threshold;
+        EXPECT_EQ(decideShotCuts(signal, settings), c.cuts) << c.file << (c.ignore.empty() ? "" : " (ignoring)");
+    }
+}
+
+// Each picture layout reaches the scorer through its own reader; all must see the same cuts.
+TEST(ShotDetector, SameCutsInEveryPictureLayout) {
+    const std::string graph = stretch("testsrc2", 0, 30, "[a]") + stretch("mandelbrot", 0, 30, "[b]") +
+                              stretch("testsrc2", 300, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0[v]";
+    const std::string input = "-filter_complex \"" + graph + "\" -map \"[v]\" ";
+    const struct { const char* file; const char* codec; } layouts[] = {
+        {"shot_layout420.mp4", "-c:v libx264 -crf 18 -pix_fmt yuv420p"},
+        {"shot_layout_rgb.mov", "-c:v png -pix_fmt rgb24"},
+        {"shot_layout_gray.mkv", "-c:v ffv1 -pix_fmt gray"},
+        {"shot_layout_nv12.mkv", "-c:v rawvideo -pix_fmt nv12"},
+        {"shot_layout10.mkv", "-c:v ffv1 -pix_fmt yuv422p10le"},
+    };
+    for (const auto& l : layouts) {
+        const auto signal = signalOf(fixtureVideo(l.file, input + l.codec));
+        ASSERT_EQ(signal.size(), 90u) << l.file;
+        EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), (Cuts{30, 60})) << l.file;
+    }
+}
+
+TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
+    const auto video = fixtureVideo(
+        "shot_rederive.mp4",
+        encode(stretch("testsrc2", 0, 30, "[a]") + stretch("mandelbrot", 0, 25, "[b]") + stretch("life", 0, 30, "[c]") +
+               stretch("testsrc2", 120, 20, "[d]") + stretch("testsrc2", 400, 30, "[e]") +
+               "[a][b][c][d][e]concat=n=5:v=1:a=0,noise=alls=10:allf=t[v]"));
+    const auto kept = signalOf(video);
+    const auto strengths = shotCutStrengths(kept);
+    for (int threshold : {0, 3, 8, 12, 20, 40, 200}) {
+        ShotSettings settings;
+        settings.threshold = threshold;
+        const Cuts fromKept = decideShotCuts(kept, settings);
+        EXPECT_EQ(fromKept, decideShotCuts(signalOf(video), settings)) << threshold;
+        // The review panel's line: raising the threshold drops exactly the cuts at or under it.
+        ShotSettings lowest = settings;
+        lowest.threshold = 0;
+        Cuts expected;
+        for (const std::int64_t c : decideShotCuts(kept, lowest)) {
+            if (strengths[static_cast<std::size_t>(c)] > threshold) expected.push_back(c);
+        }
+        EXPECT_EQ(fromKept, expected) << threshold;
+    }
+    EXPECT_EQ(decideShotCuts(kept, ShotSettings{}), (Cuts{30, 55, 85, 105}));
+}
+
+// The rules of the decision on signals written out by hand (change and skip change in
+// hundredths of a level).
+TEST(ShotDecision, Rules) {
+    auto steady = [](std::size_t n) { return std::vector<ShotSignal>(n, ShotSignal{200, 300}); };
+    struct Case {
+        const char* what;
+        std::vector<ShotSignal> signal;
+        ShotSettings settings;
+        Cuts cuts;
+    };
+    std::vector<Case> cases;
+    {
+        auto s = steady(20);
+        s[0] = {};
+        s[10] = {5000, 5000};
+        s[11] = {200, 5000};
+        cases.push_back({"a clear cut", s, {}, {10}});
+        cases.push_back({"a threshold above its strength", s, {.threshold = 60, .minShotFrames = 6, .ignore = {}}, {}});
+    }
+    {
+        auto s = steady(20);
+        s[0] = {9000, 9000};
+        s[1] = {9000, 9000};
+        cases.push_back({"the first frame never, the second may", s, {}, {1}});
+    }
+    {
+        auto s = steady(20);
+        s[10] = {5000, 5000};
+        s[11] = {5000, 300};  // frames 9 and 11 alike: frame 10 was a flash
+        cases.push_back({"a flash", s, {}, {}});
+        s[11] = {5000, 5000};
+        cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
+        cases.push_back({"or both, with no minimum length", s, {.threshold = 12, .minShotFrames = 1, .ignore = {}}, {10, 11}});
+    }
+    {
+        auto s = steady(30);
+        s[10] = {3000, 3000};
+        s[13] = {6000, 6000};
+        s[19] = {4000, 4000};
+        cases.push_back({"the stronger of cuts closer than a shot", s, {}, {13, 19}});
+        cases.push_back({"a shorter minimum keeps them", s, {.threshold = 12, .minShotFrames = 3, .ignore = {}}, {10, 13, 19}});
+    }
+    {
+        std::vector<ShotSignal> s(40);
+        for (std::size_t i = 10; i < 25; ++i) s[i] = {1500, 3000};  // a dissolve: steady change
+        cases.push_back({"a slow transition", s, {}, {}});
+    }
+    cases.push_back({"no frames", {}, {}, {}});
+    cases.push_back({"one frame", {ShotSignal{}}, {}, {}});
+    for (const auto& c : cases) EXPECT_EQ(decideShotCuts(c.signal, c.settings), c.cuts) << c.what;
+}
+
+}  // namespace
+}  // namespace kestrin
