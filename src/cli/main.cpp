@@ -81,7 +81,8 @@ int runJob(const cli::Options& o) {
         controller.controlTextDidEndEditing();
     }
     controller.modeButton(o.mode);
-    controller.sensitivityTextChanged(o.sensitivity);
+    if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
+    controller.ignoreRegionTextChanged(o.ignore);
     controller.midiFileNameTextChanged(o.name);
     if (!o.end) controller.useLastTCbutton(true);
 

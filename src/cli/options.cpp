@@ -49,8 +49,10 @@ std::string usageText() {
            "  --start TC          scan start (default: the video start)\n"
            "  --end TC            scan end (default: video start plus the video's length)\n"
            "  --mode " + joined(kScanModes, modeToken, "|", "|") + "\n"
-           "                      compare frames (default) or seek keyframes\n"
-           "  --sensitivity N     threshold of the frame comparison (default 10)\n"
+           "                      compare frames (default), seek keyframes or detect shots\n"
+           "  --sensitivity N     threshold of the frame comparison (default 10) or of the shot\n"
+           "                      detection (default 12)\n"
+           "  --ignore X,Y,W,H    detect shots: leave this part of the picture out, in percent\n"
            "  --help, --version\n"
            "\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
@@ -97,7 +99,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
-                                      "--start", "--end", "--mode", "--sensitivity"};
+                                      "--start", "--end", "--mode", "--sensitivity", "--ignore"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || key == k;
         if (!isKnown) return fail("unknown option " + key);
@@ -122,6 +124,8 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             p.options.mode = *mode;
         } else if (key == "--sensitivity") {
             p.options.sensitivity = value;  // judged by the run request, as the window's field is
+        } else if (key == "--ignore") {
+            p.options.ignore = value;
         } else {
             if (!timecodeText(value)) return fail(key + " takes a timecode such as 01:00:00:00, not " + value);
             if (key == "--session") p.options.session = value;

@@ -19,7 +19,8 @@ struct Options {
     std::optional<std::string> start;  // default: the video start
     std::optional<std::string> end;    // default: video start + length, as the use-last button
     ScanMode mode = ScanMode::CompareFrames;
-    std::string sensitivity = "10";
+    std::optional<std::string> sensitivity;  // default: what the window's field shows for the mode
+    std::string ignore;                      // detect shots: the region to leave out, X,Y,W,H in %
 };
 
 struct Parsed {

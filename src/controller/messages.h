@@ -11,6 +11,8 @@ inline constexpr const char* kNameWithSlash = "Midi File name cannot contain \"/
 inline constexpr const char* kSensitivityNotDigits = "Sensitivity field can only contain digits.\n";
 inline constexpr const char* kSensitivityEmpty = "Sensitivity field cannot be empty.\n";
 inline constexpr const char* kNameTaken = "That file name already exists, please choose another.\n";
+inline constexpr const char* kBadIgnoreRegion =
+    "The region to ignore must be X,Y,W,H in percent of the picture, such as 0,85,100,15.\n";
 inline constexpr const char* kVideoBeforeSession =
     "VIDEO timecode must be AFTER (or equal to) your SESSION START timecode. Please revise.\n";
 inline constexpr const char* kStartBeforeVideo =

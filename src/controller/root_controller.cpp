@@ -27,6 +27,7 @@ void RootController::viewDidLoad() {
     mode_ = ScanMode::CompareFrames;
     job_ = Job{};
     sensitivityText_ = std::to_string(job_.scan.sensitivity);
+    otherKnobText_ = std::to_string(ShotSettings{}.threshold);
     view_.showSensitivity(sensitivityText_);
     view_.showSensitivityEnabled(true);
     view_.showMode(mode_);
@@ -48,11 +49,19 @@ void RootController::TCSegmentedControlSelection(std::size_t row) {
 void RootController::midiFileNameTextChanged(const std::string& text) { nameText_ = text; }
 
 void RootController::modeButton(ScanMode mode) {
+    // The shot detector's threshold and the comparison's sensitivity share the field, each
+    // keeping what was typed for it.
+    if ((mode == ScanMode::DetectShots) != (mode_ == ScanMode::DetectShots)) {
+        std::swap(sensitivityText_, otherKnobText_);
+        view_.showSensitivity(sensitivityText_);
+    }
     mode_ = mode;
     view_.showMode(mode);
-    // Only the frame comparison has a threshold to type; the field stays readable either way.
-    view_.showSensitivityEnabled(mode == ScanMode::CompareFrames);
+    // The key-frame scan has no threshold; the field stays readable.
+    view_.showSensitivityEnabled(mode != ScanMode::SeekKeyFrames);
 }
+
+void RootController::ignoreRegionTextChanged(const std::string& text) { ignoreText_ = text; }
 
 void RootController::abortPressed() { abortFlag_.store(true); }
 

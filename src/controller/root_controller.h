@@ -40,7 +40,9 @@ public:
     void videoChosen(const std::filesystem::path& file);
     void folderChosen(const std::filesystem::path& folder);
     void midiFileNameTextChanged(const std::string& text);
+    // The sensitivity field: the frame comparison's sensitivity, or the shot detector's threshold.
     void sensitivityTextChanged(const std::string& text);
+    void ignoreRegionTextChanged(const std::string& text);
     // A timecode field's text after an edit; all four fields are read again.
     void controlTextDidChange(TimecodeField field, const std::string& text);
     void controlTextDidEndEditing();
@@ -141,6 +143,10 @@ private:
     ScanMode mode_ = ScanMode::CompareFrames;
     std::string nameText_;
     std::string sensitivityText_;
+    // What the field held for the other knob: the frame comparison's sensitivity while shots are
+    // detected, and the other way round.
+    std::string otherKnobText_;
+    std::string ignoreText_;
     FieldState fields_[4];
     Job job_;
     bool reviewBeforeWriting_ = false;

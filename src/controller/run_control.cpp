@@ -7,8 +7,7 @@
 #include "controller/root_controller.h"
 #include "controller/run_request.h"
 #include "controller/scan_report.h"
-#include "scan/compare_frames.h"
-#include "scan/seek_key_frames.h"
+#include "scan/run_scan.h"
 
 namespace kestrin {
 
@@ -55,6 +54,7 @@ void RootController::runPressed() {
     request.folder = folder_;
     request.name = nameText_;
     request.sensitivityText = sensitivityText_;
+    request.ignoreText = ignoreText_;
     request.mode = mode_;
     RunDecision decision = judgeRunRequest(request);
     job_ = std::move(decision.job);
@@ -77,9 +77,7 @@ void RootController::startRun() {
     worker_ = std::thread([this, job = job_.scan, mode = job_.mode, owner = std::weak_ptr<RootController*>(self_)] {
         pthread_setname_np(pthread_self(), "com.bgthread");
         RunProgress progress(mainQueue_, owner);
-        auto result = std::make_shared<ScanResult>(mode == ScanMode::SeekKeyFrames
-                                                       ? seekKeyFrames(job, progress, abortFlag_)
-                                                       : compareFrames(job, progress, abortFlag_));
+        auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, abortFlag_));
         progress.post([result](RootController& c) { c.completeRun(std::move(*result)); });
     });
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "controller/decimal_digits.h"
+#include "controller/ignore_region.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
 #include "report/status_text.h"
@@ -66,6 +67,11 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (!onlyDecimalDigits(request.sensitivityText)) return refuse(msg::kSensitivityNotDigits);
     if (request.sensitivityText.empty()) return refuse(msg::kSensitivityEmpty);
     job.scan.sensitivity = *decimalValue(request.sensitivityText);
+    if (request.mode == ScanMode::DetectShots) {
+        const auto ignore = parseIgnoreRegion(request.ignoreText);
+        if (!ignore) return refuse(msg::kBadIgnoreRegion);
+        job.scan.ignore = *ignore;
+    }
 
     if (somethingExistsAt(job.folder / (name + ".mid"))) return refuse(msg::kNameTaken);
     logLine(msg::kUniqueName);

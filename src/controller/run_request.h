@@ -18,7 +18,8 @@ struct RunRequest {
     const ChosenVideo* video = nullptr;
     std::optional<std::filesystem::path> folder;
     std::string name;             // as typed
-    std::string sensitivityText;  // as typed
+    std::string sensitivityText;  // as typed: the frame comparison's sensitivity, the shot detector's threshold
+    std::string ignoreText;       // the shot detector's region to leave out, as typed
     ScanMode mode = ScanMode::CompareFrames;
 };
 

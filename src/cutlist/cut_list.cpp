@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "scan/compare_rule.h"
+#include "scan/detect_shots.h"
 
 namespace kestrin {
 namespace {
@@ -30,6 +31,10 @@ CutList::CutList(ScanMode mode, ScanResult result, std::int32_t threshold, const
     : mode_(mode), result_(std::move(result)), threshold_(threshold), timing_(timing), firstFrame_(firstFrame) {
     frameCount_ = result_.examined;
     if (mode_ == ScanMode::CompareFrames) values_ = largestJumps(result_.signal);
+    if (mode_ == ScanMode::DetectShots) {
+        const auto strengths = shotCutStrengths(result_.signal.shots);
+        values_.assign(strengths.begin(), strengths.end());
+    }
     if (mode_ == ScanMode::SeekKeyFrames) {
         // Samples are numbered from 1 after the scan-start sample; the stretch reaches the last.
         frameCount_ = result_.examined + 1;
@@ -43,6 +48,9 @@ void CutList::derive() {
     std::vector<std::int64_t> detected;
     if (mode_ == ScanMode::CompareFrames) {
         for (const Cut& c : compareCuts(result_.signal, threshold_)) detected.push_back(c.frame);
+    }
+    if (mode_ == ScanMode::DetectShots) {
+        for (const Cut& c : shotCuts(result_.signal, threshold_)) detected.push_back(c.frame);
     }
     std::vector<Entry> next;
     for (const Entry& e : entries_) {

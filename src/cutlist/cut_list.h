@@ -35,8 +35,9 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
 
     // The per-frame value the strip plots, against the threshold: a frame whose value is above
-    // the threshold is a cut. Frame comparison: the largest of the three averages' jumps since the
-    // previous frame. Empty for the key-frame scan, which has no threshold.
+    // the threshold is a cut (the shot detector's flash and shortest-shot rules aside). Frame
+    // comparison: the largest of the three averages' jumps since the previous frame; shot
+    // detection: the cut strength. Empty for the key-frame scan, which has no threshold.
     const std::vector<float>& values() const { return values_; }
     bool hasThreshold() const { return mode_ != ScanMode::SeekKeyFrames; }
     std::int32_t threshold() const { return threshold_; }

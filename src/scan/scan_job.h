@@ -7,6 +7,7 @@
 
 #include "scan/file_identity.h"
 #include "scan/sample_track.h"
+#include "scan/shot_detector.h"
 
 namespace kestrin {
 
@@ -30,7 +31,8 @@ struct ScanJob {
     std::optional<FileIdentity> samplesOf;
     std::int64_t distanceFromVideoToStart = 0;   // frames from the video start to the scan start
     std::int64_t distanceToBeScanned = 0;        // frames from the scan start to the scan end
-    std::int32_t sensitivity = 10;
+    std::int32_t sensitivity = 10;  // detect shots: its threshold
+    IgnoreRegion ignore;            // detect shots: the part of the picture left out
     std::uint32_t fps = 30;  // of the timecode: the key-frame survey covers 300 x fps frames
 };
 

@@ -9,7 +9,7 @@ namespace kestrin {
 
 // The scans a run can make. `modeNumber` is the number the job keeps, the title is the mode
 // button's and the token the command line's.
-enum class ScanMode { CompareFrames, SeekKeyFrames };
+enum class ScanMode { CompareFrames, SeekKeyFrames, DetectShots };
 
 struct ScanModeInfo {
     ScanMode mode;
@@ -18,9 +18,10 @@ struct ScanModeInfo {
     const char* token;
 };
 
-inline constexpr std::array<ScanModeInfo, 2> kScanModes{{
+inline constexpr std::array<ScanModeInfo, 3> kScanModes{{
     {ScanMode::CompareFrames, 0, "compare frames", "compare"},
     {ScanMode::SeekKeyFrames, 1, "seek keyframes", "keyframes"},
+    {ScanMode::DetectShots, 2, "detect shots", "shots"},
 }};
 
 inline const ScanModeInfo& scanModeInfo(ScanMode mode) { return kScanModes[static_cast<std::size_t>(mode)]; }

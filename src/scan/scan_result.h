@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "report/error.h"
+#include "scan/shot_detector.h"
 
 namespace kestrin {
 
@@ -27,6 +28,7 @@ struct ScanSignal {
     std::vector<std::array<std::uint8_t, 3>> averages;  // compare frames: R, G, B of every examined frame
     std::vector<std::int64_t> keyFrames;  // seek keyframes: the key frames passed, as samples after the scan start
     std::int64_t keyFrameInterval = 0;    // seek keyframes: the regular interval the survey measured
+    std::vector<ShotSignal> shots;        // detect shots: what the scorer saw of every examined frame
 };
 
 struct ScanResult {

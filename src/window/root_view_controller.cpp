@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QFile>
@@ -60,6 +61,8 @@ void RootViewController::viewDidLoad() {
             [this](const QString& text) { controller_->midiFileNameTextChanged(text.toStdString()); });
     connect(modeSensitivityTextField, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_->sensitivityTextChanged(text.toStdString()); });
+    connect(ignoreRegionTextField_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { controller_->ignoreRegionTextChanged(text.toStdString()); });
     controller_->viewDidLoad();
     controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
 }
@@ -166,7 +169,17 @@ void RootViewController::showChosenPaths(const QString& video, const QString& fo
     }
 }
 
-void RootViewController::showMode(ScanMode mode) { modeControl_->setSelectedSegment(static_cast<int>(mode)); }
+void RootViewController::showMode(ScanMode mode) {
+    modeControl_->setSelectedSegment(static_cast<int>(mode));
+    // One field, two knobs: the comparison's sensitivity and the shot detector's threshold.
+    const bool shots = mode == ScanMode::DetectShots;
+    sensitivityLabel_->setText(shots ? QStringLiteral("Thresh&old:") : QStringLiteral("Sens&itivity:"));
+    modeSensitivityTextField->setToolTip(
+        shots ? QStringLiteral("How far a frame must stand out from its neighbours to be a cut (default 12); higher finds fewer")
+              : QStringLiteral("Least change of a colour level that counts as a cut (default 10)"));
+    ignoreRegionLabel_->setVisible(shots);
+    ignoreRegionTextField_->setVisible(shots);
+}
 
 void RootViewController::showPanel(PanelKind kind) {
     const bool video = kind == PanelKind::Video;

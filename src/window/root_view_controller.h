@@ -14,6 +14,7 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QGroupBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -121,6 +122,9 @@ private:
     QPointer<QPushButton> clearConsoleButton_;
     QPointer<QPushButton> guideButton_;
     QPointer<QCheckBox> reviewCheckBox_;
+    QPointer<QLabel> sensitivityLabel_;
+    QPointer<QLabel> ignoreRegionLabel_;
+    QPointer<QLineEdit> ignoreRegionTextField_;
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
     QPointer<QSplitter> resultsSplitter_;

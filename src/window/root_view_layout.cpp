@@ -173,13 +173,31 @@ void RootViewController::loadView() {
     modeSensitivityTextField->setAcceptDrops(false);
     modeSensitivityTextField->setAlignment(Qt::AlignRight);
     modeSensitivityTextField->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
-    modeSensitivityTextField->setToolTip(QStringLiteral("Least change of a colour level that counts as a cut (default 10)"));
-    auto* modeRow = new QHBoxLayout(mode);
+    modeControl_->segment(2)->setObjectName(QStringLiteral("detectShotsButton"));
+    modeControl_->segment(2)->setToolTip(
+        QStringLiteral("Decode every frame and find the frames that stand out from their neighbours: no marker for fades, "
+                       "dissolves or flashes"));
+    sensitivityLabel_ = label(QStringLiteral("Sens&itivity:"), modeSensitivityTextField, mode);
+    ignoreRegionTextField_ = named(new QLineEdit(mode), "ignoreRegionTextField");
+    ignoreRegionTextField_->setAcceptDrops(false);
+    ignoreRegionTextField_->setPlaceholderText(QStringLiteral("X,Y,W,H in %"));
+    ignoreRegionTextField_->setToolTip(
+        QStringLiteral("Part of the picture to leave out, in percent: e.g. 0,85,100,15 for burnt-in timecode at the bottom"));
+    ignoreRegionTextField_->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("100,100,100,100")) + 16);
+    ignoreRegionLabel_ = label(QStringLiteral("I&gnore:"), ignoreRegionTextField_, mode);
+    auto* knobRow = new QHBoxLayout;
+    knobRow->addWidget(sensitivityLabel_);
+    knobRow->addWidget(modeSensitivityTextField);
+    knobRow->addSpacing(16);
+    knobRow->addWidget(ignoreRegionLabel_);
+    knobRow->addWidget(ignoreRegionTextField_);
+    knobRow->addStretch(1);
+    auto* modeColumn = new QVBoxLayout(mode);
+    auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(modeControl_);
-    modeRow->addSpacing(16);
-    modeRow->addWidget(label(QStringLiteral("Sens&itivity:"), modeSensitivityTextField, mode));
-    modeRow->addWidget(modeSensitivityTextField);
     modeRow->addStretch(1);
+    modeColumn->addLayout(modeRow);
+    modeColumn->addLayout(knobRow);
 
     // Run, Abort and how the run is going.
     auto* run = new QGroupBox(QStringLiteral("Run"), this);
@@ -282,6 +300,7 @@ void RootViewController::loadView() {
                         useLastTCCheckBox_,
                         modeControl_,
                         modeSensitivityTextField,
+                        ignoreRegionTextField_,
                         runButton,
                         abortButton,
                         reviewCheckBox_,

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scan/compare_frames.h"
-#include "scan/seek_key_frames.h"
+#include "scan/run_scan.h"
 #include "scan/video_probe.h"
 #include "timecode/frame_rate.h"
 
@@ -34,8 +33,7 @@ ScanRun runScan(Job job, const TempDir& dir, bool abort) {
     RecordingProgress progress;
     job.folder = dir.path();
     ScanRun run;
-    run.result = job.mode == ScanMode::SeekKeyFrames ? seekKeyFrames(job.scan, progress, stop)
-                                                     : compareFrames(job.scan, progress, stop);
+    run.result = kestrin::runScan(job.mode, job.scan, progress, stop);
     const ScanReport report = reportScan(job, run.result, status);
     if (report.progressComplete) progress.progress(100.0);
     run.outcome = report.outcome;

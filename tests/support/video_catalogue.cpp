@@ -44,6 +44,18 @@ std::filesystem::path greySteps() {
                                               keyFramesAtJoins(shots, 12));
 }
 
+std::filesystem::path dissolveThenCut() {
+    auto stretch = [](const std::string& source, int frames, const std::string& label) {
+        return source + "=s=320x180:r=25,trim=end_frame=" + std::to_string(frames) +
+               ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+    };
+    return fixtureVideo("dissolve_then_cut.mp4",
+                        "-filter_complex \"" + stretch("testsrc2", 50, "[a]") + stretch("mandelbrot", 50, "[b]") +
+                            stretch("smptehdbars", 30, "[c]") +
+                            "[a][b]xfade=transition=dissolve:duration=0.6:offset=1.4[ab];[ab][c]concat=n=2:v=1:a=0,"
+                            "noise=alls=6:allf=t[v]\" -map \"[v]\" -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p");
+}
+
 std::filesystem::path dayLong(std::int64_t frames) {
     return fixtureVideo("day" + std::to_string(frames) + ".mp4",
                         "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +

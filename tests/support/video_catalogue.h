@@ -54,6 +54,10 @@ std::filesystem::path longPattern();
 // levels): each threshold between the steps finds another set of cuts.
 std::filesystem::path greySteps();
 
+// 115 frames of 320x180 at 25 fps: test pattern dissolving into a fractal (frames 35 to 50),
+// then a hard cut at frame 85 to colour bars. Only the cut is a cut.
+std::filesystem::path dissolveThenCut();
+
 // Two frames, the second `frames` frames of 1/30 s after the first: a video that long.
 std::filesystem::path dayLong(std::int64_t frames);
 // Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "scan/scan_job.h"
+#include "scan/scan_progress.h"
+#include "scan/scan_result.h"
+
+namespace kestrin {
+
+// Decodes the video from the scan start, scores every frame's change against the frames around
+// it (shot_detector.h) and marks the frames that stand well above their neighbours, with the
+// sensitivity as the threshold. Examines at most distanceToBeScanned frames; fails when the
+// video cannot be read (the reader's error). The cuts are known once the stretch is read, so
+// the cut count is posted then.
+ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop);
+
+// The cuts the detector finds in a scan's kept signal at `threshold`.
+std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold);
+
+}  // namespace kestrin

@@ -1,0 +1,108 @@
+// The cut list under review: the detector's cuts again at every threshold, and what a person
+// does to them by hand.
+#include <gtest/gtest.h>
+
+#include "cutlist/cut_list.h"
+#include "scan/detect_shots.h"
+#include "support/scan_runner.h"
+
+namespace kestrin {
+namespace {
+
+using Entries = std::vector<CutList::Entry>;
+
+// A comparison's signal whose frames jump by the given amounts in red.
+ScanResult jumps(const std::vector<int>& levels) {
+    ScanResult result;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        result.signal.averages.push_back({static_cast<std::uint8_t>(levels[i]), 0, 0});
+        result.signal.times.push_back(static_cast<std::int64_t>(i) * 512);
+    }
+    result.examined = static_cast<std::int64_t>(levels.size());
+    return result;
+}
+
+const VideoTiming kTiming{12800, 512, 100};
+
+TEST(CutList, ComparisonCutsFollowTheThreshold) {
+    // Jumps of 5 at 0 (against black), 3 at 2, 12 at 4 and 40 at 6.
+    CutList cuts(ScanMode::CompareFrames, jumps({5, 5, 8, 8, 20, 20, 60, 60}), 10, kTiming, 0);
+    EXPECT_EQ(cuts.values(), (std::vector<float>{5, 0, 3, 0, 12, 0, 40, 0}));
+    EXPECT_EQ(cuts.entries(), (Entries{{4, true, false}, {6, true, false}}));
+    cuts.setThreshold(2);
+    EXPECT_EQ(cuts.entries(), (Entries{{0, true, false}, {2, true, false}, {4, true, false}, {6, true, false}}));
+    cuts.setThreshold(12);  // a jump equal to the threshold is no cut
+    EXPECT_EQ(cuts.entries(), (Entries{{6, true, false}}));
+}
+
+TEST(CutList, HandWorkSurvivesANewThreshold) {
+    CutList cuts(ScanMode::CompareFrames, jumps({5, 5, 8, 8, 20, 20, 60, 60, 90, 90}), 2, kTiming, 0);
+    ASSERT_EQ(cuts.entries().size(), 5u);  // 0, 2, 4, 6, 8
+    cuts.setTicked(1, false);              // 2 unticked
+    cuts.remove(2);                        // 4 removed
+    ASSERT_TRUE(cuts.nudge(2, 1));         // 6 -> 7 (the list is now 0, 2, 6, 8)
+    ASSERT_TRUE(cuts.add(9));
+    const Entries edited = {{0, true, false}, {2, false, false}, {7, true, true}, {8, true, false}, {9, true, true}};
+    EXPECT_EQ(cuts.entries(), edited);
+    // Up and down again: what was unticked or removed stays so, what was made by hand stays.
+    cuts.setThreshold(50);
+    EXPECT_EQ(cuts.entries(), (Entries{{7, true, true}, {9, true, true}}));
+    cuts.setThreshold(2);
+    EXPECT_EQ(cuts.entries(), edited);
+    EXPECT_EQ(cuts.tickedCuts(), (std::vector<Cut>{{0, 0}, {7, 7 * 512}, {8, 8 * 512}, {9, 9 * 512}}));
+}
+
+TEST(CutList, EditsStayInsideTheStretchAndOffOtherCuts) {
+    CutList cuts(ScanMode::CompareFrames, jumps({5, 5, 60, 60}), 2, kTiming, 0);
+    ASSERT_EQ(cuts.entries(), (Entries{{0, true, false}, {2, true, false}}));
+    EXPECT_FALSE(cuts.nudge(0, -1));  // before the first frame
+    EXPECT_FALSE(cuts.nudge(1, 2));   // past the last
+    EXPECT_FALSE(cuts.nudge(0, 2));   // onto the other cut
+    EXPECT_FALSE(cuts.add(2));
+    EXPECT_FALSE(cuts.add(4));
+    EXPECT_FALSE(cuts.add(-1));
+    EXPECT_EQ(cuts.entries(), (Entries{{0, true, false}, {2, true, false}}));
+    EXPECT_TRUE(cuts.nudge(1, 1));
+    EXPECT_EQ(cuts.entries(), (Entries{{0, true, false}, {3, true, true}}));
+}
+
+TEST(CutList, KeyFrameCutsHaveNoThresholdAndTheirTimesFromTheFrameGrid) {
+    ScanResult result;
+    result.examined = 60;
+    result.cuts = {{31, 0}, {50, 0}};
+    result.signal.keyFrames = {12, 24, 31, 43, 50};
+    result.signal.keyFrameInterval = 12;
+    CutList cuts(ScanMode::SeekKeyFrames, result, 10, kTiming, 5);
+    EXPECT_FALSE(cuts.hasThreshold());
+    EXPECT_TRUE(cuts.values().empty());
+    cuts.setThreshold(0);
+    EXPECT_EQ(cuts.entries(), (Entries{{31, true, false}, {50, true, false}}));
+    EXPECT_EQ(cuts.frameCount(), 61);  // the samples after the scan start's, up to the last walked
+    EXPECT_EQ(cuts.tickedCuts(), (std::vector<Cut>{{31, 36 * 512}, {50, 55 * 512}}));
+}
+
+// The shot detector's cuts at any threshold from the kept signal, as a fresh scan finds them.
+TEST(CutList, ShotCutsAtAnyThresholdAreAFreshScansCuts) {
+    test::TempDir dir;
+    Job job = test::jobFor(test::videos::dissolveThenCut(), dir.path(), 3, ScanMode::DetectShots);
+    job.scan.distanceToBeScanned = job.scan.video.totalVideoLengthInFrames + 1;
+    test::RecordingProgress progress;
+    const std::atomic<bool> stop{false};
+    CutList cuts(ScanMode::DetectShots, detectShots(job.scan, progress, stop), 12, job.scan.video, 0);
+    EXPECT_EQ(cuts.values().size(), 115u);
+    for (std::int32_t threshold : {0, 4, 12, 30}) {
+        job.scan.sensitivity = threshold;
+        std::vector<std::int64_t> fresh;
+        for (const Cut& c : detectShots(job.scan, progress, stop).cuts) fresh.push_back(c.frame);
+        cuts.setThreshold(threshold);
+        std::vector<std::int64_t> derived;
+        for (const auto& e : cuts.entries()) {
+            derived.push_back(e.frame);
+            EXPECT_GT(cuts.values()[static_cast<std::size_t>(e.frame)], threshold) << "a cut lies above the line";
+        }
+        EXPECT_EQ(derived, fresh) << threshold;
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
