@@ -2,20 +2,39 @@
 
 #include <sys/stat.h>
 
+#include "controller/export_report.h"
 #include "controller/messages.h"
 
 namespace kestrin {
+namespace {
 
-std::optional<std::string> destinationRefusal(const std::optional<std::filesystem::path>& folder, const std::string& name) {
-    if (!folder || folder->empty()) return msg::kNoFolder;
-    if (name.empty()) return msg::kEmptyName;
-    // Typed input must not lead the write out of the chosen folder.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return msg::kNameWithSlash;
-    // Anything at all at the path takes the name: a file of any kind, readable or not, a
-    // folder, even a link that leads nowhere.
+bool somethingExistsAt(const std::filesystem::path& path) {
     struct stat info {};
-    if (::lstat((*folder / (name + ".mid")).c_str(), &info) == 0) return msg::kNameTaken;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> nameRefusal(const std::string& name) {
+    if (name.empty()) return msg::kEmptyName;
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return msg::kNameWithSlash;
     return std::nullopt;
+}
+
+std::optional<std::string> takenRefusal(const std::filesystem::path& folder, const std::string& name,
+                                        const ExportChoice& exports) {
+    if (somethingExistsAt(folder / (name + ".mid"))) return msg::kNameTaken;
+    for (const char* extension : exportExtensions(exports)) {
+        if (somethingExistsAt(folder / (name + extension))) return msg::kNameTaken;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> destinationRefusal(const std::optional<std::filesystem::path>& folder, const std::string& name,
+                                              const ExportChoice& exports) {
+    if (!folder || folder->empty()) return msg::kNoFolder;
+    if (auto refusal = nameRefusal(name)) return refusal;
+    return takenRefusal(*folder, name, exports);
 }
 
 }  // namespace kestrin

@@ -22,6 +22,20 @@ struct ChosenVideo {
 // What the rest of the system measures a probed video by.
 VideoTiming videoTimingOf(const VideoProbe& probe);
 
+// What the markers of the file say: "x" each, as sequencers have always been given them, or
+// their number and timecode ("Cut 012 01:00:04:10", "Video start", "Scan start").
+enum class MarkerNames { Plain, Numbered };
+
+// The files written beside the marker file, of the same cuts.
+struct ExportChoice {
+    bool csv = false;
+    bool edl = false;
+    bool otio = false;
+
+    bool any() const { return csv || edl || otio; }
+    bool operator==(const ExportChoice&) const = default;
+};
+
 // One run's job as the run request settles it: the scan's part (what the background thread
 // reads) and what the marker file needs besides. Distances are frames at the job's rate.
 struct Job {
@@ -31,6 +45,9 @@ struct Job {
     std::optional<std::string> midFileTempName;  // the marker file's name as typed, without ".mid"
     std::int64_t distanceFromSessionToVideo = 0;
     std::int64_t distanceFromSessionToEnd = 0;
+    MarkerNames markerNames = MarkerNames::Plain;
+    ExportChoice exports;
+    std::int64_t videoLength = 0;  // frames in the file, as the probe counted them
     Timecode sessionStart;  // the label tick 0 stands for
     Timecode videoStart;    // the label of the video's first frame
     ScanJob scan;

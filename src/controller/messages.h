@@ -34,6 +34,9 @@ inline constexpr const char* kFrameDuration = "frame duration: %lld / %d\nframe 
 inline constexpr const char* kVideoLength = "approx. video length: %s\n";
 
 inline constexpr const char* kSelectVideoFirst = "You must select a video first.\n";
+inline constexpr const char* kFileTimecode = "timecode in the file: %s%s\n";
+inline constexpr const char* kFileTimecodeDropFrame = " (drop-frame)";
+inline constexpr const char* kNoFileTimecode = "The video carries no timecode of its own.\n";
 
 // How a scan ended.
 inline constexpr const char* kAssetReaderError = "Asset Reader error:\n";
@@ -44,6 +47,8 @@ inline constexpr const char* kProcessAborted = "Process aborted.  .mid file not 
 inline constexpr const char* kCompareFramesSuccess = "SUCCESS! .mid file written\n";
 inline constexpr const char* kSeekKeyFramesSuccess = "Success! .mid file written\n";
 inline constexpr const char* kMidiFileError = "Midi File error:\n";
+inline constexpr const char* kExportWritten = "%s file written: %s\n";
+inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.

@@ -58,7 +58,7 @@ void RootController::reviewWritePressed() {
     if (!review_) return;
     // The name and the folder may have changed while the cuts were reviewed (a refused write is
     // mended there); they are judged as a run request judges them.
-    if (const auto refusal = destinationRefusal(folder_, nameText_)) {
+    if (const auto refusal = destinationRefusal(folder_, nameText_, review_->job().exports)) {
         append(*refusal);
         showStatus();
         return;

@@ -63,6 +63,16 @@ void RootController::modeButton(ScanMode mode) {
 
 void RootController::ignoreRegionTextChanged(const std::string& text) { ignoreText_ = text; }
 
+void RootController::markerNamesChanged(MarkerNames names) {
+    markerNames_ = names;
+    view_.showMarkerNames(names);
+}
+
+void RootController::exportsChanged(const ExportChoice& exports) {
+    exports_ = exports;
+    view_.showExports(exports);
+}
+
 void RootController::abortPressed() { abortFlag_.store(true); }
 
 void RootController::clearConsole() {

@@ -43,6 +43,10 @@ public:
     // The sensitivity field: the frame comparison's sensitivity, or the shot detector's threshold.
     void sensitivityTextChanged(const std::string& text);
     void ignoreRegionTextChanged(const std::string& text);
+    void markerNamesChanged(MarkerNames names);
+    void exportsChanged(const ExportChoice& exports);
+    // Types the timecode the video carries into the video start field; says so when it has none.
+    void useVideoTimecodePressed();
     // A timecode field's text after an edit; all four fields are read again.
     void controlTextDidChange(TimecodeField field, const std::string& text);
     void controlTextDidEndEditing();
@@ -89,6 +93,8 @@ public:
     std::optional<std::filesystem::path> videoFile() const;
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
+    MarkerNames markerNames() const { return markerNames_; }
+    const ExportChoice& exports() const { return exports_; }
     std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
     const std::optional<ChosenVideo>& video() const { return video_; }
     // The latest run request's job, as far as it got.
@@ -147,6 +153,8 @@ private:
     // detected, and the other way round.
     std::string otherKnobText_;
     std::string ignoreText_;
+    MarkerNames markerNames_ = MarkerNames::Plain;
+    ExportChoice exports_;
     FieldState fields_[4];
     Job job_;
     bool reviewBeforeWriting_ = false;

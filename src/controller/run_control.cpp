@@ -55,6 +55,8 @@ void RootController::runPressed() {
     request.name = nameText_;
     request.sensitivityText = sensitivityText_;
     request.ignoreText = ignoreText_;
+    request.markerNames = markerNames_;
+    request.exports = exports_;
     request.mode = mode_;
     RunDecision decision = judgeRunRequest(request);
     job_ = std::move(decision.job);

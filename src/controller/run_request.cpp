@@ -1,11 +1,10 @@
 // The run request: every test in its order with its message, and the job it settles.
 #include "controller/run_request.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "controller/decimal_digits.h"
+#include "controller/destination_rules.h"
 #include "controller/ignore_region.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
@@ -21,13 +20,6 @@ std::string formatCount(const char* pattern, std::int64_t value) {
     return buf;
 }
 
-// Anything at all at the path takes the name: a file of any kind, readable or not, a folder,
-// even a link that leads nowhere.
-bool somethingExistsAt(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
 // 24 hours at 30 frames per second, the most frames a day of timecode labels can count.
 constexpr std::int64_t kMostFrames = 2592000;
 
@@ -38,6 +30,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     Job& job = decision.job;
     job.rateRow = request.rateRow;
     job.mode = request.mode;
+    job.markerNames = request.markerNames;
+    job.exports = request.exports;
     // The distance arithmetic reports a drop-frame overflow on a status text of its own here; it
     // reaches the console in its place, before the refusal it leads to.
     StatusText console;
@@ -56,11 +50,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     job.folder = *request.folder;
 
     const std::string& name = request.name;
-    if (name.empty()) return refuse(msg::kEmptyName);
-    // Typed input must not lead the write out of the chosen folder.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-        return refuse(msg::kNameWithSlash);
-    }
+    if (const auto refusal = nameRefusal(name)) return refuse(*refusal);
     job.midFileTempName = name;
 
     // Both modes read the field, though only the frame comparison uses it.
@@ -73,7 +63,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
         job.scan.ignore = *ignore;
     }
 
-    if (somethingExistsAt(job.folder / (name + ".mid"))) return refuse(msg::kNameTaken);
+    if (const auto refusal = takenRefusal(job.folder, name, job.exports)) return refuse(*refusal);
     logLine(msg::kUniqueName);
 
     const rateStructure& rate = FrameRateTable[request.rateRow];
@@ -96,6 +86,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     }
 
     job.scan.videoFile = request.video->file;
+    job.videoLength = request.video->probe.frameCount;
     job.scan.video = timing;
     job.scan.samples = request.video->probe.samples;
     job.scan.samplesOf = request.video->probe.identity;

@@ -21,6 +21,8 @@ struct RunRequest {
     std::string sensitivityText;  // as typed: the frame comparison's sensitivity, the shot detector's threshold
     std::string ignoreText;       // the shot detector's region to leave out, as typed
     ScanMode mode = ScanMode::CompareFrames;
+    MarkerNames markerNames = MarkerNames::Plain;
+    ExportChoice exports;
 };
 
 struct RunDecision {

@@ -1,6 +1,8 @@
 #include "controller/scan_report.h"
 
+#include "controller/export_report.h"
 #include "controller/messages.h"
+#include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
 
@@ -21,13 +23,24 @@ void appendFailure(const Job& job, const ScanResult& result, StatusText& status)
     status.append("\n");
 }
 
+// The marker texts the job asks for: "x" each, or every marker's number and timecode.
+std::vector<std::string> markerTexts(const Job& job, const ExportInput& input) {
+    if (job.markerNames == MarkerNames::Numbered) {
+        if (auto names = numberedMarkerNames(input)) return *names;
+    }
+    return std::vector<std::string>(input.markers.size(), std::string(MarkerFileWriter::kPlainText));
+}
+
 ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
+    ExportInput cutList = exportInputOf(job, result.cuts);
+    const std::vector<std::string> texts = markerTexts(job, cutList);
+    const std::size_t fixed = job.scan.distanceFromVideoToStart > 0 ? 2 : 1;
     MarkerFileWriter writer(FrameRateTable[job.rateRow]);
-    writer.begin(job.distanceFromSessionToVideo, job.scan.distanceFromVideoToStart);
+    writer.begin(job.distanceFromSessionToVideo, job.scan.distanceFromVideoToStart, texts[0], texts[fixed - 1]);
     std::int64_t lastCut = 0;
-    for (const Cut& cut : result.cuts) {
-        writer.appendCut(cut.frame - lastCut);
-        lastCut = cut.frame;
+    for (std::size_t i = 0; i < result.cuts.size(); ++i) {
+        writer.appendCut(result.cuts[i].frame - lastCut, texts[fixed + i]);
+        lastCut = result.cuts[i].frame;
     }
     const auto written = writeNewFile(job.folder / (job.midFileTempName.value_or("") + ".mid"), writer.finish());
     if (!written) {
@@ -39,7 +52,13 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     const bool keyFrames = job.mode == ScanMode::SeekKeyFrames;
     status.replaceAll(msg::kScanningWord, "");
     status.append(keyFrames ? msg::kSeekKeyFramesSuccess : msg::kCompareFramesSuccess);
-    return {ScanOutcome::Written, keyFrames};
+    // The exports list the markers where the file has them, tick for tick.
+    for (std::size_t i = 0; i < cutList.markers.size(); ++i) {
+        cutList.markers[i].tick = writer.markerTicks()[i];
+        if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
+    }
+    const bool exported = writeExports(job, cutList, status);
+    return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames};
 }
 
 }  // namespace

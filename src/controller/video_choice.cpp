@@ -62,6 +62,7 @@ void RootController::videoChosen(const std::filesystem::path& file) {
         append(msg::kNoVideoTrack);
         showStatus();
         view_.showChoices(videoFile(), folder_);
+        view_.showFileTimecode(std::nullopt);
         return;
     }
     ChosenVideo chosen{file, std::move(*probe), {}};
@@ -80,8 +81,24 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     char line[128];
     std::snprintf(line, sizeof line, msg::kVideoLength, length.text.c_str());
     append(line);
+    // The file's own timecode is told, never typed in by itself: the fields hold what was typed.
+    if (const auto& tc = video_->probe.timecode) {
+        std::snprintf(line, sizeof line, msg::kFileTimecode, tc->label.c_str(), tc->dropFrame ? msg::kFileTimecodeDropFrame : "");
+        append(line);
+    }
     showStatus();
     view_.showChoices(videoFile(), folder_);
+    view_.showFileTimecode(video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label) : std::nullopt);
+}
+
+void RootController::useVideoTimecodePressed() {
+    if (!video_ || !video_->probe.timecode) {
+        append(video_ ? msg::kNoFileTimecode : msg::kSelectVideoFirst);
+        showStatus();
+        return;
+    }
+    controlTextDidChange(TimecodeField::VideoStart, video_->probe.timecode->label);
+    controlTextDidEndEditing();
 }
 
 }  // namespace kestrin

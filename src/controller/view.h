@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "scan/scan_mode.h"
 #include "timecode/display_form.h"
@@ -39,6 +40,10 @@ public:
     virtual void showTimecodeColour(TimecodeField field, TextColour colour) = 0;
     virtual void showChoices(const std::optional<std::filesystem::path>& video,
                              const std::optional<std::filesystem::path>& folder) = 0;
+    // The timecode the chosen video carries, if any: what "Use the video's timecode" would type.
+    virtual void showFileTimecode(const std::optional<std::string>&) {}
+    virtual void showMarkerNames(MarkerNames) {}
+    virtual void showExports(const ExportChoice&) {}
     virtual void showProgress(double percent) = 0;
     virtual void showCutCount(std::int32_t cuts) = 0;
     // The console's whole text.

@@ -35,7 +35,10 @@ std::optional<Error> checkMarkers(const ExportInput& in) {
         if (m[i].kind != MarkerKind::cut) {
             return invalid("marker " + std::to_string(i + 1) + " is not a cut; only cuts follow the fixed markers");
         }
-        if (m[i].videoFrame <= previous || m[i].videoFrame >= in.scanEnd) {
+        // The frame comparison takes the scan's first frame for a cut against the black before
+        // it: a cut on the scan start itself, the first cut only, begins no shot of its own.
+        const bool onTheScanStart = i == next && m[i].videoFrame == in.scanStart;
+        if ((m[i].videoFrame <= previous && !onTheScanStart) || m[i].videoFrame >= in.scanEnd) {
             return invalid("cut marker " + std::to_string(i + 1) + " at frame " + std::to_string(m[i].videoFrame) +
                            " is out of order or outside the scan");
         }
@@ -83,7 +86,7 @@ Result<CutListTiming> CutListTiming::make(const ExportInput& in) {
 
     std::int64_t inPoint = in.scanStart;
     for (const ExportMarker& m : in.markers) {
-        if (m.kind != MarkerKind::cut) continue;
+        if (m.kind != MarkerKind::cut || m.videoFrame == inPoint) continue;
         t.shots_.push_back(Shot{inPoint, m.videoFrame});
         inPoint = m.videoFrame;
     }

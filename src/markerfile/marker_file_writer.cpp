@@ -9,7 +9,7 @@ namespace {
 constexpr std::size_t kTrackLengthOffset = 18;
 constexpr std::size_t kTrackDataOffset = 22;
 
-constexpr std::uint8_t kMarkerEvent[] = {0xFF, 0x06, 0x01, 0x78};  // marker, text "x"
+constexpr std::uint8_t kMarkerEvent[] = {0xFF, 0x06};  // marker meta event; its text follows
 constexpr std::uint8_t kEmptyTextEvent[] = {0xFF, 0x01, 0x00};     // carries a too-long delta
 constexpr std::uint8_t kEndOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
 
@@ -25,8 +25,10 @@ void putDelta(std::vector<std::uint8_t>& buffer, std::int64_t delta) {
 
 }  // namespace
 
-void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64_t distanceFromVideoToStart) {
+void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64_t distanceFromVideoToStart,
+                             std::string_view videoStartText, std::string_view scanStartText) {
     buffer_.clear();
+    ticks_.clear();
     // The SMPTE offset's time is the same 00:57:00:02 in every file, as this file has always
     // carried it; no marker depends on it, each lies at its ticks from the session start. Only
     // the rate code in the hour byte follows the job.
@@ -40,19 +42,20 @@ void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64
     put(buffer_, header);
     // The first delta starts the carry afresh: nothing is left over from an earlier run.
     remainder_ = 0.0;
-    appendMarker(static_cast<double>(distanceFromSessionToVideo) * rate_.ticksPerFrame);
+    appendMarker(static_cast<double>(distanceFromSessionToVideo) * rate_.ticksPerFrame, videoStartText);
     if (distanceFromVideoToStart > 0) {
-        appendMarker(static_cast<double>(distanceFromVideoToStart) * rate_.ticksPerFrame + remainder_);
+        appendMarker(static_cast<double>(distanceFromVideoToStart) * rate_.ticksPerFrame + remainder_, scanStartText);
     }
 }
 
-void MarkerFileWriter::appendCut(std::int64_t frameDistance) {
-    appendMarker(static_cast<double>(frameDistance) * rate_.ticksPerFrame + remainder_);
+void MarkerFileWriter::appendCut(std::int64_t frameDistance, std::string_view text) {
+    appendMarker(static_cast<double>(frameDistance) * rate_.ticksPerFrame + remainder_, text);
 }
 
-void MarkerFileWriter::appendMarker(double exactTicks) {
+void MarkerFileWriter::appendMarker(double exactTicks, std::string_view text) {
     std::int64_t delta = rounder(exactTicks, remainder_);
     subFrameDistance_ = delta;
+    ticks_.push_back((ticks_.empty() ? 0 : ticks_.back()) + delta);
     // A delta longer than the format allows is carried by empty text events of the largest
     // delta, so the marker still lands on its exact tick and every reader accepts the file.
     while (delta > kMaxDelta) {
@@ -62,6 +65,8 @@ void MarkerFileWriter::appendMarker(double exactTicks) {
     }
     putDelta(buffer_, delta);
     put(buffer_, kMarkerEvent);
+    putDelta(buffer_, static_cast<std::int64_t>(text.size()));
+    buffer_.insert(buffer_.end(), text.begin(), text.end());
 }
 
 const std::vector<std::uint8_t>& MarkerFileWriter::finish() {

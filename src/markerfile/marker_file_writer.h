@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "timecode/frame_rate.h"
@@ -15,11 +16,18 @@ public:
     explicit MarkerFileWriter(const rateStructure& rate) : rate_(rate) {}
 
     // The header and the video-start marker, and a scan-start marker when the scan does not
-    // begin at the video start. Distances are frames and never negative.
-    void begin(std::int64_t distanceFromSessionToVideo, std::int64_t distanceFromVideoToStart);
+    // begin at the video start. Distances are frames and never negative. Markers say "x" unless
+    // given a text of their own.
+    void begin(std::int64_t distanceFromSessionToVideo, std::int64_t distanceFromVideoToStart,
+               std::string_view videoStartText = kPlainText, std::string_view scanStartText = kPlainText);
 
     // A cut `frameDistance` frames after the previous marker.
-    void appendCut(std::int64_t frameDistance);
+    void appendCut(std::int64_t frameDistance, std::string_view text = kPlainText);
+
+    // Where each marker lies, in ticks from the session start, in the order appended.
+    const std::vector<std::int64_t>& markerTicks() const { return ticks_; }
+
+    static constexpr std::string_view kPlainText = "x";
 
     // Closes the track and gives the whole file.
     const std::vector<std::uint8_t>& finish();
@@ -29,12 +37,13 @@ public:
     std::int64_t subFrameDistance() const { return subFrameDistance_; }
 
 private:
-    void appendMarker(double exactTicks);
+    void appendMarker(double exactTicks, std::string_view text);
 
     rateStructure rate_;
     std::vector<std::uint8_t> buffer_;
     double remainder_ = 0.0;
     std::int64_t subFrameDistance_ = 0;
+    std::vector<std::int64_t> ticks_;
 };
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 #include "window/root_view_controller.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
@@ -92,6 +93,41 @@ void RootViewController::connectActions() {
     connect(guideButton_, &QPushButton::clicked, this, &RootViewController::kestrinGuide);
     connect(guideDoneButton, &QPushButton::clicked, this, &RootViewController::doneWithGuideButton);
     connectReview();
+    connectExtras();
+}
+
+void RootViewController::connectExtras() {
+    connect(markerNamesComboBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        controller_->markerNamesChanged(index == 1 ? MarkerNames::Numbered : MarkerNames::Plain);
+    });
+    auto exportsClicked = [this] {
+        controller_->exportsChanged({csvCheckBox_->isChecked(), edlCheckBox_->isChecked(), otioCheckBox_->isChecked()});
+    };
+    for (QCheckBox* box : {csvCheckBox_.data(), edlCheckBox_.data(), otioCheckBox_.data()}) {
+        connect(box, &QCheckBox::toggled, this, exportsClicked);
+    }
+    connect(useVideoTimecodeButton_, &QPushButton::clicked, this, [this] { controller_->useVideoTimecodePressed(); });
+}
+
+void RootViewController::showFileTimecode(const std::optional<std::string>& timecode) {
+    fileTimecode_ = timecode.has_value();
+    applyControlStates();
+    useVideoTimecodeButton_->setToolTip(timecode ? QStringLiteral("Type %1, the timecode the video carries, into Video start")
+                                                       .arg(QString::fromStdString(*timecode))
+                                                 : QStringLiteral("The video carries no timecode of its own"));
+}
+
+void RootViewController::showMarkerNames(MarkerNames names) {
+    const QSignalBlocker quiet(markerNamesComboBox_);
+    markerNamesComboBox_->setCurrentIndex(names == MarkerNames::Numbered ? 1 : 0);
+}
+
+void RootViewController::showExports(const ExportChoice& exports) {
+    for (auto [box, on] : {std::pair{csvCheckBox_.data(), exports.csv}, std::pair{edlCheckBox_.data(), exports.edl},
+                           std::pair{otioCheckBox_.data(), exports.otio}}) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(on);
+    }
 }
 
 void RootViewController::connectReview() {
@@ -121,6 +157,12 @@ void RootViewController::applyControlStates() {
         midiFileNameTextField->setEnabled(true);
     }
     modeSensitivityTextField->setEnabled(sensitivityEnabled_ && !(reviewing_ && !controller_->review()->cuts().hasThreshold()));
+    // The settings beyond the fourteen job controls belong to the job as well; a run and a review
+    // keep the ones they started with.
+    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, csvCheckBox_, edlCheckBox_, otioCheckBox_,
+                                                      ignoreRegionTextField_, useVideoTimecodeButton_}) {
+        w->setEnabled(!running_ && !reviewing_ && (w != useVideoTimecodeButton_ || fileTimecode_));
+    }
     abortButton->setEnabled(running_);
     if (running_) {
         runSpinner->startAnimation();

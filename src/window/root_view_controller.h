@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QGroupBox;
@@ -74,6 +75,9 @@ public:
     void showRunning(bool running);
     void showSensitivityEnabled(bool enabled);
     void showReview(const Review* review);
+    void showFileTimecode(const std::optional<std::string>& timecode);
+    void showMarkerNames(MarkerNames names);
+    void showExports(const ExportChoice& exports);
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
 
@@ -110,6 +114,7 @@ private:
     void loadView();  // the controls and their layout, in root_view_layout.cpp
     void connectActions();
     void connectReview();
+    void connectExtras();
     void applyControlStates();
     void viewDidLoad();
     void awakeFromNib();
@@ -122,6 +127,11 @@ private:
     QPointer<QPushButton> clearConsoleButton_;
     QPointer<QPushButton> guideButton_;
     QPointer<QCheckBox> reviewCheckBox_;
+    QPointer<QComboBox> markerNamesComboBox_;
+    QPointer<QCheckBox> csvCheckBox_;
+    QPointer<QCheckBox> edlCheckBox_;
+    QPointer<QCheckBox> otioCheckBox_;
+    QPointer<QPushButton> useVideoTimecodeButton_;
     QPointer<QLabel> sensitivityLabel_;
     QPointer<QLabel> ignoreRegionLabel_;
     QPointer<QLineEdit> ignoreRegionTextField_;
@@ -131,6 +141,7 @@ private:
     bool running_ = false;
     bool reviewing_ = false;
     bool sensitivityEnabled_ = true;
+    bool fileTimecode_ = false;
 
     // Declared in this order so the core goes first: it stops and joins a running scan, whose
     // last posts then find the queue and the view still there.

@@ -1,6 +1,7 @@
 // The window's content as an interface description would give it: the controls, grouped in the
 // order of the job, with their labels, tab order and sizes. No behaviour here.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -97,6 +98,24 @@ void RootViewController::loadView() {
     midiFileNameTextField->setPlaceholderText(QStringLiteral("e.g. reel1_cuts"));
     midiFileNameTextField->setAcceptDrops(false);
     midiFileNameTextField->setAccessibleName(QStringLiteral("Marker file name"));
+    markerNamesComboBox_ = named(new QComboBox(files), "markerNamesComboBox");
+    markerNamesComboBox_->addItem(QStringLiteral("x"));
+    markerNamesComboBox_->addItem(QStringLiteral("numbered"));
+    markerNamesComboBox_->setToolTip(QStringLiteral("What each marker says: \"x\", or \"Cut 012 01:00:04:10\" and \"Video start\""));
+    csvCheckBox_ = named(new QCheckBox(QStringLiteral("CSV"), files), "csvCheckBox");
+    edlCheckBox_ = named(new QCheckBox(QStringLiteral("EDL"), files), "edlCheckBox");
+    otioCheckBox_ = named(new QCheckBox(QStringLiteral("OTIO"), files), "otioCheckBox");
+    csvCheckBox_->setToolTip(QStringLiteral("Also write the markers as a spreadsheet (name.csv)"));
+    edlCheckBox_->setToolTip(QStringLiteral("Also write a CMX 3600 edit decision list, an event per shot (name.edl)"));
+    otioCheckBox_->setToolTip(QStringLiteral("Also write an OpenTimelineIO timeline, a clip per shot (name.otio)"));
+    auto* extras = new QHBoxLayout;
+    extras->addWidget(markerNamesComboBox_);
+    extras->addSpacing(12);
+    extras->addWidget(new QLabel(QStringLiteral("also:"), files));
+    extras->addWidget(csvCheckBox_);
+    extras->addWidget(edlCheckBox_);
+    extras->addWidget(otioCheckBox_);
+    extras->addStretch(1);
     auto* filesGrid = new QGridLayout(files);
     filesGrid->addWidget(selectVideoButton, 0, 0);
     filesGrid->addWidget(videoPathField_, 0, 1, 1, 2);
@@ -105,21 +124,24 @@ void RootViewController::loadView() {
     filesGrid->addWidget(label(QStringLiteral("Marker file &name:"), midiFileNameTextField, files), 2, 0, Qt::AlignRight);
     filesGrid->addWidget(midiFileNameTextField, 2, 1);
     filesGrid->addWidget(new QLabel(QStringLiteral(".mid"), files), 2, 2);
+    filesGrid->addWidget(label(QStringLiteral("&Markers:"), markerNamesComboBox_, files), 3, 0, Qt::AlignRight);
+    filesGrid->addLayout(extras, 3, 1, 1, 2);
     filesGrid->setColumnStretch(1, 1);
 
-    // Frame rate.
-    auto* rate = new QGroupBox(QStringLiteral("Frame rate"), this);
+    // Frame rate, first of the timecodes' group: it decides which labels exist.
+    auto* rate = new QWidget(this);
     QStringList rateLabels;
     for (const FrameRate& r : FrameRateTable) rateLabels << QString::fromLatin1(r.label);
     timeBaseSegmentedControl = named(new SegmentedControl(rateLabels, rate), "timeBaseSegmentedControl");
     timeBaseSegmentedControl->setToolTip(QStringLiteral("Frames per second; choosing a video selects its own rate"));
     auto* rateRow = new QHBoxLayout(rate);
+    rateRow->setContentsMargins(0, 0, 0, 0);
     rateRow->addWidget(timeBaseSegmentedControl);
     rateRow->addWidget(new QLabel(QStringLiteral("fps"), rate));
     rateRow->addStretch(1);
 
     // The four timecodes, each with its clear button, and the use-last-timecode toggle.
-    auto* timecodes = new QGroupBox(QStringLiteral("Timecodes"), this);
+    auto* timecodes = new QGroupBox(QStringLiteral("Frame rate and timecodes"), this);
     sessionStartTextField = timecodeField("sessionStartTextField", QStringLiteral("Session start"), timecodes);
     videoStartTextField = timecodeField("videoStartTextField", QStringLiteral("Video start"), timecodes);
     startTextField = timecodeField("startTextField", QStringLiteral("Scan start"), timecodes);
@@ -153,11 +175,16 @@ void RootViewController::loadView() {
         QLabel* title = label(QString::fromUtf8(rows[r].title), rows[r].field, timecodes);
         title->setToolTip(tip);
         rows[r].field->setToolTip(tip + QStringLiteral(". Type digits; they enter from the right"));
-        tcGrid->addWidget(title, r, 0, Qt::AlignRight);
-        tcGrid->addWidget(rows[r].field, r, 1);
-        tcGrid->addWidget(rows[r].clear, r, 2);
+        tcGrid->addWidget(title, r + 1, 0, Qt::AlignRight);
+        tcGrid->addWidget(rows[r].field, r + 1, 1);
+        tcGrid->addWidget(rows[r].clear, r + 1, 2);
     }
-    tcGrid->addWidget(useLastTCCheckBox_, 4, 1, 1, 2, Qt::AlignLeft);
+    useVideoTimecodeButton_ = button(QStringLiteral("Use the video's timecode"), "useVideoTimecodeButton",
+                                     QStringLiteral("Type the timecode the video carries into Video start"), timecodes);
+    useVideoTimecodeButton_->setEnabled(false);
+    tcGrid->addWidget(rate, 0, 0, 1, 4);
+    tcGrid->addWidget(useLastTCCheckBox_, 5, 1, 1, 2, Qt::AlignLeft);
+    tcGrid->addWidget(useVideoTimecodeButton_, 6, 1, 1, 2, Qt::AlignLeft);
     tcGrid->setColumnStretch(3, 1);
 
     // Mode and sensitivity.
@@ -260,7 +287,6 @@ void RootViewController::loadView() {
     // the right, which takes whatever room the window has to spare.
     auto* settings = new QVBoxLayout;
     settings->addWidget(files);
-    settings->addWidget(rate);
     settings->addWidget(timecodes);
     settings->addWidget(mode);
     settings->addStretch(1);
@@ -288,6 +314,10 @@ void RootViewController::loadView() {
     QWidget* order[] = {selectVideoButton,
                         selectFolderButton,
                         midiFileNameTextField,
+                        markerNamesComboBox_,
+                        csvCheckBox_,
+                        edlCheckBox_,
+                        otioCheckBox_,
                         timeBaseSegmentedControl,
                         sessionStartTextField,
                         sessionClearButton,
@@ -298,6 +328,7 @@ void RootViewController::loadView() {
                         endTextField,
                         endClearButton,
                         useLastTCCheckBox_,
+                        useVideoTimecodeButton_,
                         modeControl_,
                         modeSensitivityTextField,
                         ignoreRegionTextField_,

@@ -31,6 +31,9 @@ public:
     void showConsole(const std::string& text) override;
     void runFinished(ScanOutcome outcome) override;
     void showReview(const Review* review) override;
+    void showFileTimecode(const std::optional<std::string>& timecode) override;
+    void showMarkerNames(MarkerNames names) override;
+    void showExports(const ExportChoice& exports) override;
     void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <optional>
 
 #include "export/csv_writer.h"
+#include "export/cut_list_timing.h"
 #include "export/cut_list_cases.h"
 #include "export/edl_writer.h"
 #include "export/exact_seconds.h"
@@ -67,7 +70,7 @@ TEST(ExportInputChecks, EveryWriterRefusesTheSameFaults) {
              in.scanStart = 0;
              in.markers[1].videoFrame = 0;
          }},
-        {"cut on the scan start", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers[2].videoFrame = in.scanStart; }},
+        {"a later cut on the scan start", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers[3].videoFrame = in.scanStart; }},
         {"cut on the scan end", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.back().videoFrame = in.scanEnd; }},
         {"cuts out of order", ErrorKind::InvalidInput, [](ExportInput& in) { std::swap(in.markers[2], in.markers[3]); }},
         {"two cuts on one frame", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.push_back(in.markers.back()); }},
@@ -94,6 +97,25 @@ TEST(ExportInputChecks, EveryWriterRefusesTheSameFaults) {
 }
 
 // Drop-frame labels are counted up to 24:59:59;29; an out point on the label after it has none.
+// The frame comparison finds a cut on the scan's first frame (against the black before it): the
+// marker file has it, on the scan start's tick, and so does the CSV; no shot begins there.
+TEST(ExportInputChecks, AFirstCutOnTheScanStartBeginsNoShot) {
+    const ExportInput plain = inputOf(cutListCases()[0]);
+    ExportInput withFirst = plain;
+    withFirst.markers.insert(withFirst.markers.begin() + 2, cutAt(plain.scanStart));
+    for (const auto& [name, refusal] : writers()) EXPECT_EQ(refusal(withFirst), std::nullopt) << name;
+    const auto a = CutListTiming::make(plain), b = CutListTiming::make(withFirst);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->shots().size(), b->shots().size());
+    for (std::size_t i = 0; i < a->shots().size(); ++i) {
+        EXPECT_EQ(a->shots()[i].in, b->shots()[i].in);
+        EXPECT_EQ(a->shots()[i].out, b->shots()[i].out);
+    }
+    const auto csv = cutListCsv(withFirst);
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(std::count(csv->begin(), csv->end(), '\n'), static_cast<long>(withFirst.markers.size()) + 1);  // and the header
+}
+
 TEST(ExportInputChecks, ScanEndMayReachTheLastLabelOfHour24AndNoFurther) {
     const LabelRate df = labelRateOf(2);
     ExportInput in;

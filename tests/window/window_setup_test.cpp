@@ -91,12 +91,14 @@ TEST_F(WindowSetup, TabFollowsTheJob) {
     root.selectVideoButton->setFocus();
     const std::vector<QWidget*> expected = {
         root.selectVideoButton,       root.selectFolderButton,
-        root.midiFileNameTextField,   root.timeBaseSegmentedControl->segment(0),
+        root.midiFileNameTextField,   root.findChild<QWidget*>("markerNamesComboBox"),
+        control("csvCheckBox"),       control("edlCheckBox"),
+        control("otioCheckBox"),      root.timeBaseSegmentedControl->segment(0),
         root.sessionStartTextField,   root.sessionClearButton,
         root.videoStartTextField,     root.videoClearButton,
         root.startTextField,          root.startClearButton,
         root.endTextField,            root.endClearButton,
-        control("useLastTCCheckBox"), control("compareFramesButton"),
+        control("useLastTCCheckBox"), control("compareFramesButton"),  // no timecode in a file to use yet
         root.modeSensitivityTextField, root.runButton,  // Abort is disabled while idle
         control("reviewCheckBox"),    root.consoleOutput,
         control("clearConsoleButton"),
@@ -113,8 +115,8 @@ TEST_F(WindowSetup, TabFollowsTheJob) {
     }
     // The rate control keeps one stop, on whichever segment is selected.
     press(root.timeBaseSegmentedControl->segment(3));
-    root.midiFileNameTextField->setFocus();
-    QTest::keyClick(root.midiFileNameTextField, Qt::Key_Tab);
+    control("otioCheckBox")->setFocus();
+    QTest::keyClick(control("otioCheckBox"), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), root.timeBaseSegmentedControl->segment(3));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), root.sessionStartTextField.data());

@@ -1,0 +1,85 @@
+#include "controller/export_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "controller/messages.h"
+#include "export/csv_writer.h"
+#include "export/edl_writer.h"
+#include "export/otio_writer.h"
+#include "markerfile/exclusive_file.h"
+
+namespace kestrin {
+namespace {
+
+struct Format {
+    bool ExportChoice::*chosen;
+    const char* extension;
+    const char* name;
+    Result<std::string> (*write)(const ExportInput&);
+};
+
+constexpr Format kFormats[] = {
+    {&ExportChoice::csv, ".csv", "CSV", cutListCsv},
+    {&ExportChoice::edl, ".edl", "EDL", cutListEdl},
+    {&ExportChoice::otio, ".otio", "OTIO", cutListOtio},
+};
+
+std::string line(const char* pattern, const char* format, const std::string& detail) {
+    char buf[1024];
+    std::snprintf(buf, sizeof buf, pattern, format, detail.c_str());
+    return buf;
+}
+
+}  // namespace
+
+std::vector<const char*> exportExtensions(const ExportChoice& exports) {
+    std::vector<const char*> out;
+    for (const Format& f : kFormats) {
+        if (exports.*f.chosen) out.push_back(f.extension);
+    }
+    return out;
+}
+
+ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
+    ExportInput in;
+    in.rateRow = job.rateRow;
+    in.sessionStart = job.sessionStart;
+    in.videoStart = job.videoStart;
+    in.sessionToVideo = job.distanceFromSessionToVideo;
+    in.scanStart = job.scan.distanceFromVideoToStart;
+    // The stretch scanned: to the scan end, or the end of the video where that comes first, and
+    // in any case past the last cut (the key-frame scan examines the scan end's own frame).
+    std::int64_t end = in.scanStart + job.scan.distanceToBeScanned;
+    if (job.videoLength > in.scanStart) end = std::min(end, job.videoLength);
+    for (const Cut& c : cuts) end = std::max(end, in.scanStart + c.frame + 1);
+    in.scanEnd = std::max(end, in.scanStart + 1);
+    if (job.videoLength > 0) in.videoLength = std::max(job.videoLength, in.scanEnd);
+    in.videoPath = job.scan.videoFile;
+    in.markerFileName = job.midFileTempName.value_or("");
+    in.markers.push_back({MarkerKind::videoStart, 0, 0, std::nullopt});
+    if (in.scanStart > 0) in.markers.push_back({MarkerKind::scanStart, in.scanStart, 0, std::nullopt});
+    for (const Cut& c : cuts) in.markers.push_back({MarkerKind::cut, in.scanStart + c.frame, 0, std::nullopt});
+    return in;
+}
+
+bool writeExports(const Job& job, const ExportInput& input, StatusText& status) {
+    bool all = true;
+    for (const Format& f : kFormats) {
+        if (!(job.exports.*f.chosen)) continue;
+        const auto path = job.folder / (input.markerFileName + f.extension);
+        auto text = f.write(input);
+        Status written = text ? writeNewFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()))
+                              : Status(text.error());
+        if (written) {
+            status.append(line(msg::kExportWritten, f.name, path.string()));
+        } else {
+            status.append(line(msg::kExportNotWritten, f.name, written.error().detail));
+            all = false;
+        }
+    }
+    return all;
+}
+
+}  // namespace kestrin

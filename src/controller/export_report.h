@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "controller/job.h"
+#include "export/export_input.h"
+#include "report/status_text.h"
+#include "scan/scan_result.h"
+
+namespace kestrin {
+
+// The file name endings of the exports a job writes, in the order they are written.
+std::vector<const char*> exportExtensions(const ExportChoice& exports);
+
+// The cut list as the exports take it: the job's timing and its markers, the video start, the
+// scan start (when it differs) and the cuts, with no ticks or names yet.
+ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts);
+
+// Writes each export the job asks for beside the marker file, never over anything, and says on
+// the console what was written and what not. True when every one was written.
+bool writeExports(const Job& job, const ExportInput& input, StatusText& status);
+
+}  // namespace kestrin
