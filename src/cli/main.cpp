@@ -69,6 +69,14 @@ int runJob(const cli::Options& o) {
     if (!o.video.empty()) controller.videoChosen(absolute(o.video));
     if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
     if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
+    if (o.videoStartFromFile) {
+        // As the window's button does; a video without a timecode of its own cannot be run so.
+        if (!controller.video() || !controller.video()->probe.timecode) {
+            controller.useVideoTimecodePressed();
+            view.printNewMessages();
+            return 1;
+        }
+    }
     const std::pair<TimecodeField, std::string> typed[] = {
         {TimecodeField::SessionStart, o.session},
         {TimecodeField::VideoStart, o.videoStart},
@@ -77,9 +85,21 @@ int runJob(const cli::Options& o) {
     };
     for (const auto& [field, text] : typed) {
         if (field == TimecodeField::End && !o.end) continue;
+        if (o.videoStartFromFile && field != TimecodeField::SessionStart) {
+            // The file's timecode, and a scan start that follows it unless one is given.
+            if (field == TimecodeField::VideoStart) controller.useVideoTimecodePressed();
+            if (field == TimecodeField::Start && !o.start) {
+                controller.controlTextDidChange(field, controller.video()->probe.timecode->label);
+                controller.controlTextDidEndEditing();
+                continue;
+            }
+            if (field == TimecodeField::VideoStart) continue;
+        }
         controller.controlTextDidChange(field, text);
         controller.controlTextDidEndEditing();
     }
+    controller.markerNamesChanged(o.markerNames);
+    controller.exportsChanged(o.also);
     controller.modeButton(o.mode);
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);

@@ -45,7 +45,8 @@ std::string usageText() {
            "  --rate " + joined(FrameRateTable, rateToken, "|", "|") + "\n"
            "                      frame rate (default: the one the video states)\n"
            "  --session TC        session start (default 00:00:00:00)\n"
-           "  --video-start TC    timecode of the video's first frame (default 00:00:00:00)\n"
+           "  --video-start TC    timecode of the video's first frame (default 00:00:00:00);\n"
+           "                      \"file\": the timecode the video carries\n"
            "  --start TC          scan start (default: the video start)\n"
            "  --end TC            scan end (default: video start plus the video's length)\n"
            "  --mode " + joined(kScanModes, modeToken, "|", "|") + "\n"
@@ -53,6 +54,9 @@ std::string usageText() {
            "  --sensitivity N     threshold of the frame comparison (default 10) or of the shot\n"
            "                      detection (default 12)\n"
            "  --ignore X,Y,W,H    detect shots: leave this part of the picture out, in percent\n"
+           "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
+           "  --marker-names x|numbered\n"
+           "                      what each marker says (default x)\n"
            "  --help, --version\n"
            "\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
@@ -99,7 +103,8 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             inlineValue = true;
         }
         static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
-                                      "--start", "--end", "--mode", "--sensitivity", "--ignore"};
+                                      "--start", "--end", "--mode", "--sensitivity", "--ignore", "--also",
+                                      "--marker-names"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || key == k;
         if (!isKnown) return fail("unknown option " + key);
@@ -126,6 +131,22 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             p.options.sensitivity = value;  // judged by the run request, as the window's field is
         } else if (key == "--ignore") {
             p.options.ignore = value;
+        } else if (key == "--also") {
+            std::size_t from = 0;
+            while (from <= value.size()) {
+                const std::size_t comma = std::min(value.find(',', from), value.size());
+                const std::string format = value.substr(from, comma - from);
+                if (format == "csv") p.options.also.csv = true;
+                else if (format == "edl") p.options.also.edl = true;
+                else if (format == "otio") p.options.also.otio = true;
+                else return fail("--also takes csv, edl and otio, separated by commas, not " + value);
+                from = comma + 1;
+            }
+        } else if (key == "--marker-names") {
+            if (value != "x" && value != "numbered") return fail("--marker-names takes x or numbered");
+            p.options.markerNames = value == "numbered" ? MarkerNames::Numbered : MarkerNames::Plain;
+        } else if (key == "--video-start" && value == "file") {
+            p.options.videoStartFromFile = true;
         } else {
             if (!timecodeText(value)) return fail(key + " takes a timecode such as 01:00:00:00, not " + value);
             if (key == "--session") p.options.session = value;

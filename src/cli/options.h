@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/job.h"
 #include "scan/scan_mode.h"
 
 namespace kestrin::cli {
@@ -21,6 +22,9 @@ struct Options {
     ScanMode mode = ScanMode::CompareFrames;
     std::optional<std::string> sensitivity;  // default: what the window's field shows for the mode
     std::string ignore;                      // detect shots: the region to leave out, X,Y,W,H in %
+    ExportChoice also;                       // files written beside the marker file
+    MarkerNames markerNames = MarkerNames::Plain;
+    bool videoStartFromFile = false;         // --video-start file: the timecode the video carries
 };
 
 struct Parsed {
