@@ -65,6 +65,9 @@ int runJob(const cli::Options& o) {
     InterruptWatcher interrupts(queue, controller, scanning);
 
     controller.viewDidLoad();
+    // The fields are typed first and the end taken from the video last, when no end is given,
+    // as a person does it with the box off.
+    controller.useLastTCbutton(false);
     // An empty path is a panel left unanswered: nothing is chosen.
     if (!o.video.empty()) controller.videoChosen(absolute(o.video));
     if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));

@@ -38,12 +38,24 @@ void RootController::viewDidLoad() {
         field(f).stored = Timecode::tcToString(field(f).timecode);
         showField(f, field(f).stored);
     }
+    // A first run that works as it stands: the scan from the video start to its end.
+    scanToEnd_ = true;
+    startFollowsVideo_ = true;
+    view_.showScanToEnd(true);
 }
 
 void RootController::setFrameRateContext(std::int64_t index) { rate_.setFrameRateContext(index); }
 
 void RootController::TCSegmentedControlSelection(std::size_t row) {
     setFrameRateContext(static_cast<std::int64_t>(row));
+    rateChanged();
+}
+
+// Another rate makes other labels exist: the four fields are judged again (the run request
+// judges them once more anyway), and an end that follows the video is counted at the new rate.
+void RootController::rateChanged() {
+    isTCvalid_ = checkAllFields(true);
+    followVideoEnd();
 }
 
 void RootController::midiFileNameTextChanged(const std::string& text) { nameText_ = text; }

@@ -88,6 +88,7 @@ public:
     bool isTCvalid() const { return isTCvalid_; }
     bool abortFlag() const { return abortFlag_.load(); }
     bool isRunning() const { return running_; }
+    bool scanToEnd() const { return scanToEnd_; }
     bool reviewBeforeWriting() const { return reviewBeforeWriting_; }
     const std::optional<Review>& review() const { return review_; }
     std::optional<std::filesystem::path> videoFile() const;
@@ -129,6 +130,11 @@ private:
     void append(const std::string& message) { status_.append(message); }
     void refuse();
     bool checkAllFields(bool setRed);
+    void setScanToEnd(bool on);
+    void rateChanged();
+    void videoStartMoved();
+    void followVideoEnd();
+    void setEndFromVideo();
     void showField(TimecodeField f, const DisplayForm& form);
     void startRun();
     void completeRun(ScanResult result);
@@ -156,6 +162,8 @@ private:
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
     FieldState fields_[4];
+    bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
+    bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
     Job job_;
     bool reviewBeforeWriting_ = false;
     std::optional<Review> review_;

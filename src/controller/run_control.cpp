@@ -35,10 +35,13 @@ private:
     std::weak_ptr<RootController*> owner_;
 };
 
-// A refused request leaves the window idle: spinner stopped, job controls on, Abort off.
+// A refused request leaves the window idle: spinner stopped, job controls on, Abort off, and
+// no earlier run's progress or cut count on show as if it were this one's.
 void RootController::refuse() {
     showStatus();
     enableAfterRunning();
+    view_.showProgress(0.0);
+    view_.showCutCount(0);
 }
 
 void RootController::runPressed() {
@@ -61,7 +64,11 @@ void RootController::runPressed() {
     RunDecision decision = judgeRunRequest(request);
     job_ = std::move(decision.job);
     append(decision.console);
-    if (decision.illegalTimecodes) return showStatus();
+    if (decision.illegalTimecodes) {
+        view_.showProgress(0.0);
+        view_.showCutCount(0);
+        return showStatus();
+    }
     if (!decision.accepted) return refuse();
 
     showStatus();

@@ -37,12 +37,42 @@ void RootController::controlTextDidChange(TimecodeField edited, const std::strin
         }
         showField(f, state.stored);
     }
+    // What the user typed is theirs: the scan start no longer follows the video start, the end
+    // no longer the video's end.
+    if (edited == TimecodeField::Start) startFollowsVideo_ = false;
+    if (edited == TimecodeField::End) setScanToEnd(false);
     isTCvalid_ = checkAllFields(true);
+    if (edited == TimecodeField::VideoStart) videoStartMoved();
+}
+
+void RootController::setScanToEnd(bool on) {
+    if (scanToEnd_ == on) return;
+    scanToEnd_ = on;
+    view_.showScanToEnd(on);
+}
+
+// The fields that follow the video start: the scan start until the user types one, the scan
+// end while "scan to the end of the video" is on.
+void RootController::videoStartMoved() {
+    if (startFollowsVideo_) {
+        FieldState& start = field(TimecodeField::Start);
+        start.timecode = field(TimecodeField::VideoStart).timecode;
+        start.stored = Timecode::tcToString(start.timecode);
+        showField(TimecodeField::Start, start.stored);
+        isTCvalid_ = checkAllFields(true);
+    }
+    followVideoEnd();
+}
+
+void RootController::followVideoEnd() {
+    if (scanToEnd_ && video_ && isTCvalid_) setEndFromVideo();
 }
 
 void RootController::controlTextDidEndEditing() { isTCvalid_ = checkAllFields(false); }
 
 void RootController::clearPressed(TimecodeField f) {
+    if (f == TimecodeField::Start) startFollowsVideo_ = false;
+    if (f == TimecodeField::End) setScanToEnd(false);
     FieldState& state = field(f);
     state.timecode.setHour(0);
     state.timecode.setMinute(0);
@@ -51,9 +81,11 @@ void RootController::clearPressed(TimecodeField f) {
     // The stored form is what the field falls back to when its next text is refused.
     state.stored = Timecode::tcToString(state.timecode);
     showField(f, state.stored);
+    if (f == TimecodeField::VideoStart) videoStartMoved();
 }
 
 void RootController::useLastTCbutton(bool on) {
+    setScanToEnd(on);
     if (!on) return;
     if (!video_) {
         append(msg::kSelectVideoFirst);
@@ -65,6 +97,10 @@ void RootController::useLastTCbutton(bool on) {
         showStatus();
         return;
     }
+    setEndFromVideo();
+}
+
+void RootController::setEndFromVideo() {
     const Timecode& video = field(TimecodeField::VideoStart).timecode;
     const Timecode videoStart(video.hour(), video.minute(), video.second(), video.frame());
     const std::int64_t v = calculateTCdistance(Timecode(), videoStart);

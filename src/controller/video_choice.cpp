@@ -73,6 +73,7 @@ void RootController::videoChosen(const std::filesystem::path& file) {
         rate_.setFrameRateContext(static_cast<std::int64_t>(*row));
         view_.showRate(*row);
     }
+    isTCvalid_ = checkAllFields(true);
     append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale,
                   static_cast<double>(video_->probe.nominalFrameRate)));
     showStatus();
@@ -89,6 +90,8 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     showStatus();
     view_.showChoices(videoFile(), folder_);
     view_.showFileTimecode(video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label) : std::nullopt);
+    // A new video has a new end.
+    followVideoEnd();
 }
 
 void RootController::useVideoTimecodePressed() {

@@ -43,6 +43,8 @@ public:
     // The timecode the chosen video carries, if any: what "Use the video's timecode" would type.
     virtual void showFileTimecode(const std::optional<std::string>&) {}
     virtual void showMarkerNames(MarkerNames) {}
+    // Whether "scan to the end of the video" is on: the scan end follows the video's end.
+    virtual void showScanToEnd(bool) {}
     virtual void showExports(const ExportChoice&) {}
     virtual void showProgress(double percent) = 0;
     virtual void showCutCount(std::int32_t cuts) = 0;

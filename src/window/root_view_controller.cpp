@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSplitter>
@@ -56,6 +57,7 @@ void RootViewController::viewDidLoad() {
         QLineEdit* edit = view_.field(f);
         connect(edit, &QLineEdit::textEdited, this, [this, f](const QString& text) { controlTextDidChange(f, text); });
         connect(edit, &QLineEdit::editingFinished, this, &RootViewController::controlTextDidEndEditing);
+        edit->installEventFilter(this);
     }
     // Whatever puts text into these (typing, pasting, the program itself), the job hears of it.
     connect(midiFileNameTextField, &QLineEdit::textChanged, this,
@@ -107,6 +109,21 @@ void RootViewController::connectExtras() {
         connect(box, &QCheckBox::toggled, this, exportsClicked);
     }
     connect(useVideoTimecodeButton_, &QPushButton::clicked, this, [this] { controller_->useVideoTimecodePressed(); });
+}
+
+void RootViewController::showScanToEnd(bool on) { useLastTCCheckBox_->setChecked(on); }
+
+// Digits enter a timecode field from the right, as on a calculator, wherever the insertion point
+// was put: a typed digit or a backspace acts at the end of the text. A selection is still
+// replaced (or deleted) as selected.
+bool RootViewController::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress && !edit->hasSelectedText()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool digit = key->text().size() == 1 && key->text().front().isDigit();
+        if (digit || key->key() == Qt::Key_Backspace) edit->end(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RootViewController::showFileTimecode(const std::optional<std::string>& timecode) {

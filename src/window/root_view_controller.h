@@ -78,6 +78,7 @@ public:
     void showFileTimecode(const std::optional<std::string>& timecode);
     void showMarkerNames(MarkerNames names);
     void showExports(const ExportChoice& exports);
+    void showScanToEnd(bool on);
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
 
@@ -107,6 +108,7 @@ signals:
     void runEnded(kestrin::ScanOutcome outcome);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -50,6 +50,7 @@ void WidgetView::showReview(const Review* review) { window_.showReview(review); 
 void WidgetView::showFileTimecode(const std::optional<std::string>& timecode) { window_.showFileTimecode(timecode); }
 void WidgetView::showMarkerNames(MarkerNames names) { window_.showMarkerNames(names); }
 void WidgetView::showExports(const ExportChoice& exports) { window_.showExports(exports); }
+void WidgetView::showScanToEnd(bool on) { window_.showScanToEnd(on); }
 
 void WidgetView::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
     window_.showThumbnail(videoFrame, picture);

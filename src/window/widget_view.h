@@ -34,6 +34,7 @@ public:
     void showFileTimecode(const std::optional<std::string>& timecode) override;
     void showMarkerNames(MarkerNames names) override;
     void showExports(const ExportChoice& exports) override;
+    void showScanToEnd(bool on) override;
     void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.

@@ -41,9 +41,10 @@ TEST(VideoChoice, NominalRateSelectsTheRateControl) {
         d.controller.videoChosen(videos::atRate(c.rate));
         EXPECT_EQ(d.view.rate, static_cast<std::size_t>(c.segment));
         EXPECT_EQ(d.controller.rateRow(), static_cast<std::size_t>(c.segment));
-        // Nothing is checked again until the next edit.
-        EXPECT_TRUE(d.controller.isTCvalid());
-        EXPECT_EQ(d.view.colourOf(F::End), TextColour::Black);
+        // The fields are judged again at the new rate at once: drop-frame has no 00:01:00:00.
+        const bool dropFrame = c.segment == 2;
+        EXPECT_EQ(d.controller.isTCvalid(), !dropFrame);
+        EXPECT_EQ(d.view.colourOf(F::End), dropFrame ? TextColour::Red : TextColour::Black);
     }
 }
 

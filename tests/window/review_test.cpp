@@ -52,7 +52,6 @@ protected:
         chooseVideo(q(video));
         chooseFolder(q(dir.path()));
         typeAtEnd(root.midiFileNameTextField, "reel");
-        press(control("useLastTCCheckBox"));
         press(control("reviewCheckBox"));
         press(root.runButton);
         EXPECT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));

@@ -46,12 +46,36 @@ TEST_F(WindowRuns, RefusedWhileAFieldIsRedAndNothingElseMoves) {
     EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
 }
 
+// A new user's first run: a video, a folder and a name, Run, and the whole video is scanned.
+// Then a refused run shows no progress and no cut count of the run before it.
+TEST_F(WindowRuns, TheDefaultsRunAtOnceAndARefusalClearsTheLastRunsFigures) {
+    TempDir dir;
+    chooseVideo(q(videos::shots(videos::kShots25)));
+    chooseFolder(q(dir.path()));
+    typeAtEnd(root.midiFileNameTextField, "first");
+    typeAtEnd(root.videoStartTextField, "01000000");
+    EXPECT_EQ(root.startTextField->text(), "01:00:00:00");  // followed the video start
+    EXPECT_EQ(root.endTextField->text(), "01:00:03:14");
+    typeAtEnd(root.sessionStartTextField, "00595800");
+    press(root.runButton);
+    ASSERT_EQ(finishRun(), ScanOutcome::Written) << console().toStdString();
+    EXPECT_NE(console().toStdString().find("start -> end: 89\nvideo -> start: 0\n"), std::string::npos);
+    ASSERT_EQ(root.progressBar->value(), root.progressBar->maximum());
+    ASSERT_EQ(root.progressTextField->text(), "3");
+
+    press(root.runButton);  // the name is taken now
+    EXPECT_EQ(console(), msg::kNameTaken);
+    EXPECT_EQ(root.progressBar->value(), 0);
+    EXPECT_EQ(root.progressTextField->text(), "0");
+}
+
 TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     TempDir dir;
     chooseVideo(q(videos::shots(videos::kShots25)));
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "reel1");
-    press(control("useLastTCCheckBox"));
+    // "Scan to the end of the video" is on from the start, so the end is the video's already.
+    ASSERT_TRUE(control("useLastTCCheckBox")->isChecked());
     ASSERT_EQ(root.endTextField->text(), "00:00:03:14");
     press(root.runButton);
 
@@ -86,7 +110,6 @@ TEST_F(WindowRuns, AbortMidRunWritesNothingWhileTheWindowKeepsAnswering) {
     chooseVideo(q(longVideo));
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "long");
-    press(control("useLastTCCheckBox"));
     press(root.runButton);
     ASSERT_TRUE(root.controller().isRunning());
 
@@ -120,7 +143,6 @@ TEST(WindowShell, ClosingTheWindowMidRunEndsTheApplicationAndWritesNothing) {
     root.videoChosen(QString::fromStdString(longVideo.string()));
     root.folderChosen(QString::fromStdString(dir.path().string()));
     typeAtEnd(root.midiFileNameTextField, "closed");
-    press(root.findChild<QAbstractButton*>(QStringLiteral("useLastTCCheckBox")));
     press(root.runButton);
     ASSERT_TRUE(root.controller().isRunning());
     ASSERT_TRUE(processEventsUntil([&] { return root.progressBar->value() > 0; }));

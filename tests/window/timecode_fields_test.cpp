@@ -92,19 +92,34 @@ TEST_F(WindowTimecodeFields, RedMarksALabelTheRateDoesNotHave) {
     }
 }
 
-TEST_F(WindowTimecodeFields, AnEditChecksAllFourAgain) {
+TEST_F(WindowTimecodeFields, AnEditOrARateChangeChecksAllFourAgain) {
     typeAtEnd(root.sessionStartTextField, "29");  // fine at 30 fps
     ASSERT_FALSE(isRed(root.sessionStartTextField));
+    // Another rate judges the fields at once: 25 fps has no frame 29.
     selectRate("25");
-    // A change of rate checks nothing by itself...
+    EXPECT_TRUE(isRed(root.sessionStartTextField));
+    EXPECT_FALSE(root.controller().isTCvalid());
+    selectRate("30");
     EXPECT_FALSE(isRed(root.sessionStartTextField));
     EXPECT_TRUE(root.controller().isTCvalid());
-    // ...the next edit of any field does.
+    // A label drop-frame skips is red there and black again at 30, where Run takes it.
+    press(root.sessionClearButton);
+    typeAtEnd(root.endTextField, "10000");
+    ASSERT_EQ(root.endTextField->text(), "00:01:00:00");
+    selectRate("29.97 DF");
+    EXPECT_TRUE(isRed(root.endTextField));
+    selectRate("30");
+    EXPECT_FALSE(isRed(root.endTextField));
+    EXPECT_TRUE(root.controller().isTCvalid());
+    press(root.runButton);
+    EXPECT_EQ(console(), msg::kNoVideo);  // past the timecodes' test
+    // An edit in one field judges all four; mending the red one turns it black at once.
+    selectRate("25");
+    typeAtEnd(root.sessionStartTextField, "25");
+    ASSERT_TRUE(isRed(root.sessionStartTextField));
     typeAtEnd(root.videoStartTextField, "1");
     EXPECT_TRUE(isRed(root.sessionStartTextField));
-    EXPECT_FALSE(isRed(root.videoStartTextField));
     EXPECT_FALSE(root.controller().isTCvalid());
-    // Mending the red field turns it black at once.
     QTest::keyClick(root.sessionStartTextField, Qt::Key_Backspace);
     EXPECT_EQ(root.sessionStartTextField->text(), "00:00:00:02");
     EXPECT_FALSE(isRed(root.sessionStartTextField));
@@ -127,35 +142,67 @@ TEST_F(WindowTimecodeFields, ClearLeavesARedFieldRed) {
     EXPECT_TRUE(root.controller().isTCvalid());
 }
 
-TEST_F(WindowTimecodeFields, UseLastTimecodeNeedsAVideoAndActsOnlyWhenOn) {
+TEST_F(WindowTimecodeFields, ScanToTheEndIsOnAndNeedsAVideoToAct) {
     auto* useLast = qobject_cast<QCheckBox*>(control("useLastTCCheckBox"));
     ASSERT_NE(useLast, nullptr);
-    press(useLast);
-    EXPECT_TRUE(useLast->isChecked());
-    EXPECT_EQ(console(), msg::kSelectVideoFirst);
+    EXPECT_TRUE(useLast->isChecked());  // on from the start, silently: there is no video yet
+    EXPECT_EQ(console(), "");
     press(useLast);  // off: nothing at all
     EXPECT_FALSE(useLast->isChecked());
+    EXPECT_EQ(console(), "");
+    press(useLast);
+    EXPECT_TRUE(useLast->isChecked());
     EXPECT_EQ(console(), msg::kSelectVideoFirst);
     EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
 }
 
-TEST_F(WindowTimecodeFields, UseLastTimecodeAddsTheVideosLengthToItsStart) {
+TEST_F(WindowTimecodeFields, TheEndFollowsEveryVideoAndVideoStartWhileTheBoxIsOn) {
     // The probe counts the frames before the last one: 251 frames make a length of 250.
-    const auto video = videos::grey251();
-    chooseVideo(QString::fromStdString(video.string()));
+    chooseVideo(QString::fromStdString(videos::grey251().string()));
     ASSERT_TRUE(console().contains("approx. video length: 00:00:10:00\n")) << console().toStdString();
     ASSERT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);  // 25 fps, from the probe
+    EXPECT_EQ(root.endTextField->text(), "00:00:10:00");
+    // The video start moves the end with it, and the scan start too, untyped as it is.
     typeAtEnd(root.videoStartTextField, "01000000");
     ASSERT_EQ(root.videoStartTextField->text(), "01:00:00:00");
-    auto* useLast = control("useLastTCCheckBox");
-    press(useLast);
+    EXPECT_EQ(root.startTextField->text(), "01:00:00:00");
     EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
-    // Turning it off leaves the end where it is; only on acts.
+    // Another video: another end, at once.
+    chooseVideo(QString::fromStdString(videos::shots(videos::kShots25).string()));
+    EXPECT_EQ(root.endTextField->text(), "01:00:03:14");
+    press(root.videoClearButton);
+    EXPECT_EQ(root.startTextField->text(), "00:00:00:00");
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:14");
+    // A typed scan start is the user's; a cleared or typed end turns the box off.
+    typeAtEnd(root.startTextField, "10");
+    typeAtEnd(root.videoStartTextField, "5");
+    EXPECT_EQ(root.startTextField->text(), "00:00:00:10");
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:19");
     press(root.endClearButton);
-    press(useLast);
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(control("useLastTCCheckBox"))->isChecked());
     EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
-    press(useLast);
-    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+    press(control("useLastTCCheckBox"));
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:19");
+}
+
+TEST_F(WindowTimecodeFields, DigitsEnterAtTheRightWhereverTheFieldWasClicked) {
+    QLineEdit* video = root.videoStartTextField;
+    const std::pair<QString, QString> steps[] = {{"1", "00:00:00:01"}, {"2", "00:00:00:12"}, {"3", "00:00:01:23"}};
+    // Clicked on its left half, as a person clicks on the hours.
+    QTest::mouseClick(video, Qt::LeftButton, {}, QPoint(video->width() / 5, video->height() / 2));
+    ASSERT_LT(video->cursorPosition(), 5);
+    for (const auto& [key, shown] : steps) {
+        QTest::keyClicks(video, key);
+        EXPECT_EQ(video->text(), shown);
+    }
+    press(root.videoClearButton);
+    QTest::mouseClick(video, Qt::LeftButton, {}, QPoint(video->width() / 2, video->height() / 2));
+    QTest::keyClicks(video, QStringLiteral("1000000"));
+    EXPECT_EQ(video->text(), "01:00:00:00");
+    // A backspace takes the last digit, wherever the insertion point is.
+    QTest::mouseClick(video, Qt::LeftButton, {}, QPoint(video->width() / 5, video->height() / 2));
+    QTest::keyClick(video, Qt::Key_Backspace);
+    EXPECT_EQ(video->text(), "00:10:00:00");
 }
 
 }  // namespace
