@@ -63,11 +63,12 @@ void RootController::midiFileNameTextChanged(const std::string& text) { nameText
 void RootController::modeButton(ScanMode mode) {
     // The shot detector's threshold and the comparison's sensitivity share the field, each
     // keeping what was typed for it.
-    if ((mode == ScanMode::DetectShots) != (mode_ == ScanMode::DetectShots)) {
+    const bool otherKnob = (mode == ScanMode::DetectShots) != (mode_ == ScanMode::DetectShots);
+    mode_ = mode;
+    if (otherKnob) {
         std::swap(sensitivityText_, otherKnobText_);
         view_.showSensitivity(sensitivityText_);
     }
-    mode_ = mode;
     view_.showMode(mode);
     // The key-frame scan has no threshold; the field stays readable.
     view_.showSensitivityEnabled(mode != ScanMode::SeekKeyFrames);

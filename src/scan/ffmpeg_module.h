@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "report/error.h"
 #include "scan/media_time.h"
@@ -28,6 +29,7 @@ struct FfmpegModule {
     Result<std::unique_ptr<FrameSource>> (*openFrames)(const std::filesystem::path& file, MediaTime start,
                                                        bool convertWholeFrames);
     Result<SampleTrackRead> (*demuxSampleTrack)(const std::filesystem::path& file);
+    std::vector<std::string> (*demuxerExtensions)();
 };
 
 using LogFunction = void (*)(std::string_view line);

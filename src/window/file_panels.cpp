@@ -1,11 +1,31 @@
 #include "window/file_panels.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "scan/video_extensions.h"
 
 namespace kestrin {
 
-QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, std::function<void(const QString&)> chosen) {
+namespace {
+
+// "Video files (*.mp4 *.MP4 ...)": the endings the media layer reads, in either case, as file
+// systems keep them.
+QString videoFilter() {
+    QStringList patterns;
+    for (const std::string& e : videoFileExtensions()) {
+        const QString ending = QString::fromStdString(e);
+        patterns << QStringLiteral("*.") + ending << QStringLiteral("*.") + ending.toUpper();
+    }
+    return QStringLiteral("Video files (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+}  // namespace
+
+QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& startIn,
+                           std::function<void(const QString&)> chosen) {
     auto* panel = new QFileDialog(parent);
+    if (!startIn.isEmpty() && QFileInfo(startIn).isDir()) panel->setDirectory(startIn);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     // Qt's own panel on every desktop, so that what it offers (new folders, above all) is what
     // is asked of it here and not what a desktop's panel happens to do.
@@ -14,6 +34,7 @@ QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, std::function<void(c
     if (kind == PanelKind::Video) {
         panel->setFileMode(QFileDialog::ExistingFile);
         panel->setWindowTitle(QStringLiteral("Select video file..."));
+        panel->setNameFilters({videoFilter(), QStringLiteral("All files (*)")});
     } else {
         panel->setFileMode(QFileDialog::Directory);
         panel->setOption(QFileDialog::ShowDirsOnly);

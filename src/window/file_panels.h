@@ -15,9 +15,12 @@ enum class PanelKind {
     FolderWithCreate,  // one folder; the panel offers to make a new one
 };
 
-// Shows an open panel as a window of its own, not modal, and returns at once. `chosen` runs
-// with the first chosen path only when the user answers with Select; a cancelled panel does
-// nothing. The panel deletes itself when it closes.
-QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, std::function<void(const QString&)> chosen);
+// Shows an open panel as a window of its own, not modal, and returns at once, opened in
+// `startIn` (the last folder used) where that is given. The video panel offers the video files
+// the program can read first and every file second. `chosen` runs with the first chosen path
+// only when the user answers with Select; a cancelled panel does nothing. The panel deletes
+// itself when it closes.
+QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& startIn,
+                           std::function<void(const QString&)> chosen);
 
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 
 #include "window/root_view_controller.h"
 
@@ -20,6 +21,9 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
                                     &RootViewController::SelectFolderMenuItem);
     selectFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
+    reset_ = file->addAction(QStringLiteral("Reset to Defaults"), root_, &RootViewController::resetToDefaults);
+    reset_->setToolTip(QStringLiteral("Forget the folders, rate, mode and choices kept from earlier sessions"));
+    file->addSeparator();
     quit_ = file->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit);
     quit_->setShortcut(QKeySequence::Quit);
     quit_->setMenuRole(QAction::QuitRole);
@@ -32,7 +36,18 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     const QSize preferred(1000, 620);
     const QSize room = screen() ? screen()->availableGeometry().size() * 0.92 : preferred;
     resize(preferred.boundedTo(room).expandedTo(minimumSizeHint()));
+    // Where the last session left the window.
+    restoreGeometry(RootViewController::settingsStore().value(QStringLiteral("window/geometry")).toByteArray());
+    connect(reset_, &QAction::triggered, this, [this] {
+        resize(QSize(1000, 620).boundedTo(screen() ? screen()->availableGeometry().size() * 0.92 : QSize(1000, 620))
+                   .expandedTo(minimumSizeHint()));
+    });
     root_->selectVideoButton->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    RootViewController::settingsStore().setValue(QStringLiteral("window/geometry"), saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace kestrin

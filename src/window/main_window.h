@@ -20,6 +20,10 @@ public:
     QAction* selectFolderAction() const { return selectFolder_; }
     QAction* quitAction() const { return quit_; }
     QAction* guideAction() const { return guide_; }
+    QAction* resetAction() const { return reset_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     RootViewController* root_;
@@ -27,6 +31,7 @@ private:
     QAction* selectFolder_;
     QAction* quit_;
     QAction* guide_;
+    QAction* reset_;
 };
 
 }  // namespace kestrin

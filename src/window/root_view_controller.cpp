@@ -68,6 +68,7 @@ void RootViewController::viewDidLoad() {
             [this](const QString& text) { controller_->ignoreRegionTextChanged(text.toStdString()); });
     controller_->viewDidLoad();
     controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
+    restoreSettings();
 }
 
 void RootViewController::awakeFromNib() {
@@ -96,6 +97,7 @@ void RootViewController::connectActions() {
     connect(guideDoneButton, &QPushButton::clicked, this, &RootViewController::doneWithGuideButton);
     connectReview();
     connectExtras();
+    keepSettings();
 }
 
 void RootViewController::connectExtras() {
@@ -214,9 +216,15 @@ void RootViewController::showThumbnail(std::int64_t videoFrame, const Picture& p
     reviewPanel_->showThumbnail(videoFrame, picture);
 }
 
-void RootViewController::videoChosen(const QString& file) { controller_->videoChosen(localPath(file)); }
+void RootViewController::videoChosen(const QString& file) {
+    controller_->videoChosen(localPath(file));
+    rememberFolder(QStringLiteral("folders/video"), QFileInfo(file).absolutePath(), lastVideoFolder_);
+}
 
-void RootViewController::folderChosen(const QString& folder) { controller_->folderChosen(localPath(folder)); }
+void RootViewController::folderChosen(const QString& folder) {
+    controller_->folderChosen(localPath(folder));
+    rememberFolder(QStringLiteral("folders/markers"), folder, lastMarkerFolder_);
+}
 
 // The core may refuse a file it cannot measure; the fields show what the job holds, scrolled
 // to the end of a long path, where its name is.
@@ -243,7 +251,7 @@ void RootViewController::showMode(ScanMode mode) {
 void RootViewController::showPanel(PanelKind kind) {
     const bool video = kind == PanelKind::Video;
     QPointer<RootViewController> self(this);
-    showOpenPanel(kind, window(), [self, video](const QString& path) {
+    showOpenPanel(kind, window(), video ? lastVideoFolder_ : lastMarkerFolder_, [self, video](const QString& path) {
         if (!self) return;
         if (video) {
             self->videoChosen(path);

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 class QSplitter;
 
 namespace kestrin {
@@ -79,6 +80,11 @@ public:
     void showMarkerNames(MarkerNames names);
     void showExports(const ExportChoice& exports);
     void showScanToEnd(bool on);
+
+    // Remembered settings (root_view_settings.cpp): what a session leaves for the next one, and
+    // the menu command that forgets it.
+    void resetToDefaults();
+    static QSettings settingsStore();
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
 
@@ -117,6 +123,9 @@ private:
     void connectActions();
     void connectReview();
     void connectExtras();
+    void restoreSettings();
+    void keepSettings();
+    void rememberFolder(const QString& key, const QString& folder, QString& last);
     void applyControlStates();
     void viewDidLoad();
     void awakeFromNib();
@@ -144,6 +153,9 @@ private:
     bool reviewing_ = false;
     bool sensitivityEnabled_ = true;
     bool fileTimecode_ = false;
+    QString lastVideoFolder_;
+    QString lastMarkerFolder_;
+    bool restoring_ = true;  // until the settings are back (and while they are put back), nothing is stored
 
     // Declared in this order so the core goes first: it stops and joins a running scan, whose
     // last posts then find the queue and the view still there.

@@ -114,7 +114,14 @@ TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
             EXPECT_EQ(panel->windowModality(), Qt::NonModal);
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
             EXPECT_EQ(panel->fileMode(), c.folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
-            EXPECT_TRUE(panel->nameFilters().isEmpty() || panel->nameFilters() == QStringList("All Files (*)"));
+            // Video files first, and still any file at all.
+            if (c.folder) {
+                EXPECT_TRUE(panel->nameFilters().isEmpty() || panel->nameFilters() == QStringList("All Files (*)"));
+            } else {
+                ASSERT_EQ(panel->nameFilters().size(), 2);
+                EXPECT_TRUE(panel->nameFilters().front().startsWith(QStringLiteral("Video files (*.mp4")));
+                EXPECT_EQ(panel->nameFilters().back(), QStringLiteral("All files (*)"));
+            }
             EXPECT_EQ(!panel->testOption(QFileDialog::ReadOnly), c.offersNewFolder);
             auto* newFolder = panel->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
             ASSERT_NE(newFolder, nullptr);

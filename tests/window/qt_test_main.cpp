@@ -2,7 +2,11 @@
 // someone asks for another to watch the widgets.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QApplication>
+
+#include <filesystem>
 
 namespace {
 
@@ -18,8 +22,20 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The file panels keep their history in Qt's settings; keep it out of the developer's home.
-    qputenv("XDG_CONFIG_HOME", KESTRIN_TEST_CONFIG_DIR);
+    // Kestrin keeps its settings and the file panels their history in the configuration folder:
+    // one of this process's own, so that no test sees what another left, and none the
+    // developer's own.
+    QByteArray config = QByteArray(KESTRIN_TEST_CONFIG_DIR) + "/run-XXXXXX";
+    std::filesystem::create_directories(KESTRIN_TEST_CONFIG_DIR);
+    if (::mkdtemp(config.data()) == nullptr) return 1;
+    qputenv("XDG_CONFIG_HOME", config);
+    struct Cleanup {
+        std::filesystem::path folder;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+    } cleanup{config.toStdString()};
     qtDefault = qInstallMessageHandler(quietOffscreen);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

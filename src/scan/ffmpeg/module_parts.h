@@ -7,5 +7,6 @@ namespace kestrin::ffmpeg {
 Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
                                                 bool convertWholeFrames);
 Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file);
+std::vector<std::string> demuxerExtensions();
 
 }  // namespace kestrin::ffmpeg
