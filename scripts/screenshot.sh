@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the real window under Xvfb, after a finished run on a video made
-# here. The window does the job through its own controls (see src/window/screenshot_run.h).
+# Takes docs/screenshot.png, the real window under Xvfb after a finished run on a video made here,
+# and docs/review.png, the review of a shot detection's cuts on a livelier clip (cuts, a
+# dissolve, a flash, moving pictures) in a 1366 x 768 screen. The window does the job through its
+# own controls (see src/window/screenshot_run.h).
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 
@@ -53,15 +55,35 @@ graph+="${labels}concat=n=${#colours[@]}:v=1:a=0,noise=alls=10:allf=t[v]"
 ffmpeg -v error -nostdin -y -filter_complex "$graph" -map "[v]" -c:v libx264 -pix_fmt yuv420p \
     "$work/Picture/reel1_picture.mp4"
 
+# Moving pictures for the review: shots of test patterns, a fractal zoom and a game of life, a
+# dissolve between two of them and a one-frame flash, under grain, 25 fps.
+s="s=640x360:r=25"
+ffmpeg -v error -nostdin -y -filter_complex "\
+testsrc2=$s,trim=end_frame=70,setpts=PTS-STARTPTS[a];\
+mandelbrot=$s,trim=end_frame=90,setpts=PTS-STARTPTS[b];\
+life=$s:mold=10:ratio=0.1:death_color=#203040:life_color=#c0a060,scale=640:360,trim=end_frame=80,setpts=PTS-STARTPTS[c];\
+smptehdbars=$s,trim=end_frame=60,setpts=PTS-STARTPTS[d];\
+testsrc2=$s,hue=h=120,rotate=a=t/3,trim=start_frame=200:end_frame=300,setpts=PTS-STARTPTS[e];\
+cellauto=$s:rule=110,scale=640:360,trim=end_frame=70,setpts=PTS-STARTPTS[f];\
+[c][d]xfade=transition=dissolve:duration=1:offset=2.2[cd];\
+[a][b][cd][e][f]concat=n=5:v=1:a=0,drawbox=c=white:t=fill:enable='eq(n,300)',format=yuv420p,noise=alls=8:allf=t[v]" \
+    -map "[v]" -c:v libx264 -preset veryfast -crf 20 "$work/Picture/reel2_picture.mp4"
+
 mkdir -p "$root/docs"
 export KESTRIN_APP="$app"
-export KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel1_picture.mp4"
 export KESTRIN_SCREENSHOT_FOLDER="$work/Markers"
-export KESTRIN_SCREENSHOT_READY="$work/ready"
-export KESTRIN_SCREENSHOT_OUT="$root/docs/screenshot.png"
 # Nothing from the desktop of whoever runs this: Qt's own settings and runtime files stay here.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/screenshot.sh" --under-xvfb
 
+KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel1_picture.mp4" KESTRIN_SCREENSHOT_READY="$work/ready" \
+KESTRIN_SCREENSHOT_OUT="$root/docs/screenshot.png" \
+    xvfb-run -a -s "-screen 0 1280x800x24" "$root/scripts/screenshot.sh" --under-xvfb
 [ -s "$work/Markers/reel1_cuts.mid" ] || { echo "screenshot: the run wrote no marker file" >&2; exit 1; }
 echo "screenshot: wrote docs/screenshot.png"
+
+rm -rf "$work/config" && mkdir "$work/config" "$work/Review"
+KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel2_picture.mp4" KESTRIN_SCREENSHOT_READY="$work/ready-review" \
+KESTRIN_SCREENSHOT_FOLDER="$work/Review" \
+KESTRIN_SCREENSHOT_OUT="$root/docs/review.png" KESTRIN_SCREENSHOT_REVIEW=1 \
+    xvfb-run -a -s "-screen 0 1366x768x24" "$root/scripts/screenshot.sh" --under-xvfb
+echo "screenshot: wrote docs/review.png"

@@ -70,14 +70,15 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     discard_ = panelButton(tr("Discard"), "discardButton", tr("Write nothing and close the review"), this);
     write_ = panelButton(tr("Write marker file"), "writeMarkerFileButton", tr("Write the ticked cuts (Enter)"), this);
 
-    auto* shownRow = new QHBoxLayout;
-    shownRow->addWidget(preview_);
+    // The frame last clicked beside the list of cuts, so the list keeps the height.
     auto* shownColumn = new QVBoxLayout;
+    shownColumn->addWidget(preview_);
     shownColumn->addWidget(previewLabel_);
     shownColumn->addWidget(add_);
     shownColumn->addStretch(1);
-    shownRow->addLayout(shownColumn);
-    shownRow->addStretch(1);
+    auto* listRow = new QHBoxLayout;
+    listRow->addLayout(shownColumn);
+    listRow->addWidget(table_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(earlier_);
     buttons->addWidget(later_);
@@ -90,8 +91,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(summary_);
     column->addWidget(strip_, 2);
     column->addWidget(scroll_);
-    column->addLayout(shownRow);
-    column->addWidget(table_, 3);
+    column->addLayout(listRow, 3);
     column->addLayout(buttons);
 
     connect(strip_, &SignalStrip::frameClicked, this, &ReviewPanel::showFrame);
@@ -226,7 +226,7 @@ void ReviewPanel::showFrame(std::int64_t frame) {
     if (!review_) return;
     strip_->setShownFrame(frame);
     const std::int64_t videoFrame = review_->videoFrame(frame);
-    previewLabel_->setText(tr("Frame %1\n%2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
+    previewLabel_->setText(tr("Frame %1  %2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
     const QPixmap picture = pixmapFor(videoFrame);
     if (picture.isNull()) {
         preview_->setText(tr("…"));

@@ -1,7 +1,10 @@
 #include "window/screenshot_run.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QScreen>
+#include <QTableWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include <QTimer>
 
 #include "window/main_window.h"
+#include "window/review_panel.h"
 #include "window/root_view_controller.h"
 
 namespace kestrin {
@@ -50,6 +54,7 @@ std::unique_ptr<ScreenshotRun> ScreenshotRun::fromEnvironment(MainWindow& window
 
 ScreenshotRun::ScreenshotRun(MainWindow& window, QString video, QString folder, QString ready)
     : window_(window), video_(std::move(video)), folder_(std::move(folder)), ready_(std::move(ready)) {
+    review_ = !qEnvironmentVariableIsEmpty("KESTRIN_SCREENSHOT_REVIEW");
     connect(window_.rootViewController(), &RootViewController::runEnded, this, &ScreenshotRun::reportWhenPainted);
     QTimer::singleShot(0, this, &ScreenshotRun::start);
 }
@@ -65,8 +70,35 @@ void ScreenshotRun::start() {
     type(root.videoStartTextField, QStringLiteral("01000000"));
     type(root.startTextField, QStringLiteral("01000000"));
     root.startTextField->clearFocus();
-    root.findChild<QCheckBox*>(QStringLiteral("useLastTCCheckBox"))->click();
+    if (review_) {
+        root.findChild<QAbstractButton*>(QStringLiteral("detectShotsButton"))->click();
+        root.findChild<QCheckBox*>(QStringLiteral("reviewCheckBox"))->setChecked(true);
+        // The whole of a laptop's screen, as the review is made to fit it.
+        if (const QScreen* screen = window_.screen()) window_.setGeometry(screen->availableGeometry());
+        reportWhenReviewed();
+    }
     root.runButton->click();
+}
+
+// The review is open and every thumbnail in view has arrived: then the picture.
+void ScreenshotRun::reportWhenReviewed() {
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        RootViewController& root = *window_.rootViewController();
+        if (!root.controller().review()) return;
+        QTableWidget* table = root.reviewPanel()->cutTable();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            for (int column : {4, 5}) {
+                const QTableWidgetItem* item = table->item(row, column);
+                if (item && item->data(Qt::UserRole).toLongLong() >= 0 && item->icon().isNull()) return;
+            }
+        }
+        poll->stop();
+        // The second cut selected, its frame shown: a review as a person is in the middle of one.
+        if (table->rowCount() > 1) table->setCurrentCell(1, 1);
+        reportWhenPainted();
+    });
+    poll->start(200);
 }
 
 void ScreenshotRun::reportWhenPainted() {

@@ -13,7 +13,9 @@ class MainWindow;
 // KESTRIN_SCREENSHOT_READY are all set, the window does one whole job through its own controls
 // as a person would (buttons pressed, panels answered, keys typed) and the core really runs it.
 // Once the run has ended and the window has painted, the window's place on the screen is
-// written to the READY file as WxH+X+Y, for the script to take its picture.
+// written to the READY file as WxH+X+Y, for the script to take its picture. With
+// KESTRIN_SCREENSHOT_REVIEW set, the run detects shots and ends in the review of its cuts, and
+// the picture is taken once the thumbnails are in.
 class ScreenshotRun : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +25,13 @@ private:
     ScreenshotRun(MainWindow& window, QString video, QString folder, QString ready);
     void start();
     void reportWhenPainted();
+    void reportWhenReviewed();
 
     MainWindow& window_;
     QString video_;
     QString folder_;
     QString ready_;
+    bool review_ = false;
 };
 
 }  // namespace kestrin

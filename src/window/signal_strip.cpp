@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kMargin = 4;
 const QColor kBackground(0x1e, 0x24, 0x2b);
-const QColor kSignal(0x7f, 0xb8, 0xe6);
+const QColor kSignal(0x9f, 0xd0, 0xf6);
+const QColor kSignalBase(0x3c, 0x62, 0x86);
 const QColor kThreshold(0xf0, 0xa0, 0x30);
 const QColor kTicked(0xff, 0xff, 0xff);
 const QColor kUnticked(0x6a, 0x70, 0x78);
@@ -104,8 +105,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
     const auto& values = cuts_->values();
     const auto n = static_cast<std::int64_t>(values.size());
 
-    // One column at a time: the range of the frames under it.
-    p.setPen(kSignal);
+    // One column at a time: up to the largest value of the frames under it, the range between
+    // the smallest and the largest brighter, so a spike stands out of the grain at any zoom.
+    const int floor = heightOf(0);
     for (int x = 0; x < w && !values.empty(); ++x) {
         const std::int64_t from = first_ + span_ * x / w;
         const std::int64_t to = std::max(from + 1, first_ + span_ * (x + 1) / w);
@@ -115,6 +117,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
             lo = std::min(lo, values[static_cast<std::size_t>(i)]);
             hi = std::max(hi, values[static_cast<std::size_t>(i)]);
         }
+        p.setPen(kSignalBase);
+        p.drawLine(x, floor, x, heightOf(lo));
+        p.setPen(kSignal);
         p.drawLine(x, heightOf(lo), x, heightOf(hi));
     }
 
