@@ -48,6 +48,7 @@ repeat_video small_10min.mp4 small_1min.mp4 10
 repeat_video small_60min.mp4 small_1min.mp4 60
 
 compare() { echo "$cli $1 --folder $out --name c\$\$"; }
+shotmode() { echo "$cli $1 --folder $out --name s\$\$ --mode shots"; }
 keyframes() { echo "$cli $1 --folder $out --name k\$\$ --mode keyframes"; }
 probe() { echo "$cli $1 --folder $out --name ''"; }
 decode() { echo "ffmpeg -v error -threads 0 -i $1 -map 0:v:0 -f null -"; }
@@ -68,6 +69,10 @@ for v in hd1080p25.mp4 uhd2160p25.mp4; do
     "kestrin-cli compare" "$(compare "$videos/$v")" \
     "ffmpeg scene detection" "$(scenes "$videos/$v")"
 done
+
+measure "$runs" "Shot mode, hd1080p25.mp4" --mark wall=1.05,cpu=1.10,rss=1.2 \
+  "ffmpeg decoding alone" "$(decode "$videos/hd1080p25.mp4")" \
+  "kestrin-cli shots" "$(shotmode "$videos/hd1080p25.mp4")"
 
 for c in mp4 mkv; do
   for rate in 5 50; do
