@@ -65,7 +65,10 @@ void RootController::videoStartMoved() {
 }
 
 void RootController::followVideoEnd() {
-    if (scanToEnd_ && video_ && isTCvalid_) setEndFromVideo();
+    if (!scanToEnd_ || !video_ || !isTCvalid_) return;
+    setEndFromVideo();
+    // An end the user did not type is judged as one typed: past the day it is no label, and red.
+    isTCvalid_ = checkAllFields(true);
 }
 
 void RootController::controlTextDidEndEditing() { isTCvalid_ = checkAllFields(false); }

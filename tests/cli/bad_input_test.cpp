@@ -135,11 +135,13 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
         d.controller.runPressed();
         if (d.controller.isRunning()) d.finishRun();
         if (c.expect == Expect::Refused) {
-            EXPECT_NE(d.view.console.find(c.expect == Expect::Refused && c.message == msg::kNoVideoTrack
-                                              ? std::string(msg::kNoVideo)
-                                              : c.message),
-                      std::string::npos)
-                << d.view.console;
+            // In the window "scan to the end of the video" is on from the start: the end of a video
+            // longer than a day is no label, shown red, and Run says so first.
+            const bool pastTheDay = c.message.rfind("The length of your video", 0) == 0;
+            const std::string expected = c.message == msg::kNoVideoTrack ? std::string(msg::kNoVideo)
+                                         : pastTheDay                    ? std::string(msg::kIllegalTimecodes)
+                                                                         : c.message;
+            EXPECT_NE(d.view.console.find(expected), std::string::npos) << d.view.console;
             EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
         } else {
             EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;

@@ -78,8 +78,12 @@ TEST(ExportsOfARun, EveryFormatListsTheMarkerFilesCutsAtTheirFrames) {
         const std::int64_t joins[] = {30, 31, 50};
         for (std::size_t i = 0; i < edl.events.size(); ++i) {
             EXPECT_EQ(countOfLabel(edl.events[i].recordIn, rate), videoStart + joins[i]);
-            if (i + 1 < edl.events.size()) EXPECT_EQ(edl.events[i].recordOut, edl.events[i + 1].recordIn);
-            if (c.row == 2) EXPECT_NE(edl.events[i].recordIn.find(';'), std::string::npos);
+            if (i + 1 < edl.events.size()) {
+                EXPECT_EQ(edl.events[i].recordOut, edl.events[i + 1].recordIn);
+            }
+            if (c.row == 2) {
+                EXPECT_NE(edl.events[i].recordIn.find(';'), std::string::npos);
+            }
         }
 
         // OTIO: clips tile the scan from its start to its end (the video's), a marker at each cut.

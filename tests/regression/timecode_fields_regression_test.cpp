@@ -27,5 +27,19 @@ TEST(TimecodeFieldFallback, RefusedTextAfterTheVideosEndShowsThatEnd) {
     EXPECT_EQ(Timecode::tcToString(d.controller.timecode(TimecodeField::End)).text, end);
 }
 
+// fuzz/timecode_entry_fuzz: with "scan to the end of the video" on, an end that followed a new
+// video start past the last label of the day stayed black, so a field showed a label that does
+// not exist as if it did.
+TEST(TimecodeFieldFallback, AnEndThatFollowsThePastTheDayIsRed) {
+    Desk d;
+    d.controller.videoChosen(videos::shots(videos::kShots25));
+    d.controller.setTotalVideoLengthInFramesForTesting(12320858);  // five days and more at 25 fps
+    ASSERT_TRUE(d.controller.scanToEnd());
+    d.type(TimecodeField::VideoStart, "10000000");
+    EXPECT_EQ(d.view.shown(TimecodeField::End), "146:53:54:08");
+    EXPECT_EQ(d.view.colourOf(TimecodeField::End), TextColour::Red);
+    EXPECT_FALSE(d.controller.isTCvalid());
+}
+
 }  // namespace
 }  // namespace kestrin::test

@@ -184,7 +184,7 @@ TEST_F(WindowReview, ThumbnailsAreTheFramesEitherSideOfEachCut) {
                 for (int x = 0; x < image.width(); ++x) sum += qGray(image.pixel(x, y));
             const long mean = sum / (image.width() * image.height());
             // Flat grey: the picture's level is the frame's, within the grain.
-            EXPECT_NEAR(mean, frames[static_cast<std::size_t>(frame)], 3) << "row " << row << " frame " << frame;
+            EXPECT_LE(std::labs(mean - frames[static_cast<std::size_t>(frame)]), 3) << "row " << row << " frame " << frame;
         }
     }
 }
