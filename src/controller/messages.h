@@ -8,6 +8,10 @@ inline constexpr const char* kNoVideo = "No Video has been selected.\n";
 inline constexpr const char* kNoFolder = "No destination folder has been selected.\n";
 inline constexpr const char* kEmptyName = "Midi File name cannot be empty.\n";
 inline constexpr const char* kNameWithSlash = "Midi File name cannot contain \"/\".\n";
+inline constexpr const char* kNameWithLeadingDot = "Midi File name cannot begin with \".\".\n";
+inline constexpr const char* kNameTooLong = "Midi File name cannot be longer than %lld bytes.\n";
+// Followed by the system's reason on a line of its own.
+inline constexpr const char* kFolderError = "Destination folder error:\n";
 inline constexpr const char* kSensitivityNotDigits = "Sensitivity field can only contain digits.\n";
 inline constexpr const char* kSensitivityEmpty = "Sensitivity field cannot be empty.\n";
 inline constexpr const char* kNameTaken = "That file name already exists, please choose another.\n";

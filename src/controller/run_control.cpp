@@ -85,6 +85,7 @@ void RootController::startRun() {
 void RootController::completeRun(ScanResult result) {
     running_ = false;
     const ScanReport report = reportScan(job_, result, status_);
+    job_.destination.reset();  // a drive can be ejected once its file is written
     if (report.progressComplete) view_.showProgress(100.0);
     enableAfterRunning();
     showStatus();

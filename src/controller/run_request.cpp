@@ -1,11 +1,10 @@
 // The run request: every test in its order with its message, and the job it settles.
 #include "controller/run_request.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "controller/decimal_digits.h"
+#include "controller/destination.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
 #include "report/status_text.h"
@@ -18,13 +17,6 @@ std::string formatCount(const char* pattern, std::int64_t value) {
     char buf[160];
     std::snprintf(buf, sizeof buf, pattern, static_cast<long long>(value));
     return buf;
-}
-
-// Anything at all at the path takes the name: a file of any kind, readable or not, a folder,
-// even a link that leads nowhere.
-bool somethingExistsAt(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 // 24 hours at 30 frames per second, the most frames a day of timecode labels can count.
@@ -41,6 +33,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     // reaches the console in its place, before the refusal it leads to.
     StatusText console;
     auto refuse = [&](const std::string& message) {
+        job.destination.reset();  // a refused run holds no folder open
         console.append(message);
         decision.console = console.snapshot();
         return decision;
@@ -54,12 +47,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (!request.folder || request.folder->empty()) return refuse(msg::kNoFolder);
     job.folder = *request.folder;
 
-    const std::string& name = request.name;
-    if (name.empty()) return refuse(msg::kEmptyName);
-    // Typed input must not lead the write out of the chosen folder.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
-        return refuse(msg::kNameWithSlash);
-    }
+    const std::string name = markerBaseName(request.name);
+    if (const auto refusal = nameRefusal(name)) return refuse(*refusal);
     job.midFileTempName = name;
 
     // Both modes read the field, though only the frame comparison uses it.
@@ -67,7 +56,11 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (request.sensitivityText.empty()) return refuse(msg::kSensitivityEmpty);
     job.scan.sensitivity = *decimalValue(request.sensitivityText);
 
-    if (somethingExistsAt(job.folder / (name + ".mid"))) return refuse(msg::kNameTaken);
+    // From here the folder is held: renamed or swapped for a link during the scan, it still
+    // receives the file, and nothing is ever written anywhere else.
+    Destination destination = pinDestination(job.folder, name);
+    if (!destination.folder) return refuse(destination.refusal);
+    job.destination = std::move(destination.folder);
     logLine(msg::kUniqueName);
 
     const rateStructure& rate = FrameRateTable[request.rateRow];

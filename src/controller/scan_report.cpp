@@ -29,17 +29,29 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         writer.appendCut(cut.frame - lastCut);
         lastCut = cut.frame;
     }
-    const auto written = writeNewFile(job.folder / (job.midFileTempName.value_or("") + ".mid"), writer.finish());
-    if (!written) {
+    auto writeFailed = [&](const std::string& detail) {
         status.append(msg::kMidiFileError);
-        status.append(written.error().detail);
+        status.append(detail);
         status.append("\n");
-        return {ScanOutcome::WriteFailed, false};
+        return ScanReport{ScanOutcome::WriteFailed, false, std::nullopt};
+    };
+    // A job the run request accepted holds its folder; one made otherwise pins it now.
+    std::shared_ptr<const PinnedFolder> folder = job.destination;
+    if (!folder) {
+        auto pinned = PinnedFolder::open(job.folder);
+        if (!pinned) return writeFailed(pinned.error().detail);
+        folder = std::move(*pinned);
     }
+    const std::string fileName = job.midFileTempName.value_or("") + ".mid";
+    const auto written = writeNewFile(*folder, fileName, writer.finish());
+    if (!written) return writeFailed(written.error().detail);
     const bool keyFrames = job.mode == ScanMode::SeekKeyFrames;
+    // Where the file is now, though the folder may have been renamed during the scan.
+    const std::filesystem::path file = folder->currentPath() / fileName;
     status.replaceAll(msg::kScanningWord, "");
     status.append(keyFrames ? msg::kSeekKeyFramesSuccess : msg::kCompareFramesSuccess);
-    return {ScanOutcome::Written, keyFrames};
+    status.append(file.string() + "\n");
+    return {ScanOutcome::Written, keyFrames, file};
 }
 
 }  // namespace
@@ -48,10 +60,10 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
-            return {ScanOutcome::Aborted, false};
+            return {ScanOutcome::Aborted, false, std::nullopt};
         case ScanEnd::Failed:
             appendFailure(job, result, status);
-            return {ScanOutcome::Failed, false};
+            return {ScanOutcome::Failed, false, std::nullopt};
         case ScanEnd::Finished:
             break;
     }

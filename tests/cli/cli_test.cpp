@@ -32,7 +32,7 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
                      "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n"
                      ".mid File Destination:file://" + dir.path().string() + "/\n"
                      "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
-                     "scanning...  \n\nSUCCESS! .mid file written\n");
+                     "scanning...  \n\nSUCCESS! .mid file written\n" + (dir / "reel1.mid").string() + "\n");
     EXPECT_NE(r.err.find("midi file has unique name."), std::string::npos);
     const auto file = readWithMidicsv(dir / "reel1.mid");
     ASSERT_TRUE(file.ok) << file.error;

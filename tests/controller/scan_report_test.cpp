@@ -48,7 +48,9 @@ TEST(ScanReport, AFinishedScanWritesItsCutsAndSaysWhichScanWrote) {
         const ScanReport report = reportScan(jobInto(dir.path(), c.mode), finishedWithCuts({{0, 0}, {50, 0}}), status);
         EXPECT_EQ(report.outcome, ScanOutcome::Written);
         EXPECT_EQ(report.progressComplete, c.fullProgress);
-        EXPECT_EQ(status.snapshot(), std::string("  \n\n") + c.message);
+        // The file's full path on its own line after the success message.
+        EXPECT_EQ(status.snapshot(), std::string("  \n\n") + c.message + (dir / "take.mid").string() + "\n");
+        EXPECT_EQ(report.file, dir / "take.mid");
         // The worked example of the file format: 25 fps, 250 frames to the video, a cut 50 later.
         const auto read = test::readWithMidicsv(dir / "take.mid");
         ASSERT_TRUE(read.ok) << read.error;

@@ -72,7 +72,8 @@ TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     EXPECT_FALSE(root.runSpinner->isAnimating());
     EXPECT_EQ(root.progressBar->value(), root.progressBar->maximum());
     EXPECT_EQ(root.progressTextField->text(), "3");  // the red first frame, then the two joins
-    EXPECT_TRUE(console().endsWith("SUCCESS! .mid file written\n")) << console().toStdString();
+    EXPECT_TRUE(console().endsWith("SUCCESS! .mid file written\n" + QString::fromStdString((dir / "reel1.mid").string()) + "\n"))
+        << console().toStdString();
     EXPECT_FALSE(console().contains("scanning..."));
 
     const auto file = readWithMidicsv(dir / "reel1.mid");
