@@ -21,6 +21,8 @@ inline constexpr const char* kStartBeforeVideo =
     "START scan timecode must be AFTER (or equal to) your VIDEO START timecode. Please revise.\n";
 inline constexpr const char* kEndNotAfterStart =
     "END scan timecode must be AFTER your START scan timecode. Please revise.\n";
+inline constexpr const char* kStartAfterVideoEnd =
+    "START scan timecode must be BEFORE the END of your video (%s). Please revise.\n";
 inline constexpr const char* kVideoTooLong =
     "The length of your video is %lld frames, which exceeds 24 hours. Check video format.\n";
 inline constexpr const char* kSessionToVideo = "session -> video: %lld\n";

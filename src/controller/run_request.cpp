@@ -79,6 +79,14 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (timing.totalVideoLengthInFrames > kMostFrames) {
         return refuse(formatCount(msg::kVideoTooLong, timing.totalVideoLengthInFrames));
     }
+    // The video's end is where the use-last button puts the scan end: nothing lies at or after it.
+    if (job.scan.distanceFromVideoToStart >= timing.totalVideoLengthInFrames) {
+        const Timecode videoEnd =
+            distanceToTC(distance(Timecode(), video) + timing.totalVideoLengthInFrames, rate, console);
+        char line[200];
+        std::snprintf(line, sizeof line, msg::kStartAfterVideoEnd, Timecode::tcToString(videoEnd).text.c_str());
+        return refuse(line);
+    }
 
     job.scan.videoFile = request.video->file;
     job.scan.video = timing;

@@ -75,6 +75,8 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         {{"--session", "01:00:00:01", "--video-start", "01:00:00:00"}, msg::kVideoBeforeSession},
         {{"--video-start", "01:00:00:00", "--start", "00:59:00:00"}, msg::kStartBeforeVideo},
         {{"--start", "00:00:01:00", "--end", "00:00:01:00"}, msg::kEndNotAfterStart},
+        {{"--start", "00:00:30:00", "--end", "00:00:40:00"},
+         "START scan timecode must be BEFORE the END of your video (00:00:03:14). Please revise.\n"},
         {{}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", "day"},
     };
     for (const auto& c : cases) {

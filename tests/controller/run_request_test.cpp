@@ -120,6 +120,11 @@ TEST(RunRequest, EachRefusalInItsOrder) {
         {"start before video", true, timecodes("01:00:00:00", "00:59:59:24", "01:00:01:00"), msg::kStartBeforeVideo},
         {"end at start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:10"), msg::kEndNotAfterStart},
         {"end before start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:09"), msg::kEndNotAfterStart},
+        // 89 frames long from 01:00:00:00: its last frame is the first label it does not reach.
+        {"start at the video's end", true, timecodes("01:00:00:00", "01:00:03:14", "01:00:04:00"),
+         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
+        {"start after the video's end", true, timecodes("01:00:00:00", "01:00:30:00", "01:00:40:00"),
+         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
