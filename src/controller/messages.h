@@ -48,6 +48,8 @@ inline constexpr const char* kProcessAborted = "Process aborted.  .mid file not 
 inline constexpr const char* kCompareFramesSuccess = "SUCCESS! .mid file written\n";
 inline constexpr const char* kSeekKeyFramesSuccess = "Success! .mid file written\n";
 inline constexpr const char* kMidiFileError = "Midi File error:\n";
+inline constexpr const char* kScanEndedEarly =
+    "Warning: the video ended before the scan end, %lld of %lld frames scanned.\n";
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.
 inline constexpr const char* kScanningWord = "scanning...";
 

@@ -1,5 +1,7 @@
 #include "controller/scan_report.h"
 
+#include <cstdio>
+
 #include "controller/messages.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
@@ -56,6 +58,18 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
 
 }  // namespace
 
+// Told after the write, whether it succeeded or not: what was found was written, but it is not
+// all the scan was asked for.
+ScanReport reportEarlyEnd(const ScanResult& result, ScanReport written, StatusText& status) {
+    char line[200];
+    std::snprintf(line, sizeof line, msg::kScanEndedEarly, static_cast<long long>(result.examined),
+                  static_cast<long long>(result.expected));
+    status.append(line);
+    if (written.outcome == ScanOutcome::Written) written.outcome = ScanOutcome::WrittenShort;
+    written.progressComplete = false;  // the bar stays where the scan stopped
+    return written;
+}
+
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
     switch (result.end) {
         case ScanEnd::Aborted:
@@ -67,7 +81,8 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
         case ScanEnd::Finished:
             break;
     }
-    return writeMarkerFile(job, result, status);
+    const ScanReport written = writeMarkerFile(job, result, status);
+    return result.endedEarly ? reportEarlyEnd(result, written, status) : written;
 }
 
 }  // namespace kestrin
