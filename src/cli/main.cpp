@@ -66,7 +66,11 @@ int runJob(const cli::Options& o) {
 
     controller.viewDidLoad();
     // An empty path is a panel left unanswered: nothing is chosen.
-    if (!o.video.empty()) controller.videoChosen(absolute(o.video));
+    if (!o.video.empty()) {
+        controller.videoChosen(absolute(o.video));
+        // Nothing else to do meanwhile: wait for the probe's outcome.
+        queue.runUntil([&] { return !controller.isProbing(); });
+    }
     if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
     if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
     const std::pair<TimecodeField, std::string> typed[] = {
@@ -83,7 +87,8 @@ int runJob(const cli::Options& o) {
     controller.modeButton(o.mode);
     controller.sensitivityTextChanged(o.sensitivity);
     controller.midiFileNameTextChanged(o.name);
-    if (!o.end) controller.useLastTCbutton(true);
+    // Ticking the box without a video only asks for one, which Run does anyway.
+    if (!o.end && controller.video()) controller.useLastTCbutton(true);
 
     // From here an interrupt is an Abort: one that comes while the request is being judged is
     // carried out by the loop as soon as the scan runs.

@@ -65,7 +65,8 @@ void RootController::disableWhileRunning() {
 }
 
 void RootController::enableAfterRunning() {
-    view_.showRunning(false);
+    // A probe still measuring a chosen video keeps the job controls off.
+    view_.showRunning(probing_);
     view_.showSensitivityEnabled(true);
 }
 

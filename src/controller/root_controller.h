@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/background_probe.h"
 #include "controller/job.h"
 #include "controller/main_queue.h"
 #include "controller/view.h"
@@ -68,6 +69,8 @@ public:
     bool isTCvalid() const { return isTCvalid_; }
     bool abortFlag() const { return abortFlag_.load(); }
     bool isRunning() const { return running_; }
+    // A chosen video is being probed; the job controls are off until it is measured.
+    bool isProbing() const { return probing_; }
     std::optional<std::filesystem::path> videoFile() const;
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
@@ -108,6 +111,7 @@ private:
     void showField(TimecodeField f, const DisplayForm& form);
     void startRun();
     void completeRun(ScanResult result);
+    void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe);
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
     View& view_;
@@ -127,6 +131,9 @@ private:
 
     bool running_ = false;
     std::thread worker_;
+    bool probing_ = false;
+    std::uint64_t probeSerial_ = 0;  // of the latest choice: an earlier probe's outcome is stale
+    BackgroundProbe probe_{mainQueue_};
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;
 };

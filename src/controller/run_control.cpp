@@ -43,7 +43,8 @@ void RootController::refuse() {
 }
 
 void RootController::runPressed() {
-    if (running_) return;  // Run is disabled while a scan runs; a stray press changes nothing
+    // Run is disabled while a scan runs or a video is measured; a stray press changes nothing.
+    if (running_ || probing_) return;
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;

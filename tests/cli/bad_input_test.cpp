@@ -3,6 +3,7 @@
 // file for what was read: never a crash, a hang or a damaged file.
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -176,7 +177,13 @@ TEST(BadInput, UnreadableVideo) {
     const CliResult r = runCli({(dir / "locked.mp4").string(), "--folder", dir.path().string(), "--name", "take1"},
                                scratch, asOther);
     EXPECT_EQ(r.exit, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(std::string(msg::kNoVideoTrack) + ".mid File Destination:"), std::string::npos) << r.out;
+    // The reason on the line after the refusal, then the folder's line.
+    const auto refused = r.out.find(msg::kNoVideoTrack);
+    ASSERT_NE(refused, std::string::npos) << r.out;
+    const auto reasonEnd = r.out.find('\n', refused + std::strlen(msg::kNoVideoTrack));
+    const std::string reason = r.out.substr(refused + std::strlen(msg::kNoVideoTrack), reasonEnd - refused - std::strlen(msg::kNoVideoTrack));
+    EXPECT_NE(reason.find("Permission denied"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.compare(reasonEnd + 1, 22, ".mid File Destination:"), 0) << r.out;
     EXPECT_NE(r.out.find(msg::kNoVideo), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,39 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
         EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.mid"));
         EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "elsewhere.mid"));
+    }
+}
+
+// A video that cannot be read says why on the line after the refusal; Run then asks for a video
+// once.
+TEST(CommandLine, AnUnreadableVideoSaysWhyAndIsAskedForOnce) {
+    TempDir dir, scratch;
+    const auto missing = dir / "reel 1.mov";
+    const Result r = cli({missing.string(), "--folder", dir.path().string(), "--name", "take1"}, scratch);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "Video File Path:file://" + (dir / "reel%201.mov").string() + "\n" + msg::kNoVideoTrack +
+                         "No such file or directory\n"
+                         ".mid File Destination:file://" + dir.path().string() + "/\n" + msg::kNoVideo);
+}
+
+// A pipe, a device or a folder is refused with its reason before anything opens it: opening a
+// pipe would wait for a writer for ever.
+TEST(CommandLine, APipeOrADeviceIsRefusedAtOnce) {
+    TempDir dir, scratch;
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir / "pipe.mp4", "The file is a named pipe, not a regular file.\n"},
+        {"/dev/zero", "The file is a device, not a regular file.\n"},
+        {dir.path(), "The file is a folder.\n"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        // A hang shows as timeout's status 124 instead of taking the suite down.
+        const Result r = runCli({path.string(), "--folder", dir.path().string(), "--name", "take1"}, scratch,
+                                "timeout 30 ");
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(msg::kNoVideoTrack) + reason), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
     }
 }
 

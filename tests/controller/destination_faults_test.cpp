@@ -16,7 +16,7 @@ using namespace test;
 
 // Starts a run into `folder` and does `change` once the scan is under way.
 void runAndChange(Desk& d, const std::filesystem::path& folder, const std::function<void()>& change) {
-    d.controller.videoChosen(videos::longPattern());
+    d.chooseVideo(videos::longPattern());
     d.controller.folderChosen(folder);
     d.type(TimecodeField::End, "00:00:20:00");  // 500 of its 3000 frames are plenty
     d.controller.runPressed();

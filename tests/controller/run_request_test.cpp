@@ -129,7 +129,7 @@ TEST(RunRequest, EachRefusalInItsOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Desk d;
-        d.controller.videoChosen(video);
+        d.chooseVideo(video);
         if (c.folder) d.controller.folderChosen(d.dir.path());
         d.controller.useLastTCbutton(true);
         if (c.arrange) c.arrange(d);

@@ -119,6 +119,7 @@ TEST(WindowShell, ClosingTheWindowMidRunEndsTheApplicationAndWritesNothing) {
     window->show();
     RootViewController& root = *window->rootViewController();
     root.videoChosen(QString::fromStdString(longVideo.string()));
+    ASSERT_TRUE(processEventsUntil([&] { return !root.controller().isProbing(); }));
     root.folderChosen(QString::fromStdString(dir.path().string()));
     typeAtEnd(root.midiFileNameTextField, "closed");
     press(root.findChild<QAbstractButton*>(QStringLiteral("useLastTCCheckBox")));
