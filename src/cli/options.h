@@ -10,9 +10,9 @@ namespace kestrin::cli {
 
 // What the command line asked for, each value as a person would type it into the window.
 struct Options {
-    std::string video;
+    std::vector<std::string> videos;  // one run each, in this order
     std::string folder;
-    std::string name;
+    std::string nameTemplate = "{stem}";  // the marker file's name for each video
     std::optional<std::size_t> rateRow;  // the rate control, when given
     std::string session = "00:00:00:00";
     std::string videoStart = "00:00:00:00";
@@ -20,6 +20,9 @@ struct Options {
     std::optional<std::string> end;    // default: video start + length, as the use-last button
     ScanMode mode = ScanMode::CompareFrames;
     std::string sensitivity = "10";
+    unsigned jobs = 1;      // videos run at once
+    bool json = false;      // a JSON object per video at the end; the console goes to standard error
+    bool verbose = false;   // diagnostic lines on standard error
 };
 
 struct Parsed {
@@ -30,5 +33,12 @@ struct Parsed {
 
 Parsed parseArguments(const std::vector<std::string>& args);
 std::string usageText();
+
+// The marker file's name for `video` from a template: every "{stem}" becomes the video's file
+// name without its extension.
+std::string markerNameFor(const std::string& nameTemplate, const std::string& video);
+
+// The most videos run at once.
+inline constexpr unsigned kMostJobs = 64;
 
 }  // namespace kestrin::cli

@@ -53,6 +53,16 @@ inline constexpr const char* kScanEndedEarly =
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.
 inline constexpr const char* kScanningWord = "scanning...";
 
+// The command line's summary of several videos, a line each: "<video>: <outcome>...".
+inline constexpr const char* kSummaryWritten = "written";
+inline constexpr const char* kSummaryCuts = "cuts";
+inline constexpr const char* kSummaryEndedEarly = "but the video ended before the scan end";
+inline constexpr const char* kSummaryRefused = "refused";
+inline constexpr const char* kSummaryFailed = "failed";
+inline constexpr const char* kSummaryNotWritten = "not written";
+inline constexpr const char* kSummaryAborted = "aborted";
+inline constexpr const char* kSummaryNotRun = "not run, interrupted";
+
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";
 

@@ -78,6 +78,10 @@ public:
     const std::optional<ChosenVideo>& video() const { return video_; }
     // The latest run request's job, as far as it got.
     const Job& job() const { return job_; }
+    // The latest run's scan once it has ended, and the marker file it wrote, for the fronts that
+    // report them (the command line's JSON); both cleared when Run is pressed.
+    const std::optional<ScanResult>& lastScan() const { return lastScan_; }
+    const std::optional<std::filesystem::path>& writtenFile() const { return writtenFile_; }
     const std::optional<std::string>& midFileTempName() const { return job_.midFileTempName; }
     std::int32_t sensitivity() const { return job_.scan.sensitivity; }
     std::int64_t distanceFromSessionToVideo() const { return job_.distanceFromSessionToVideo; }
@@ -128,6 +132,8 @@ private:
     std::string sensitivityText_;
     FieldState fields_[4];
     Job job_;
+    std::optional<ScanResult> lastScan_;
+    std::optional<std::filesystem::path> writtenFile_;
 
     bool running_ = false;
     std::thread worker_;

@@ -45,6 +45,8 @@ void RootController::refuse() {
 void RootController::runPressed() {
     // Run is disabled while a scan runs or a video is measured; a stray press changes nothing.
     if (running_ || probing_) return;
+    lastScan_.reset();
+    writtenFile_.reset();
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;
@@ -87,6 +89,8 @@ void RootController::completeRun(ScanResult result) {
     running_ = false;
     const ScanReport report = reportScan(job_, result, status_);
     job_.destination.reset();  // a drive can be ejected once its file is written
+    writtenFile_ = report.file;
+    lastScan_ = std::move(result);
     if (report.progressComplete) view_.showProgress(100.0);
     enableAfterRunning();
     showStatus();
