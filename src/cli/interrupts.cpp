@@ -1,7 +1,6 @@
 #include "cli/interrupts.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 namespace kestrin::cli {
 
@@ -10,7 +9,7 @@ InterruptWatcher::InterruptWatcher(RunBoard& board)
           sigset_t set = handledSignals();
           for (int sig; sigwait(&set, &sig) == 0;) {
               if (sig == SIGUSR1) return;
-              if (!board.interrupt()) _exit(kInterruptedStatus);
+              board.interrupt(kInterruptedStatus);
           }
       }) {}
 

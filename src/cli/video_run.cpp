@@ -1,5 +1,7 @@
 #include "cli/video_run.h"
 
+#include <unistd.h>
+
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
 #include "controller/messages.h"
@@ -29,9 +31,9 @@ private:
 
 }  // namespace
 
-bool RunBoard::interrupt() {
+void RunBoard::interrupt(int statusBeforeAnyRequest) {
     std::lock_guard guard(lock_);
-    if (!anyRequested_) return false;
+    if (!anyRequested_) _exit(statusBeforeAnyRequest);
     stop_.store(true);
     for (Entry* e : entries_) {
         RootController* controller = e->controller;
@@ -42,7 +44,6 @@ bool RunBoard::interrupt() {
             e->queue->post([] {});
         }
     }
-    return true;
 }
 
 void RunBoard::enter(Entry& e) {

@@ -52,10 +52,11 @@ public:
         bool requested = false;
     };
 
-    // An interrupt: false when no run of the call had reached its request yet (nothing can have
-    // been written, so the program may end at once). Otherwise every run that has is aborted,
-    // and the others stop before theirs.
-    bool interrupt();
+    // An interrupt. While no run of the call has reached its request nothing can have been
+    // written: the program ends at once with `statusBeforeAnyRequest`, the board held so that no
+    // run reaches its request meanwhile. Otherwise every run that has is aborted, and the others
+    // stop before theirs.
+    void interrupt(int statusBeforeAnyRequest);
     bool stopped() const { return stop_.load(); }
 
     void enter(Entry& e);
