@@ -27,8 +27,9 @@ std::string reason(const VideoRun& run) {
     return out;
 }
 
-// The refusal: the console's last line, with the line before it when that one introduces it
-// (a folder's error and its reason); a video that could not be read, with its reason instead.
+// The refusal (or an early end's warning): the console's last line, with the line before it when
+// that one introduces it (a folder's error and its reason); a video that could not be read, with
+// its reason instead.
 std::string refusal(const VideoRun& run) {
     std::string text = run.console;
     const std::string unread = msg::kNoVideoTrack;
@@ -98,7 +99,10 @@ std::string jsonLine(const VideoRun& run) {
     out["video"] = run.path.string();
     out["rate"] = rate.token;
     out["outcome"] = outcomeToken(run);
-    out["message"] = run.written() ? std::string() : run.end == VideoRun::End::Refused ? refusal(run) : reason(run);
+    // Why the file was not written, or (an early end) the console's warning.
+    const bool lastLineSays = run.end == VideoRun::End::Refused ||
+                              (run.end == VideoRun::End::Finished && run.outcome == ScanOutcome::WrittenShort);
+    out["message"] = run.written() ? std::string() : lastLineSays ? refusal(run) : reason(run);
     out["files"] = nlohmann::json::array();
     if (run.file) out["files"].push_back(run.file->string());
     out["cuts"] = nlohmann::json::array();

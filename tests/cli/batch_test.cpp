@@ -139,6 +139,43 @@ TEST(Batch, EachVideoEndsOnItsOwn) {
     EXPECT_EQ(last[2], reels.videos[2].string() + ": written " + reels.out("reel3.mid").string() + ", 3 cuts");
 }
 
+// A video that gives out before the scan end is written and said to have ended early, in the
+// summary and in the JSON, and the call's status is 1.
+TEST(Batch, AnEarlyEndIsWrittenAndSaidSo) {
+    TempDir scratch, dir;
+    const auto cut = dir / "cut.mp4";
+    std::filesystem::copy_file(videos::shots(videos::kShots25FastStart), cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 6 / 10);
+    const auto whole = videos::shots(videos::kShots25);
+    std::filesystem::create_directory(dir / "out");
+    const std::vector<std::string> args = {cut.string(), whole.string(), "--folder", (dir / "out").string()};
+    const CliResult text = runCli(args, scratch);
+    EXPECT_EQ(text.exit, 1);
+    const auto last = summary(text.out, 2);
+    EXPECT_EQ(last[0].rfind(cut.string() + ": written " + (dir / "out/cut.mid").string() + ", 3 cuts, " +
+                                "but the video ended before the scan end (",
+                            0),
+              0u)
+        << last[0];
+    EXPECT_EQ(last[0].substr(last[0].size() - 7), " of 89)");
+    EXPECT_EQ(last[1], whole.string() + ": written " + (dir / "out/shots25_bframes.mid").string() + ", 3 cuts");
+
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    std::vector<std::string> withJson = args;
+    withJson.push_back("--json");
+    const CliResult json = runCli(withJson, scratch);
+    EXPECT_EQ(json.exit, 1);
+    const auto first = nlohmann::json::parse(lines(json.out).at(0));
+    EXPECT_EQ(first["outcome"], "ended-early");
+    EXPECT_EQ(first["files"], nlohmann::json::array({(dir / "out/cut.mid").string()}));
+    EXPECT_EQ(first["framesExpected"], 89);
+    EXPECT_LT(first["framesScanned"].get<int>(), 89);
+    EXPECT_EQ(first["message"], "Warning: the video ended before the scan end, " +
+                                    std::to_string(first["framesScanned"].get<int>()) + " of 89 frames scanned.");
+    EXPECT_EQ(nlohmann::json::parse(lines(json.out).at(1))["outcome"], "written");
+}
+
 // One JSON object a line, one a video, in the order given; the console goes to standard error.
 TEST(Batch, JsonForScripts) {
     TempDir scratch;
