@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
 
 # The run-control tests that exercise threads, for the thread sanitizer.
-THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.Interrupt
+THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
