@@ -8,16 +8,18 @@
 #include <system_error>
 #include <thread>
 
+#include "controller/messages.h"
+
 namespace kestrin {
 namespace {
 
 std::optional<std::string> notARegularFile(mode_t mode) {
     if (S_ISREG(mode)) return std::nullopt;
-    if (S_ISDIR(mode)) return "The file is a folder.";
-    if (S_ISFIFO(mode)) return "The file is a named pipe, not a regular file.";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "The file is a device, not a regular file.";
-    if (S_ISSOCK(mode)) return "The file is a socket, not a regular file.";
-    return "The file is not a regular file.";
+    if (S_ISDIR(mode)) return msg::kFileIsFolder;
+    if (S_ISFIFO(mode)) return msg::kFileIsPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return msg::kFileIsDevice;
+    if (S_ISSOCK(mode)) return msg::kFileIsSocket;
+    return msg::kFileIsNotRegular;
 }
 
 }  // namespace

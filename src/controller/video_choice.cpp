@@ -73,7 +73,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
         video_.reset();
         append(msg::kNoVideoTrack);
-        append((probe ? std::string("The video track gives no usable timing.") : probe.error().detail) + "\n");
+        append((probe ? std::string(msg::kNoUsableTiming) : probe.error().detail) + "\n");
         showStatus();
         view_.showChoices(videoFile(), folder_);
         return;
