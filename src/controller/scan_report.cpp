@@ -56,8 +56,6 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     return {ScanOutcome::Written, keyFrames, file};
 }
 
-}  // namespace
-
 // Told after the write, whether it succeeded or not: what was found was written, but it is not
 // all the scan was asked for.
 ScanReport reportEarlyEnd(const ScanResult& result, ScanReport written, StatusText& status) {
@@ -69,6 +67,8 @@ ScanReport reportEarlyEnd(const ScanResult& result, ScanReport written, StatusTe
     written.progressComplete = false;  // the bar stays where the scan stopped
     return written;
 }
+
+}  // namespace
 
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
     switch (result.end) {
