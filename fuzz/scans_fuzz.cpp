@@ -45,8 +45,8 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
 
 // What a run left in the folder, against what it reported. `reach` is the most frames after
 // the scan start a cut can lie.
-void checkRun(kestrin::ScanOutcome outcome, const std::filesystem::path& file, const kestrin::Job& job,
-              std::int32_t cuts, std::int64_t reach) {
+void checkRun(kestrin::ScanOutcome outcome, const kestrin::ScanResult& result, const std::filesystem::path& file,
+              const kestrin::Job& job, std::int32_t cuts, std::int64_t reach) {
     using kestrin::ScanOutcome;
     require(outcome != ScanOutcome::Aborted, "nobody aborted");
     require(outcome != ScanOutcome::WriteFailed, "a fresh folder takes the file");
@@ -54,6 +54,12 @@ void checkRun(kestrin::ScanOutcome outcome, const std::filesystem::path& file, c
         require(!std::filesystem::exists(file), "a failed scan writes nothing");
         return;
     }
+    // A file that gives out early still gets what was found, and the run says so.
+    require((outcome == ScanOutcome::WrittenShort) == result.endedEarly, "an early end is reported as one");
+    require(result.expected == std::min(job.scan.distanceToBeScanned,
+                                        std::max<std::int64_t>(0, job.scan.video.totalVideoLengthInFrames -
+                                                                      job.scan.distanceFromVideoToStart)),
+            "the frames expected are the scan's, up to the video's end");
     const std::size_t row = job.rateRow;
     const auto ticks = kestrin::fuzz::markerTicks(readFile(file), row);
     const std::int64_t start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
@@ -113,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrin::StatusText status;
     CutCounter compared;
     const auto compareResult = kestrin::compareFrames(compare.job.scan, compared, abort);
-    checkRun(kestrin::reportScan(compare.job, compareResult, status).outcome, *request.folder / "compare.mid",
-             compare.job, compared.cuts, toBeScanned - 1);
+    checkRun(kestrin::reportScan(compare.job, compareResult, status).outcome, compareResult,
+             *request.folder / "compare.mid", compare.job, compared.cuts, toBeScanned - 1);
 
     request.name = "keys";
     request.mode = kestrin::ScanMode::SeekKeyFrames;
@@ -122,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(keys.accepted, "the same job is accepted again under another name");
     CutCounter keyed;
     const auto keyResult = kestrin::seekKeyFrames(keys.job.scan, keyed, abort);
-    checkRun(kestrin::reportScan(keys.job, keyResult, status).outcome, *request.folder / "keys.mid", keys.job, keyed.cuts,
-             static_cast<std::int64_t>(chosen.probe.samples->size()));
+    checkRun(kestrin::reportScan(keys.job, keyResult, status).outcome, keyResult, *request.folder / "keys.mid", keys.job,
+             keyed.cuts, static_cast<std::int64_t>(chosen.probe.samples->size()));
 
     std::filesystem::remove_all(*request.folder);
     return 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controller/root_controller.h"
+#include "controller/task_queue.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -45,13 +46,6 @@ public:
     void showProgress(double) override {}
     void showCutCount(std::int32_t) override {}
     void showConsole(const std::string&) override {}
-};
-
-// No run is started, so nothing posted ever needs to run.
-class StoringQueue : public kestrin::MainQueue {
-public:
-    void post(std::function<void()> task) override { tasks.push_back(std::move(task)); }
-    std::vector<std::function<void()>> tasks;
 };
 
 class Input {
@@ -86,7 +80,7 @@ std::int64_t framesInADay(std::size_t row) {
 
 struct Desk {
     FieldsView view;
-    StoringQueue queue;
+    kestrin::TaskQueue queue;  // no run is started: only the probe's outcome comes through it
     kestrin::RootController controller{view, queue};
     std::size_t row = 0;  // the rate the controller must be working at
     bool videoChosen = false;
@@ -175,6 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     desk.select(segmentFrom(input.byte()));
     if (input.byte() & 1) {
         desk.controller.videoChosen(KESTRIN_FUZZ_VIDEO);
+        desk.queue.runUntil([&] { return !desk.controller.isProbing(); });
         require(desk.controller.videoFile().has_value(), "the seed video is read");
         require(desk.view.rate == 3, "the 25 fps video selects 25 fps");
         desk.row = 3;

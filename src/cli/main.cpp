@@ -1,122 +1,77 @@
 // kestrin-cli: the window's job from the command line, through the same core calls in the
-// order a person would make them in the window.
+// order a person would make them in the window, for one video or several.
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
+#include "cli/interrupts.h"
 #include "cli/options.h"
-#include "cli/terminal_view.h"
-#include "controller/root_controller.h"
-#include "controller/task_queue.h"
+#include "cli/run_report.h"
+#include "cli/video_run.h"
+#include "report/diagnostic_log.h"
 
 namespace {
 
 using namespace kestrin;
+using namespace kestrin::cli;
 
-std::filesystem::path absolute(const std::string& path) {
-    std::error_code ec;
-    auto p = std::filesystem::absolute(path, ec);
-    return ec ? std::filesystem::path(path) : p.lexically_normal();
+// The runs of one call, up to `jobs` at a time, each on a thread with its own controller and
+// loop. With one at a time its messages appear as they come; with more, each run's messages
+// appear together when it ends.
+std::vector<VideoRun> runAll(const Options& o, RunBoard& board) {
+    const std::size_t count = o.videos.size();
+    // A name goes to the first video of the call that asks for it, however the runs interleave.
+    std::vector<bool> nameTaken(count, false);
+    std::set<std::string> claimed;
+    for (std::size_t i = 0; i < count; ++i) nameTaken[i] = !claimed.insert(claimedName(o, o.videos[i])).second;
+
+    std::FILE* console = o.json ? stderr : stdout;
+    const unsigned threads = std::min<unsigned>(o.jobs, static_cast<unsigned>(count));
+    const bool live = threads == 1;
+    std::vector<VideoRun> runs(count);
+    std::atomic<std::size_t> next{0};
+    std::mutex printing;
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            runs[i] = runVideo(o, o.videos[i], nameTaken[i], board, live ? console : nullptr, live && count == 1);
+            if (!live) {
+                std::lock_guard guard(printing);
+                std::fwrite(runs[i].console.data(), 1, runs[i].console.size(), console);
+                std::fflush(console);
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    return runs;
 }
 
-// Ctrl-C presses Abort during a scan and ends the program before one. The interrupts are taken
-// by a thread of its own that waits for them; it is told to stop with SIGUSR1 and joined before
-// the queue and the controller it posts to are gone.
-class InterruptWatcher {
-public:
-    InterruptWatcher(TaskQueue& queue, RootController& controller, const std::atomic<bool>& scanning)
-        : thread_([&queue, &controller, &scanning] {
-              sigset_t set = handledSignals();
-              for (int sig; sigwait(&set, &sig) == 0;) {
-                  if (sig == SIGUSR1) return;
-                  if (!scanning.load()) _exit(130);
-                  queue.post([&controller] { controller.abortPressed(); });
-              }
-          }) {}
-    ~InterruptWatcher() {
-        pthread_kill(thread_.native_handle(), SIGUSR1);
-        thread_.join();
+int runJob(const Options& o) {
+    // Diagnostic lines are for whoever debugs the program.
+    if (!o.verbose) setLogSink([](std::string_view) {});
+    RunBoard board;
+    std::vector<VideoRun> runs;
+    {
+        InterruptWatcher interrupts(board);
+        runs = runAll(o, board);
     }
-
-    static sigset_t handledSignals() {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGUSR1);
-        return set;
+    if (o.json) {
+        for (const auto& run : runs) std::fputs(jsonLine(run).c_str(), stdout);
+    } else if (runs.size() > 1) {
+        for (const auto& run : runs) std::fputs(summaryLine(run).c_str(), stdout);
     }
-
-private:
-    std::thread thread_;
-};
-
-int runJob(const cli::Options& o) {
-    TaskQueue queue;
-    cli::TerminalView view;
-    RootController controller(view, queue);
-    view.attach(controller.status());
-    std::atomic<bool> scanning{false};
-    InterruptWatcher interrupts(queue, controller, scanning);
-
-    controller.viewDidLoad();
-    // The fields are typed first and the end taken from the video last, when no end is given,
-    // as a person does it with the box off.
-    controller.useLastTCbutton(false);
-    // An empty path is a panel left unanswered: nothing is chosen.
-    if (!o.video.empty()) controller.videoChosen(absolute(o.video));
-    if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
-    if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
-    if (o.videoStartFromFile) {
-        // As the window's button does; a video without a timecode of its own cannot be run so.
-        if (!controller.video() || !controller.video()->probe.timecode) {
-            controller.useVideoTimecodePressed();
-            view.printNewMessages();
-            return 1;
-        }
-    }
-    const std::pair<TimecodeField, std::string> typed[] = {
-        {TimecodeField::SessionStart, o.session},
-        {TimecodeField::VideoStart, o.videoStart},
-        {TimecodeField::Start, o.start.value_or(o.videoStart)},
-        {TimecodeField::End, o.end.value_or("")},
-    };
-    for (const auto& [field, text] : typed) {
-        if (field == TimecodeField::End && !o.end) continue;
-        if (o.videoStartFromFile && field != TimecodeField::SessionStart) {
-            // The file's timecode, and a scan start that follows it unless one is given.
-            if (field == TimecodeField::VideoStart) controller.useVideoTimecodePressed();
-            if (field == TimecodeField::Start && !o.start) {
-                controller.controlTextDidChange(field, controller.video()->probe.timecode->label);
-                controller.controlTextDidEndEditing();
-                continue;
-            }
-            if (field == TimecodeField::VideoStart) continue;
-        }
-        controller.controlTextDidChange(field, text);
-        controller.controlTextDidEndEditing();
-    }
-    controller.markerNamesChanged(o.markerNames);
-    controller.exportsChanged(o.also);
-    controller.modeButton(o.mode);
-    if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
-    controller.ignoreRegionTextChanged(o.ignore);
-    controller.midiFileNameTextChanged(o.name);
-    if (!o.end) controller.useLastTCbutton(true);
-
-    // From here an interrupt is an Abort: one that comes while the request is being judged is
-    // carried out by the loop as soon as the scan runs.
-    scanning.store(true);
-    controller.runPressed();
-    if (controller.isRunning()) queue.runUntil([&] { return view.outcome().has_value(); });
-    scanning.store(false);
-    view.printNewMessages();
-    return view.outcome() == ScanOutcome::Written ? 0 : 1;
+    std::fflush(stdout);
+    const bool all = std::all_of(runs.begin(), runs.end(), [](const VideoRun& r) { return r.written(); });
+    return all ? 0 : 1;
 }
 
 }  // namespace
@@ -130,18 +85,18 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    const cli::Parsed parsed = cli::parseArguments(args);
+    const Parsed parsed = parseArguments(args);
     switch (parsed.action) {
-        case cli::Parsed::Action::Help:
-            std::fputs(cli::usageText().c_str(), stdout);
+        case Parsed::Action::Help:
+            std::fputs(usageText().c_str(), stdout);
             return 0;
-        case cli::Parsed::Action::Version:
+        case Parsed::Action::Version:
             std::puts("kestrin-cli " KESTRIN_VERSION);
             return 0;
-        case cli::Parsed::Action::UsageError:
-            std::fprintf(stderr, "kestrin-cli: %s\n\n%s", parsed.error.c_str(), cli::usageText().c_str());
+        case Parsed::Action::UsageError:
+            std::fprintf(stderr, "kestrin-cli: %s\n\n%s", parsed.error.c_str(), usageText().c_str());
             return 2;
-        case cli::Parsed::Action::Run:
+        case Parsed::Action::Run:
             break;
     }
     return runJob(parsed.options);

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <filesystem>
+
 #include "controller/timecode_entry.h"
 #include "timecode/frame_rate.h"
 #include "timecode/timecode.h"
@@ -36,12 +38,13 @@ std::string modeTokens() { return joined(kScanModes, modeToken, ", ", " or "); }
 }  // namespace
 
 std::string usageText() {
-    return "usage: kestrin-cli VIDEO --folder DIR --name NAME [options]\n"
+    return "usage: kestrin-cli VIDEO... --folder DIR [--name NAME] [options]\n"
            "\n"
-           "Finds the picture cuts in VIDEO and writes them as markers into DIR/NAME.mid.\n"
+           "Finds the picture cuts in each VIDEO and writes them as markers into DIR/NAME.mid.\n"
            "\n"
-           "  --folder DIR        folder that receives the marker file\n"
-           "  --name NAME         marker file name, without .mid\n"
+           "  --folder DIR        folder that receives the marker files\n"
+           "  --name NAME         marker file name, \".mid\" added; {stem} stands for the video's\n"
+           "                      file name without its extension (default {stem})\n"
            "  --rate " + joined(FrameRateTable, rateToken, "|", "|") + "\n"
            "                      frame rate (default: the one the video states)\n"
            "  --session TC        session start (default 00:00:00:00)\n"
@@ -57,10 +60,17 @@ std::string usageText() {
            "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
            "  --marker-names x|numbered\n"
            "                      what each marker says (default x)\n"
+           "  --jobs N            videos run at once (default 1, at most " + std::to_string(kMostJobs) + ")\n"
+           "  --json              one JSON object per video at the end on standard output;\n"
+           "                      the console's messages go to standard error\n"
+           "  --verbose           diagnostic lines on standard error\n"
            "  --help, --version\n"
            "\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
-           "Exit status: 0 marker file written, 1 run refused, failed or aborted, 2 usage error.\n";
+           "Several videos: one marker file each, a summary line each at the end; a name that is\n"
+           "taken refuses that video alone.\n"
+           "Exit status: 0 every marker file written, 1 a run refused, failed, aborted or ended\n"
+           "before its scan end, 2 usage error, 130 interrupted before a run was accepted.\n";
 }
 
 Parsed parseArguments(const std::vector<std::string>& args) {
@@ -70,7 +80,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         p.error = std::move(why);
         return p;
     };
-    bool haveFolder = false, haveName = false;
+    bool haveFolder = false;
     std::vector<std::string> positional;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -91,6 +101,10 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             p.action = Parsed::Action::Version;
             return p;
         }
+        if (a == "--json" || a == "--verbose") {
+            (a == "--json" ? p.options.json : p.options.verbose) = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) {
             positional.push_back(a);
             continue;
@@ -104,7 +118,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         }
         static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
                                       "--start", "--end", "--mode", "--sensitivity", "--ignore", "--also",
-                                      "--marker-names"};
+                                      "--marker-names", "--jobs"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || key == k;
         if (!isKnown) return fail("unknown option " + key);
@@ -116,8 +130,15 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             p.options.folder = value;
             haveFolder = true;
         } else if (key == "--name") {
-            p.options.name = value;
-            haveName = true;
+            p.options.nameTemplate = value;
+        } else if (key == "--jobs") {
+            const bool digits = !value.empty() && value.size() <= 3 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            const unsigned n = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+            if (n < 1 || n > kMostJobs) {
+                return fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not " + value);
+            }
+            p.options.jobs = n;
         } else if (key == "--rate") {
             for (std::size_t r = 0; r < FrameRateTable.size(); ++r) {
                 if (value == FrameRateTable[r].token) p.options.rateRow = r;
@@ -155,11 +176,25 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             if (key == "--end") p.options.end = value;
         }
     }
-    if (positional.size() != 1) return fail(positional.empty() ? "no video given" : "more than one video given");
+    if (positional.empty()) return fail("no video given");
     if (!haveFolder) return fail("--folder is missing");
-    if (!haveName) return fail("--name is missing");
-    p.options.video = positional.front();
+    p.options.videos = std::move(positional);
     return p;
+}
+
+std::string markerNameFor(const std::string& nameTemplate, const std::string& video) {
+    static constexpr std::string_view kStem = "{stem}";
+    const std::string stem = std::filesystem::path(video).stem().string();
+    std::string out;
+    for (std::size_t at = 0; at < nameTemplate.size();) {
+        if (nameTemplate.compare(at, kStem.size(), kStem) == 0) {
+            out += stem;
+            at += kStem.size();
+        } else {
+            out += nameTemplate[at++];
+        }
+    }
+    return out;
 }
 
 }  // namespace kestrin::cli

@@ -11,9 +11,9 @@ namespace kestrin::cli {
 
 // What the command line asked for, each value as a person would type it into the window.
 struct Options {
-    std::string video;
+    std::vector<std::string> videos;  // one run each, in this order
     std::string folder;
-    std::string name;
+    std::string nameTemplate = "{stem}";  // the marker file's name for each video
     std::optional<std::size_t> rateRow;  // the rate control, when given
     std::string session = "00:00:00:00";
     std::string videoStart = "00:00:00:00";
@@ -25,6 +25,9 @@ struct Options {
     ExportChoice also;                       // files written beside the marker file
     MarkerNames markerNames = MarkerNames::Plain;
     bool videoStartFromFile = false;         // --video-start file: the timecode the video carries
+    unsigned jobs = 1;      // videos run at once
+    bool json = false;      // a JSON object per video at the end; the console goes to standard error
+    bool verbose = false;   // diagnostic lines on standard error
 };
 
 struct Parsed {
@@ -35,5 +38,12 @@ struct Parsed {
 
 Parsed parseArguments(const std::vector<std::string>& args);
 std::string usageText();
+
+// The marker file's name for `video` from a template: every "{stem}" becomes the video's file
+// name without its extension.
+std::string markerNameFor(const std::string& nameTemplate, const std::string& video);
+
+// The most videos run at once.
+inline constexpr unsigned kMostJobs = 64;
 
 }  // namespace kestrin::cli

@@ -6,7 +6,8 @@
 
 namespace kestrin::cli {
 
-TerminalView::TerminalView() : progressOnTerminal_(::isatty(STDERR_FILENO) == 1) {}
+TerminalView::TerminalView(std::FILE* out, bool progressLine)
+    : out_(out), progressOnTerminal_(progressLine && ::isatty(STDERR_FILENO) == 1) {}
 
 void TerminalView::attach(StatusText& status) {
     status_ = &status;
@@ -21,8 +22,11 @@ void TerminalView::printNewMessages() {
         std::fputs("\r\033[K", stderr);
         progressShown_ = false;
     }
-    for (const auto& m : messages) std::fwrite(m.data(), 1, m.size(), stdout);
-    std::fflush(stdout);
+    for (const auto& m : messages) {
+        if (out_) std::fwrite(m.data(), 1, m.size(), out_);
+        collected_ += m;
+    }
+    if (out_) std::fflush(out_);
 }
 
 void TerminalView::showProgress(double percent) {

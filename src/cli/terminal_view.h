@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -9,17 +10,21 @@
 
 namespace kestrin::cli {
 
-// The window's console as the command line has it: every message printed once to standard
-// output, in the order it was appended; a progress line on standard error when that is a
-// terminal. The rest of what a window would show has no place here.
+// The window's console as the command line has it: every message printed once, in the order it
+// was appended, to standard output (standard error when JSON takes standard output), or kept
+// until the run ends when several runs share the terminal; a progress line on standard error
+// when that is a terminal and one run has it. The rest of what a window would show has no place
+// here.
 class TerminalView : public View {
 public:
-    TerminalView();
+    // Every message is kept for collected(); `out` null: only kept.
+    TerminalView(std::FILE* out, bool progressLine);
     // The console's text, whose every message is printed; set once, before anything is shown.
     void attach(StatusText& status);
 
     std::optional<ScanOutcome> outcome() const { return outcome_; }
     void printNewMessages();
+    const std::string& collected() const { return collected_; }
 
     void showRunning(bool running) override;
     void showSensitivityEnabled(bool) override {}
@@ -39,6 +44,8 @@ private:
 
     StatusText* status_ = nullptr;
     std::optional<ScanOutcome> outcome_;
+    std::FILE* out_;
+    std::string collected_;
 
     bool progressOnTerminal_;
     bool progressShown_ = false;

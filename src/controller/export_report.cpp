@@ -64,16 +64,17 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
     return in;
 }
 
-bool writeExports(const Job& job, const ExportInput& input, StatusText& status) {
+bool writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input, StatusText& status) {
     bool all = true;
     for (const Format& f : kFormats) {
         if (!(job.exports.*f.chosen)) continue;
-        const auto path = job.folder / (input.markerFileName + f.extension);
+        const std::string name = input.markerFileName + f.extension;
         auto text = f.write(input);
-        Status written = text ? writeNewFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()))
-                              : Status(text.error());
+        Status written =
+            text ? writeNewFile(folder, name, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()))
+                 : Status(text.error());
         if (written) {
-            status.append(line(msg::kExportWritten, f.name, path.string()));
+            status.append(line(msg::kExportWritten, f.name, (folder.currentPath() / name).string()));
         } else {
             status.append(line(msg::kExportNotWritten, f.name, written.error().detail));
             all = false;

@@ -5,6 +5,7 @@
 
 #include "controller/job.h"
 #include "export/export_input.h"
+#include "markerfile/pinned_folder.h"
 #include "report/status_text.h"
 #include "scan/scan_result.h"
 
@@ -19,6 +20,6 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts);
 
 // Writes each export the job asks for beside the marker file, never over anything, and says on
 // the console what was written and what not. True when every one was written.
-bool writeExports(const Job& job, const ExportInput& input, StatusText& status);
+bool writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input, StatusText& status);
 
 }  // namespace kestrin

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "markerfile/pinned_folder.h"
 #include "scan/scan_job.h"
 #include "scan/scan_mode.h"
 #include "scan/video_probe.h"
@@ -42,6 +44,9 @@ struct Job {
     std::size_t rateRow = 0;
     ScanMode mode = ScanMode::CompareFrames;
     std::filesystem::path folder;
+    // The folder held open from acceptance to the write; shared by every copy of the job, closed
+    // when the last one goes.
+    std::shared_ptr<const PinnedFolder> destination;
     std::optional<std::string> midFileTempName;  // the marker file's name as typed, without ".mid"
     std::int64_t distanceFromSessionToVideo = 0;
     std::int64_t distanceFromSessionToEnd = 0;

@@ -8,6 +8,10 @@ inline constexpr const char* kNoVideo = "No Video has been selected.\n";
 inline constexpr const char* kNoFolder = "No destination folder has been selected.\n";
 inline constexpr const char* kEmptyName = "Midi File name cannot be empty.\n";
 inline constexpr const char* kNameWithSlash = "Midi File name cannot contain \"/\".\n";
+inline constexpr const char* kNameWithLeadingDot = "Midi File name cannot begin with \".\".\n";
+inline constexpr const char* kNameTooLong = "Midi File name cannot be longer than %lld bytes.\n";
+// Followed by the system's reason on a line of its own.
+inline constexpr const char* kFolderError = "Destination folder error:\n";
 inline constexpr const char* kSensitivityNotDigits = "Sensitivity field can only contain digits.\n";
 inline constexpr const char* kSensitivityEmpty = "Sensitivity field cannot be empty.\n";
 inline constexpr const char* kNameTaken = "That file name already exists, please choose another.\n";
@@ -19,6 +23,8 @@ inline constexpr const char* kStartBeforeVideo =
     "START scan timecode must be AFTER (or equal to) your VIDEO START timecode. Please revise.\n";
 inline constexpr const char* kEndNotAfterStart =
     "END scan timecode must be AFTER your START scan timecode. Please revise.\n";
+inline constexpr const char* kStartAfterVideoEnd =
+    "START scan timecode must be BEFORE the END of your video (%s). Please revise.\n";
 inline constexpr const char* kVideoTooLong =
     "The length of your video is %lld frames, which exceeds 24 hours. Check video format.\n";
 inline constexpr const char* kSessionToVideo = "session -> video: %lld\n";
@@ -30,6 +36,14 @@ inline constexpr const char* kScanning = "scanning...  \n\n";
 inline constexpr const char* kVideoFilePath = "Video File Path:";
 inline constexpr const char* kFolderPath = ".mid File Destination:";
 inline constexpr const char* kNoVideoTrack = "No video track could be read from this file.\n";
+// The reasons said on the line after it, where the media layer gives none of its own.
+inline constexpr const char* kFileIsFolder = "The file is a folder.";
+inline constexpr const char* kFileIsPipe = "The file is a named pipe, not a regular file.";
+inline constexpr const char* kFileIsDevice = "The file is a device, not a regular file.";
+inline constexpr const char* kFileIsSocket = "The file is a socket, not a regular file.";
+inline constexpr const char* kFileIsNotRegular = "The file is not a regular file.";
+inline constexpr const char* kProbeAbandoned = "The video was not measured: choose it again when its disk answers.\n";
+inline constexpr const char* kNoUsableTiming = "The video track gives no usable timing.";
 inline constexpr const char* kFrameDuration = "frame duration: %lld / %d\nframe rate: %f\n";
 inline constexpr const char* kVideoLength = "approx. video length: %s\n";
 
@@ -51,8 +65,20 @@ inline constexpr const char* kExportWritten = "%s file written: %s\n";
 inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
+inline constexpr const char* kScanEndedEarly =
+    "Warning: the video ended before the scan end, %lld of %lld frames scanned.\n";
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.
 inline constexpr const char* kScanningWord = "scanning...";
+
+// The command line's summary of several videos, a line each: "<video>: <outcome>...".
+inline constexpr const char* kSummaryWritten = "written";
+inline constexpr const char* kSummaryCuts = "cuts";
+inline constexpr const char* kSummaryEndedEarly = "but the video ended before the scan end";
+inline constexpr const char* kSummaryRefused = "refused";
+inline constexpr const char* kSummaryFailed = "failed";
+inline constexpr const char* kSummaryNotWritten = "not written";
+inline constexpr const char* kSummaryAborted = "aborted";
+inline constexpr const char* kSummaryNotRun = "not run, interrupted";
 
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";

@@ -1,7 +1,7 @@
 // The review of a finished scan's cuts: opened by the completion instead of writing, edited by
 // hand, then written with the run's own writer and messages, or discarded.
 #include "controller/decimal_digits.h"
-#include "controller/destination_rules.h"
+#include "controller/destination.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/scan_report.h"
@@ -21,6 +21,8 @@ void RootController::sensitivityTextChanged(const std::string& text) {
 void RootController::reviewBeforeWritingChanged(bool on) { reviewBeforeWriting_ = on; }
 
 void RootController::openReview(ScanResult result) {
+    // Told before the review, so the cuts are judged knowing the video gave out early.
+    if (result.endedEarly) appendEarlyEnd(result, status_);
     CutList cuts(job_.mode, std::move(result), job_.scan.sensitivity, job_.scan.video, job_.scan.distanceFromVideoToStart);
     review_.emplace(job_, std::move(cuts));
     thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
@@ -57,15 +59,27 @@ void RootController::reviewCutRemoved(std::size_t index) {
 void RootController::reviewWritePressed() {
     if (!review_) return;
     // The name and the folder may have changed while the cuts were reviewed (a refused write is
-    // mended there); they are judged as a run request judges them.
-    if (const auto refusal = destinationRefusal(folder_, nameText_, review_->job().exports)) {
+    // mended there); they are judged as a run request judges them, and the folder pinned anew.
+    const std::string name = markerBaseName(nameText_);
+    std::optional<std::string> refusal;
+    Destination destination;
+    if (!folder_ || folder_->empty()) {
+        refusal = msg::kNoFolder;
+    } else if (auto bad = nameRefusal(name)) {
+        refusal = bad;
+    } else {
+        destination = pinDestination(*folder_, name, review_->job().exports);
+        if (!destination.folder) refusal = destination.refusal;
+    }
+    if (refusal) {
         append(*refusal);
         showStatus();
         return;
     }
     Job job = review_->job();
     job.folder = *folder_;
-    job.midFileTempName = nameText_;
+    job.midFileTempName = name;
+    job.destination = destination.folder;
     ScanResult result;
     result.cuts = review_->cuts().tickedCuts();
     const ScanReport report = reportScan(job, result, status_);
@@ -73,6 +87,8 @@ void RootController::reviewWritePressed() {
     showStatus();
     // A refused write keeps the cuts, so nothing of the review is lost.
     if (report.outcome != ScanOutcome::Written) return;
+    writtenFile_ = report.file;
+    lastScan_ = std::move(result);
     closeReview();
     view_.runFinished(report.outcome);
 }

@@ -1,5 +1,6 @@
 #include "controller/root_controller.h"
 
+#include "controller/messages.h"
 #include "timecode/tc_distance.h"
 
 namespace kestrin {
@@ -86,7 +87,22 @@ void RootController::exportsChanged(const ExportChoice& exports) {
     view_.showExports(exports);
 }
 
-void RootController::abortPressed() { abortFlag_.store(true); }
+void RootController::abortPressed() {
+    if (running_ || !probing_) {
+        abortFlag_.store(true);
+        return;
+    }
+    // A probe held up by a stalled disk is given up: its outcome, should it ever come, is stale,
+    // and the job is left without a video rather than with the one chosen before.
+    ++probeSerial_;
+    probing_ = false;
+    video_.reset();
+    append(msg::kProbeAbandoned);
+    showStatus();
+    view_.showRunning(false);
+    view_.showChoices(videoFile(), folder_);
+    view_.showFileTimecode(std::nullopt);
+}
 
 void RootController::clearConsole() {
     status_.reset();
@@ -101,7 +117,8 @@ void RootController::disableWhileRunning() {
 }
 
 void RootController::enableAfterRunning() {
-    view_.showRunning(false);
+    // A probe still measuring a chosen video keeps the job controls off.
+    view_.showRunning(probing_);
     view_.showSensitivityEnabled(true);
 }
 

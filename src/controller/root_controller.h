@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/background_probe.h"
 #include "controller/job.h"
 #include "controller/main_queue.h"
 #include "controller/review.h"
@@ -91,6 +92,8 @@ public:
     bool scanToEnd() const { return scanToEnd_; }
     bool reviewBeforeWriting() const { return reviewBeforeWriting_; }
     const std::optional<Review>& review() const { return review_; }
+    // A chosen video is being probed; the job controls are off until it is measured.
+    bool isProbing() const { return probing_; }
     std::optional<std::filesystem::path> videoFile() const;
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
@@ -100,6 +103,10 @@ public:
     const std::optional<ChosenVideo>& video() const { return video_; }
     // The latest run request's job, as far as it got.
     const Job& job() const { return job_; }
+    // The latest run's scan once it has ended, and the marker file it wrote, for the fronts that
+    // report them (the command line's JSON); both cleared when Run is pressed.
+    const std::optional<ScanResult>& lastScan() const { return lastScan_; }
+    const std::optional<std::filesystem::path>& writtenFile() const { return writtenFile_; }
     const std::optional<std::string>& midFileTempName() const { return job_.midFileTempName; }
     std::int32_t sensitivity() const { return job_.scan.sensitivity; }
     std::int64_t distanceFromSessionToVideo() const { return job_.distanceFromSessionToVideo; }
@@ -141,6 +148,7 @@ private:
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
+    void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe);
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
     View& view_;
@@ -168,9 +176,14 @@ private:
     bool reviewBeforeWriting_ = false;
     std::optional<Review> review_;
     ThumbnailQueue thumbnails_;
+    std::optional<ScanResult> lastScan_;
+    std::optional<std::filesystem::path> writtenFile_;
 
     bool running_ = false;
     std::thread worker_;
+    bool probing_ = false;
+    std::uint64_t probeSerial_ = 0;  // of the latest choice: an earlier probe's outcome is stale
+    BackgroundProbe probe_{mainQueue_};
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;
 };

@@ -45,9 +45,11 @@ void RootController::refuse() {
 }
 
 void RootController::runPressed() {
-    // Run is disabled while a scan runs and while its cuts are under review; a stray press
-    // changes nothing.
-    if (running_ || review_) return;
+    // Run is disabled while a scan runs, while a video is measured and while a scan's cuts are
+    // under review; a stray press changes nothing.
+    if (running_ || probing_ || review_) return;
+    lastScan_.reset();
+    writtenFile_.reset();
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;
@@ -101,6 +103,9 @@ void RootController::completeRun(ScanResult result) {
         return;
     }
     const ScanReport report = reportScan(job_, result, status_);
+    job_.destination.reset();  // a drive can be ejected once its file is written
+    writtenFile_ = report.file;
+    lastScan_ = std::move(result);
     if (report.progressComplete) view_.showProgress(100.0);
     enableAfterRunning();
     showStatus();

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "controller/decimal_digits.h"
-#include "controller/destination_rules.h"
+#include "controller/destination.h"
 #include "controller/ignore_region.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
@@ -36,6 +36,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     // reaches the console in its place, before the refusal it leads to.
     StatusText console;
     auto refuse = [&](const std::string& message) {
+        job.destination.reset();  // a refused run holds no folder open
         console.append(message);
         decision.console = console.snapshot();
         return decision;
@@ -49,7 +50,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (!request.folder || request.folder->empty()) return refuse(msg::kNoFolder);
     job.folder = *request.folder;
 
-    const std::string& name = request.name;
+    const std::string name = markerBaseName(request.name);
     if (const auto refusal = nameRefusal(name)) return refuse(*refusal);
     job.midFileTempName = name;
 
@@ -63,7 +64,11 @@ RunDecision judgeRunRequest(const RunRequest& request) {
         job.scan.ignore = *ignore;
     }
 
-    if (const auto refusal = takenRefusal(job.folder, name, job.exports)) return refuse(*refusal);
+    // From here the folder is held: renamed or swapped for a link during the scan, it still
+    // receives the file, and nothing is ever written anywhere else.
+    Destination destination = pinDestination(job.folder, name, job.exports);
+    if (!destination.folder) return refuse(destination.refusal);
+    job.destination = std::move(destination.folder);
     logLine(msg::kUniqueName);
 
     const rateStructure& rate = FrameRateTable[request.rateRow];
@@ -83,6 +88,14 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     const VideoTiming& timing = request.video->timing;
     if (timing.totalVideoLengthInFrames > kMostFrames) {
         return refuse(formatCount(msg::kVideoTooLong, timing.totalVideoLengthInFrames));
+    }
+    // The video's end is where the use-last button puts the scan end: nothing lies at or after it.
+    if (job.scan.distanceFromVideoToStart >= timing.totalVideoLengthInFrames) {
+        const Timecode videoEnd =
+            distanceToTC(distance(Timecode(), video) + timing.totalVideoLengthInFrames, rate, console);
+        char line[200];
+        std::snprintf(line, sizeof line, msg::kStartAfterVideoEnd, Timecode::tcToString(videoEnd).text.c_str());
+        return refuse(line);
     }
 
     job.scan.videoFile = request.video->file;

@@ -1,5 +1,7 @@
 #include "controller/scan_report.h"
 
+#include <cstdio>
+
 #include "controller/export_report.h"
 #include "controller/messages.h"
 #include "export/marker_names.h"
@@ -42,39 +44,68 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         writer.appendCut(result.cuts[i].frame - lastCut, texts[fixed + i]);
         lastCut = result.cuts[i].frame;
     }
-    const auto written = writeNewFile(job.folder / (job.midFileTempName.value_or("") + ".mid"), writer.finish());
-    if (!written) {
+    auto writeFailed = [&](const std::string& detail) {
         status.append(msg::kMidiFileError);
-        status.append(written.error().detail);
+        status.append(detail);
         status.append("\n");
-        return {ScanOutcome::WriteFailed, false};
+        return ScanReport{ScanOutcome::WriteFailed, false, std::nullopt};
+    };
+    // A job the run request accepted holds its folder; one made otherwise pins it now.
+    std::shared_ptr<const PinnedFolder> folder = job.destination;
+    if (!folder) {
+        auto pinned = PinnedFolder::open(job.folder);
+        if (!pinned) return writeFailed(pinned.error().detail);
+        folder = std::move(*pinned);
     }
+    const std::string fileName = job.midFileTempName.value_or("") + ".mid";
+    const auto written = writeNewFile(*folder, fileName, writer.finish());
+    if (!written) return writeFailed(written.error().detail);
     const bool keyFrames = job.mode == ScanMode::SeekKeyFrames;
+    // Where the file is now, though the folder may have been renamed during the scan.
+    const std::filesystem::path file = folder->currentPath() / fileName;
     status.replaceAll(msg::kScanningWord, "");
     status.append(keyFrames ? msg::kSeekKeyFramesSuccess : msg::kCompareFramesSuccess);
-    // The exports list the markers where the file has them, tick for tick.
+    status.append(file.string() + "\n");
+    // The exports list the markers where the file has them, tick for tick, in the same folder.
     for (std::size_t i = 0; i < cutList.markers.size(); ++i) {
         cutList.markers[i].tick = writer.markerTicks()[i];
         if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
     }
-    const bool exported = writeExports(job, cutList, status);
-    return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames};
+    const bool exported = writeExports(job, *folder, cutList, status);
+    return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file};
+}
+
+// Told after the write, whether it succeeded or not: what was found was written, but it is not
+// all the scan was asked for.
+ScanReport reportEarlyEnd(const ScanResult& result, ScanReport written, StatusText& status) {
+    appendEarlyEnd(result, status);
+    if (written.outcome == ScanOutcome::Written) written.outcome = ScanOutcome::WrittenShort;
+    written.progressComplete = false;  // the bar stays where the scan stopped
+    return written;
 }
 
 }  // namespace
+
+void appendEarlyEnd(const ScanResult& result, StatusText& status) {
+    char line[200];
+    std::snprintf(line, sizeof line, msg::kScanEndedEarly, static_cast<long long>(result.examined),
+                  static_cast<long long>(result.expected));
+    status.append(line);
+}
 
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
-            return {ScanOutcome::Aborted, false};
+            return {ScanOutcome::Aborted, false, std::nullopt};
         case ScanEnd::Failed:
             appendFailure(job, result, status);
-            return {ScanOutcome::Failed, false};
+            return {ScanOutcome::Failed, false, std::nullopt};
         case ScanEnd::Finished:
             break;
     }
-    return writeMarkerFile(job, result, status);
+    const ScanReport written = writeMarkerFile(job, result, status);
+    return result.endedEarly ? reportEarlyEnd(result, written, status) : written;
 }
 
 }  // namespace kestrin

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "report/status_text.h"
@@ -10,10 +13,15 @@ namespace kestrin {
 struct ScanReport {
     ScanOutcome outcome = ScanOutcome::Failed;
     bool progressComplete = false;  // the key-frame scan shows 100 % once its file is written
+    std::optional<std::filesystem::path> file;  // the marker file written, where it is now
 };
 
 // How a scan ended, told on the console; when it finished, the marker file of its cuts written
-// into the job's folder, never over anything already there.
+// into the job's folder, never over anything already there, and its full path on the line after
+// the success message.
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status);
+
+// The warning of a scan whose video gave out before its scan end.
+void appendEarlyEnd(const ScanResult& result, StatusText& status);
 
 }  // namespace kestrin

@@ -55,11 +55,25 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     append("\n");
     showStatus();
 
-    auto probe = probeVideo(file);
+    // Measured off the main thread, so a slow or stalled disk never freezes the front; the job
+    // controls wait for it. A later choice makes this one's outcome stale.
+    const std::uint64_t serial = ++probeSerial_;
+    probing_ = true;
+    view_.showRunning(true);
+    probe_.start(file, [this, owner = std::weak_ptr<RootController*>(self_), serial, file](Result<VideoProbe> probe) {
+        if (owner.lock()) probeFinished(serial, file, std::move(probe));
+    });
+}
+
+void RootController::probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe) {
+    if (serial != probeSerial_) return;
+    probing_ = false;
+    if (!running_) view_.showRunning(false);
     if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) {
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
         video_.reset();
         append(msg::kNoVideoTrack);
+        append((probe ? std::string(msg::kNoUsableTiming) : probe.error().detail) + "\n");
         showStatus();
         view_.showChoices(videoFile(), folder_);
         view_.showFileTimecode(std::nullopt);

@@ -5,6 +5,7 @@
 #include "scan/compare_rule.h"
 #include "scan/frame_reader.h"
 #include "scan/saturating.h"
+#include "scan/scan_extent.h"
 
 namespace kestrin {
 namespace {
@@ -16,6 +17,7 @@ constexpr std::int64_t kReserveFrames = 1 << 20;
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
+    result.expected = expectedFrames(job);
     const MediaTime start{saturatingMul(job.video.codecFrameFactor, job.distanceFromVideoToStart), job.video.timeScale};
     auto reader = FrameReader::open(job.videoFile, start);
     if (!reader) {
@@ -30,10 +32,13 @@ ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopF
     std::int64_t frameIndex = 0;
     std::int32_t cuts = 0;
     GridAverages previous;
+    std::optional<std::int64_t> lastTime;
     while (frameIndex < job.distanceToBeScanned) {
         const VideoFrame* frame = (*reader)->next();
         if (!frame) {
-            progress.progress(100.0);
+            // The end of the video, or the file gave out before it.
+            result.endedEarly = endedBeforeExpected(job, lastTime);
+            if (!result.endedEarly) progress.progress(100.0);
             break;
         }
         const auto averages = gridAverages(*frame);
@@ -44,6 +49,7 @@ ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopF
         }
         const GridAverages& current = *averages;
         const std::int64_t time = (*reader)->lastFrameTime().value;
+        lastTime = time;
         result.signal.times.push_back(time);
         result.signal.averages.push_back({static_cast<std::uint8_t>(current.r), static_cast<std::uint8_t>(current.g),
                                           static_cast<std::uint8_t>(current.b)});

@@ -36,6 +36,12 @@ struct ScanResult {
     std::optional<Error> failure;  // why, when it failed
     std::vector<Cut> cuts;
     std::int64_t examined = 0;     // frames (samples) examined
+    // The frames (samples) a whole scan examines: to the scan end, or to the video's end as the
+    // probe measured it when the scan end lies beyond.
+    std::int64_t expected = 0;
+    // Finished, but the file gave out before the scan end: it was cut short or changed since the
+    // probe, or a read failed. What was found up to there is still good.
+    bool endedEarly = false;
     ScanSignal signal;
 };
 

@@ -5,6 +5,7 @@
 #include "report/diagnostic_log.h"
 #include "scan/sample_track_reader.h"
 #include "scan/saturating.h"
+#include "scan/scan_extent.h"
 
 namespace kestrin {
 namespace {
@@ -41,6 +42,7 @@ Result<std::shared_ptr<const SampleTrack>> samplesToWalk(const ScanJob& job) {
 
 ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
+    result.expected = expectedFrames(job);
     auto samples = samplesToWalk(job);
     if (!samples || !*samples || (*samples)->empty()) {
         result.end = ScanEnd::Failed;
@@ -68,14 +70,19 @@ ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopF
     std::int64_t sampleNumber = 1;
     std::int64_t lastCutSample = 0;
     std::int32_t cuts = 0;
+    std::int64_t lastTime = startTime;
     while (true) {
         if (cursor.stepInPresentationOrderByCount(1) == 0) {
-            progress.progress(100.0);
+            // Past the last sample: the samples read again from a file changed since the probe
+            // may end before the video the job was measured by.
+            result.endedEarly = endedBeforeExpected(job, lastTime);
+            if (!result.endedEarly) progress.progress(100.0);
             break;
         }
         progress.progress(static_cast<double>(sampleNumber) / static_cast<double>(job.distanceToBeScanned) * 100.0);
         ++result.examined;
         const std::int64_t t = cursor.presentationTimeStamp().value;
+        lastTime = t;
         if (cursor.isFullSync()) {
             result.signal.keyFrames.push_back(sampleNumber);
             // Without a measured cadence every key frame is taken for a cut.

@@ -3,6 +3,7 @@
 // file for what was read: never a crash, a hang or a damaged file.
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -47,7 +48,19 @@ struct Case {
     std::function<std::filesystem::path(const TempDir&)> make;
     Expect expect;
     std::string message;  // the last console line of a refusal
+    // The frame comparison runs out of pictures before the scan end: it writes what it found,
+    // says so, and the command line exits 1. The key-frame scan walks the whole sample tables.
+    bool comparisonEndsEarly = false;
 };
+
+// The console's line for a scan that ended early, with the frames it expected of the video.
+bool saysItEndedEarly(const std::string& console, std::int64_t expected) {
+    const std::string head = "Warning: the video ended before the scan end, ";
+    const std::string tail = " of " + std::to_string(expected) + " frames scanned.\n";
+    const auto at = console.find(head);
+    return at != std::string::npos && console.size() >= tail.size() &&
+           console.compare(console.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 std::vector<Case> matrix() {
     const std::string noVideo = std::string(msg::kNoVideoTrack);
@@ -84,7 +97,8 @@ std::vector<Case> matrix() {
          },
          Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n"},
         {"MP4 cut off in its media data",
-         [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25FastStart), d / "cut.mp4", 0.6); }, Expect::Written, ""},
+         [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25FastStart), d / "cut.mp4", 0.6); }, Expect::Written, "",
+         true},
         {"damaged packets mid-stream",
          [](const TempDir& d) { return copyCorrupted(videos::shots(videos::kShots25FastStart), d / "damaged.mp4"); }, Expect::Written, ""},
         {"variable frame rate phone video",
@@ -120,7 +134,9 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCommandLine) {
                 EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
                 EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
             } else {
-                EXPECT_EQ(r.exit, 0) << r.out << r.err;
+                const bool early = c.comparisonEndsEarly && std::string(mode) == "compare";
+                EXPECT_EQ(r.exit, early ? 1 : 0) << r.out << r.err;
+                EXPECT_EQ(saysItEndedEarly(r.out, 89), early) << r.out;
                 expectMarkersAtKnownCuts(dir / "take1.mid");
             }
         }
@@ -144,7 +160,9 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
             EXPECT_NE(d.view.console.find(expected), std::string::npos) << d.view.console;
             EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
         } else {
-            EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+            EXPECT_EQ(d.view.finished, c.comparisonEndsEarly ? ScanOutcome::WrittenShort : ScanOutcome::Written)
+                << d.view.console;
+            EXPECT_EQ(saysItEndedEarly(d.view.console, 89), c.comparisonEndsEarly) << d.view.console;
             expectMarkersAtKnownCuts(d.dir / "take1.mid");
         }
         EXPECT_TRUE(d.idle());
@@ -161,7 +179,13 @@ TEST(BadInput, UnreadableVideo) {
     const CliResult r = runCli({(dir / "locked.mp4").string(), "--folder", dir.path().string(), "--name", "take1"},
                                scratch, asOther);
     EXPECT_EQ(r.exit, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find(std::string(msg::kNoVideoTrack) + ".mid File Destination:"), std::string::npos) << r.out;
+    // The reason on the line after the refusal, then the folder's line.
+    const auto refused = r.out.find(msg::kNoVideoTrack);
+    ASSERT_NE(refused, std::string::npos) << r.out;
+    const auto reasonEnd = r.out.find('\n', refused + std::strlen(msg::kNoVideoTrack));
+    const std::string reason = r.out.substr(refused + std::strlen(msg::kNoVideoTrack), reasonEnd - refused - std::strlen(msg::kNoVideoTrack));
+    EXPECT_NE(reason.find("Permission denied"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.compare(reasonEnd + 1, 22, ".mid File Destination:"), 0) << r.out;
     EXPECT_NE(r.out.find(msg::kNoVideo), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
 }

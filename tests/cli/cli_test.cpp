@@ -1,9 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "controller/messages.h"
 #include "support/cli_runner.h"
@@ -32,12 +39,31 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
                      "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n"
                      ".mid File Destination:file://" + dir.path().string() + "/\n"
                      "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
-                     "scanning...  \n\nSUCCESS! .mid file written\n");
-    EXPECT_NE(r.err.find("midi file has unique name."), std::string::npos);
+                     "scanning...  \n\nSUCCESS! .mid file written\n" + (dir / "reel1.mid").string() + "\n");
+    EXPECT_EQ(r.err, "");  // diagnostic lines only with --verbose
     const auto file = readWithMidicsv(dir / "reel1.mid");
     ASSERT_TRUE(file.ok) << file.error;
     EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{exactTick(3, 50), exactTick(3, 50), exactTick(3, 81),
                                                            exactTick(3, 100)}));
+}
+
+TEST(CommandLine, DiagnosticLinesOnlyWithVerbose) {
+    TempDir scratch;
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        TempDir dir;
+        std::vector<std::string> args = {shots25().string(), "--folder", dir.path().string(), "--mode", "keyframes"};
+        if (verbose) args.push_back("--verbose");
+        const Result r = cli(args, scratch);
+        EXPECT_EQ(r.exit, 0) << r.out << r.err;
+        const bool lines = r.err.find("kestrin: midi file has unique name.\n") != std::string::npos &&
+                           r.err.find("kestrin: can provide sample cursors.\n") != std::string::npos;
+        EXPECT_EQ(lines, verbose) << r.err;
+        if (!verbose) {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(r.out.find("kestrin:"), std::string::npos) << r.out;
+    }
 }
 
 TEST(CommandLine, KeyFrameModeAndAnExplicitRateAndRange) {
@@ -67,6 +93,11 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         {{"--folder", ""}, msg::kNoFolder},
         {{"--name", ""}, msg::kEmptyName},
         {{"--name", "../elsewhere"}, msg::kNameWithSlash},
+        {{"--name", "."}, msg::kNameWithLeadingDot},
+        {{"--name", ".."}, msg::kNameWithLeadingDot},
+        {{"--name", ".take1"}, msg::kNameWithLeadingDot},
+        {{"--name", ".mid"}, msg::kEmptyName},
+        {{"--name", std::string(252, 'x')}, "Midi File name cannot be longer than 251 bytes.\n"},
         {{"--sensitivity", " 10"}, msg::kSensitivityNotDigits},
         {{"--sensitivity", "-1", "--mode", "keyframes"}, msg::kSensitivityNotDigits},
         {{"--sensitivity", "1.5"}, msg::kSensitivityNotDigits},
@@ -75,6 +106,8 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         {{"--session", "01:00:00:01", "--video-start", "01:00:00:00"}, msg::kVideoBeforeSession},
         {{"--video-start", "01:00:00:00", "--start", "00:59:00:00"}, msg::kStartBeforeVideo},
         {{"--start", "00:00:01:00", "--end", "00:00:01:00"}, msg::kEndNotAfterStart},
+        {{"--start", "00:00:30:00", "--end", "00:00:40:00"},
+         "START scan timecode must be BEFORE the END of your video (00:00:03:14). Please revise.\n"},
         {{}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", "day"},
     };
     for (const auto& c : cases) {
@@ -97,18 +130,100 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
     }
 }
 
+// A video that cannot be read says why on the line after the refusal; Run then asks for a video
+// once.
+TEST(CommandLine, AnUnreadableVideoSaysWhyAndIsAskedForOnce) {
+    TempDir dir, scratch;
+    const auto missing = dir / "reel 1.mov";
+    const Result r = cli({missing.string(), "--folder", dir.path().string(), "--name", "take1"}, scratch);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "Video File Path:file://" + (dir / "reel%201.mov").string() + "\n" + msg::kNoVideoTrack +
+                         "No such file or directory\n"
+                         ".mid File Destination:file://" + dir.path().string() + "/\n" + msg::kNoVideo);
+}
+
+// A pipe, a device or a folder is refused with its reason before anything opens it: opening a
+// pipe would wait for a writer for ever.
+TEST(CommandLine, APipeOrADeviceIsRefusedAtOnce) {
+    TempDir dir, scratch;
+    ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir / "pipe.mp4", "The file is a named pipe, not a regular file.\n"},
+        {"/dev/zero", "The file is a device, not a regular file.\n"},
+        {dir.path(), "The file is a folder.\n"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        // A hang shows as timeout's status 124 instead of taking the suite down.
+        const Result r = runCli({path.string(), "--folder", dir.path().string(), "--name", "take1"}, scratch,
+                                "timeout 30 ");
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(msg::kNoVideoTrack) + reason), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+    }
+}
+
+// The folder is judged when Run is pressed, before an hour of decoding could end in a file that
+// cannot be written.
+TEST(CommandLine, TheDestinationIsJudgedBeforeTheScan) {
+    TempDir dir, scratch;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    { std::ofstream(dir / "notes.txt") << "x"; }
+    const auto locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    // Permissions do not stop root, so the program runs as nobody there.
+    const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::filesystem::copy_file(shots25(), dir / "reel1.mp4");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {dir / "gone", "No such file or directory"},
+        {dir / "notes.txt", "Not a directory"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        SCOPED_TRACE(folder);
+        const Result r = runCli({(dir / "reel1.mp4").string(), "--folder", folder.string(), "--name", "take1"}, scratch,
+                                asOther);
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        const std::string ending = std::string(msg::kFolderError) + reason + "\n";
+        ASSERT_GE(r.out.size(), ending.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - ending.size()), ending) << r.out;
+        EXPECT_EQ(r.out.find("scanning..."), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+}
+
+// One ".mid" typed with the name, in any case, is the one the file gets.
+TEST(CommandLine, ANameTypedWithItsExtensionGetsNoSecond) {
+    TempDir dir, scratch;
+    for (const char* name : {"take1.mid", "take2.MID", "take3.mid.mid"}) {
+        const Result r = cli({shots25().string(), "--folder", dir.path().string(), "--name", name, "--mode", "keyframes"},
+                             scratch);
+        EXPECT_EQ(r.exit, 0) << r.out;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"take1.mid", "take2.mid", "take3.mid.mid"}));
+}
+
 TEST(CommandLine, UsageErrorsHelpAndVersion) {
     TempDir dir, scratch;
     const std::string video = shots25().string();
     const std::vector<std::vector<std::string>> bad = {
         {},
         {video},
-        {video, "--folder", dir.path().string()},
+        {"--folder", dir.path().string()},
         {video, "--folder", dir.path().string(), "--name", "x", "--rate", "50"},
         {video, "--folder", dir.path().string(), "--name", "x", "--mode", "fast"},
         {video, "--folder", dir.path().string(), "--name", "x", "--start", "01:0a:00:00"},
         {video, "--folder", dir.path().string(), "--name", "x", "--colour"},
-        {video, video, "--folder", dir.path().string(), "--name", "x"},
+        {video, video, "--folder", dir.path().string(), "--jobs", "0"},
+        {video, "--folder", dir.path().string(), "--jobs", "65"},
+        {video, "--folder", dir.path().string(), "--jobs", "two"},
+        {video, "--folder", dir.path().string(), "--jobs"},
     };
     for (const auto& args : bad) {
         const Result r = cli(args, scratch);
@@ -117,47 +232,130 @@ TEST(CommandLine, UsageErrorsHelpAndVersion) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_NE(cli(bad[5], scratch).err.find("--start takes a timecode"), std::string::npos);
+    EXPECT_NE(cli(bad[8], scratch).err.find("--jobs takes a number from 1 to 64, not 65"), std::string::npos);
     const Result help = cli({"--help"}, scratch);
     EXPECT_EQ(help.exit, 0);
     EXPECT_EQ(help.out.rfind("usage: kestrin-cli VIDEO", 0), 0u);
+    for (const char* option : {"--jobs N", "--json", "--verbose", "{stem}", "130"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
     const Result version = cli({"--version"}, scratch);
     EXPECT_EQ(version.exit, 0);
     EXPECT_EQ(version.out.rfind("kestrin-cli ", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST(CommandLine, InterruptDuringAScanPressesAbort) {
-    TempDir dir;
-    const auto video = videos::longPattern();
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::execl(KESTRIN_CLI_PATH, "kestrin-cli", video.c_str(), "--folder", dir.path().c_str(), "--name", "take1",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    char buf[512];
-    bool interrupted = false;
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
-        text.append(buf, static_cast<std::size_t>(n));
-        if (!interrupted && text.find("scanning...") != std::string::npos) {
-            ::kill(pid, SIGINT);
-            interrupted = true;
+// kestrin-cli started with its standard output on a pipe the test reads; `pipeSize` makes the
+// pipe that small, so that the program blocks on its output once the pipe is full.
+struct Spawned {
+    pid_t pid = -1;
+    int out = -1;
+
+    Spawned(const std::vector<std::string>& args, int pipeSize = 0) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        if (pipeSize > 0) ::fcntl(fds[1], F_SETPIPE_SZ, pipeSize);
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, STDERR_FILENO);
+            std::vector<char*> argv = {const_cast<char*>("kestrin-cli")};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(KESTRIN_CLI_PATH, argv.data());
+            ::_exit(127);
         }
+        ::close(fds[1]);
+        out = fds[0];
     }
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(interrupted) << text;
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
-    EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+    // Reads until `text` has appeared (true) or the output ends (false).
+    bool readUntil(std::string& got, const std::string& text) {
+        char buf[512];
+        while (got.find(text) == std::string::npos) {
+            const ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return false;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    // Reads the rest; the exit status, or -1 when a signal ended the program.
+    int finish(std::string& got) {
+        readUntil(got, std::string(1, '\0'));
+        ::close(out);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// Ctrl-C, SIGTERM and a closed terminal's SIGHUP during a scan press Abort: status 1, no file.
+TEST(CommandLine, AnInterruptDuringAScanPressesAbort) {
+    const auto video = videos::longPattern();
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        Spawned cli({video.string(), "--folder", dir.path().string(), "--name", "take1"});
+        std::string text;
+        ASSERT_TRUE(cli.readUntil(text, "scanning...")) << text;
+        ::kill(cli.pid, sig);
+        EXPECT_EQ(cli.finish(text), 1);
+        EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
+        EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+    }
+}
+
+// Before any run is accepted nothing can have been written: an interrupt ends the program at
+// once with 130. Here it is held up by a pipe nobody reads yet, before its run request: the
+// video's and the folder's lines, some 4 KB each, do not fit into a pipe of one page.
+TEST(CommandLine, AnInterruptBeforeTheRunIsAcceptedExitsWith130) {
+    TempDir dir;
+    std::filesystem::path deep = dir.path();
+    for (int i = 0; i < 15; ++i) deep /= std::string(250, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    std::filesystem::copy_file(shots25(), deep / "reel1.mp4");
+    Spawned cli({(deep / "reel1.mp4").string(), "--folder", deep.string(), "--name", "take1"}, 4096);
+    // Until its main thread is asleep in the write to the full pipe.
+    bool blocked = false;
+    for (int i = 0; i < 2000 && !blocked; ++i) {
+        std::ifstream wchan("/proc/" + std::to_string(cli.pid) + "/wchan");
+        std::string where;
+        wchan >> where;
+        blocked = where.find("pipe_write") != std::string::npos;
+        if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(blocked);
+    ::kill(cli.pid, SIGINT);
+    std::string text;
+    EXPECT_EQ(cli.finish(text), 130);
+    EXPECT_EQ(text.find("session -> video:"), std::string::npos) << "the run was accepted";
+    EXPECT_FALSE(std::filesystem::exists(deep / "take1.mid"));
+}
+
+// Once the file is written an interrupt changes nothing: "SUCCESS!" and status 0, whenever it
+// comes. Interrupts are sent without pause from the moment the success line is read.
+TEST(CommandLine, AnInterruptOnceTheFileIsWrittenLeavesStatusZero) {
+    const auto video = videos::tinyShots();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TempDir dir;
+        Spawned cli({video.string(), "--folder", dir.path().string(), "--name", "take1"});
+        std::string text;
+        ASSERT_TRUE(cli.readUntil(text, "SUCCESS! .mid file written\n")) << text;
+        std::atomic<bool> exited{false};
+        std::thread flood([&] {
+            while (!exited.load()) {
+                ::kill(cli.pid, SIGINT);
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        });
+        const int status = cli.finish(text);
+        exited.store(true);
+        flood.join();
+        EXPECT_EQ(status, 0) << text;
+        EXPECT_TRUE(std::filesystem::exists(dir / "take1.mid"));
+    }
 }
 
 }  // namespace

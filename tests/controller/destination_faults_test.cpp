@@ -16,7 +16,7 @@ using namespace test;
 
 // Starts a run into `folder` and does `change` once the scan is under way.
 void runAndChange(Desk& d, const std::filesystem::path& folder, const std::function<void()>& change) {
-    d.controller.videoChosen(videos::longPattern());
+    d.chooseVideo(videos::longPattern());
     d.controller.folderChosen(folder);
     d.type(TimecodeField::End, "00:00:20:00");  // 500 of its 3000 frames are plenty
     d.controller.runPressed();
@@ -47,6 +47,40 @@ TEST(DestinationFaults, FolderRemovedDuringTheScan) {
     EXPECT_NE(d.view.console.find("scanning..."), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "take1.mid"));
     EXPECT_TRUE(d.idle());
+}
+
+// The folder is pinned when the run is accepted: swapping it, or a folder above it, for a link to
+// somewhere else during the scan neither sends the file there nor loses the scan.
+TEST(DestinationFaults, AFolderSwappedForALinkDuringTheScanStillReceivesTheFile) {
+    struct Case {
+        const char* what;
+        const char* chosen;  // under the test's folder
+        const char* moved;   // renamed to "<moved>.old", a link to "elsewhere" put in its place
+        const char* landsIn;
+    };
+    const Case cases[] = {
+        {"the chosen folder", "chosen", "chosen", "chosen.old"},
+        {"a folder above it", "parent/chosen", "parent", "parent.old/chosen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        std::filesystem::create_directories(d.dir / c.chosen);
+        // The link leads to a folder where the chosen one would be found through it.
+        std::filesystem::create_directories(d.dir / "elsewhere/chosen");
+        runAndChange(d, d.dir / c.chosen, [&] {
+            std::filesystem::rename(d.dir / c.moved, d.dir / (std::string(c.moved) + ".old"));
+            std::filesystem::create_directory_symlink(d.dir / "elsewhere", d.dir / c.moved);
+        });
+        EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+        const auto file = d.dir / c.landsIn / "take1.mid";
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        const std::string ending = "SUCCESS! .mid file written\n" + file.string() + "\n";
+        EXPECT_EQ(endOf(d.view.console, ending.size()), ending);
+        std::vector<std::filesystem::path> outside;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(d.dir / "elsewhere")) outside.push_back(e.path());
+        EXPECT_EQ(outside, std::vector<std::filesystem::path>{d.dir / "elsewhere/chosen"});
+    }
 }
 
 TEST(DestinationFaults, AFileOfTheNameAppearsDuringTheScan) {

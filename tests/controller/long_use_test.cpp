@@ -104,6 +104,7 @@ TEST(LongUse, ChoosingAnotherVideoDuringARunLeavesTheScanAlone) {
                      });
     ASSERT_TRUE(switched);
     ASSERT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+    d.waitForProbe();
     EXPECT_EQ(d.controller.rateRow(), 2u);  // the new video's rate is in force for the next run
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     const auto file = readWithMidicsv(d.dir / "take1.mid");

@@ -62,6 +62,9 @@ TEST(RunRequest, EachRefusalInItsOrder) {
             d.name(n);
         };
     };
+    auto folder = [](std::function<std::filesystem::path(const TempDir&)> make) -> Arrange {
+        return [=](Desk& d) { d.controller.folderChosen(make(d.dir)); };
+    };
     struct Case {
         const char* what;
         bool folder;
@@ -73,6 +76,29 @@ TEST(RunRequest, EachRefusalInItsOrder) {
         {"empty name", true, name(""), msg::kEmptyName},
         {"slash", true, name("reel1/take1"), msg::kNameWithSlash},
         {"NUL", true, name(std::string("take\0one", 8)), msg::kNameWithSlash},
+        {"dot", true, name("."), msg::kNameWithLeadingDot},
+        {"dot dot", true, name(".."), msg::kNameWithLeadingDot},
+        {"hidden name", true, name(".take1"), msg::kNameWithLeadingDot},
+        {"the extension alone", true, name(".MID"), msg::kEmptyName},
+        {"one byte too long for the file system", true, name(std::string(252, 'x')),
+         "Midi File name cannot be longer than 251 bytes.\n"},
+        {"missing folder", false, folder([](const TempDir& t) { return t / "gone"; }),
+         std::string(msg::kFolderError) + "No such file or directory\n"},
+        {"file as the folder", false,
+         folder([](const TempDir& t) {
+             std::ofstream(t / "notes.txt") << "x";
+             return t / "notes.txt";
+         }),
+         std::string(msg::kFolderError) + "Not a directory\n"},
+        {"folder that may not be written", false,
+         folder([](const TempDir& t) -> std::filesystem::path {
+             // Permissions do not stop root; procfs does, in words of its own.
+             if (::geteuid() == 0) return "/proc/self";
+             std::filesystem::create_directory(t / "locked");
+             std::filesystem::permissions(t / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             return t / "locked";
+         }),
+         std::string(msg::kFolderError) + (::geteuid() == 0 ? "Operation not permitted\n" : "Permission denied\n")},
         {"leading space", true, sensitivity(" 10", false), msg::kSensitivityNotDigits},
         {"minus", true, sensitivity("-1", false), msg::kSensitivityNotDigits},
         {"decimal point, key-frame mode", true, sensitivity("1.5", true), msg::kSensitivityNotDigits},
@@ -94,11 +120,16 @@ TEST(RunRequest, EachRefusalInItsOrder) {
         {"start before video", true, timecodes("01:00:00:00", "00:59:59:24", "01:00:01:00"), msg::kStartBeforeVideo},
         {"end at start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:10"), msg::kEndNotAfterStart},
         {"end before start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:09"), msg::kEndNotAfterStart},
+        // 89 frames long from 01:00:00:00: its last frame is the first label it does not reach.
+        {"start at the video's end", true, timecodes("01:00:00:00", "01:00:03:14", "01:00:04:00"),
+         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
+        {"start after the video's end", true, timecodes("01:00:00:00", "01:00:30:00", "01:00:40:00"),
+         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Desk d;
-        d.controller.videoChosen(video);
+        d.chooseVideo(video);
         if (c.folder) d.controller.folderChosen(d.dir.path());
         d.controller.useLastTCbutton(true);
         if (c.arrange) c.arrange(d);
@@ -110,11 +141,26 @@ TEST(RunRequest, EachRefusalInItsOrder) {
     }
 }
 
+TEST(RunRequest, TheLongestNameAndAStartOnTheLastFrameAreAccepted) {
+    Desk d;
+    d.chooseJob(videos::shots(videos::kShots25));
+    const std::string longest(251, 'x');
+    d.name(longest + ".mid");
+    d.type(TimecodeField::Start, "00:00:03:13");  // frame 88 of 0 to 89
+    d.controller.runPressed();
+    ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
+    d.finishRun();
+    EXPECT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+    EXPECT_TRUE(std::filesystem::exists(d.dir / (longest + ".mid")));
+}
+
+// A whole day of video reaches 24:00:00:00, a label no clock shows, so an end within the day is typed.
 TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
     {
         Desk d;
         d.chooseJob(videos::dayLong(2592001));
         EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592001);
+        d.type(F::End, "23:00:00:00");
         d.controller.runPressed();
         EXPECT_EQ(d.view.console,
                   "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n");
@@ -123,8 +169,9 @@ TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
     Desk d;
     d.chooseJob(videos::dayLong(2592000));
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592000);
+    d.type(F::End, "23:00:00:00");
     d.controller.runPressed();
-    EXPECT_TRUE(d.controller.isRunning());
+    ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
     d.finishRun();
 }
 
@@ -136,7 +183,7 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
     d.type(F::Start, "01:00:00:00");
     d.controller.useLastTCbutton(true);
     EXPECT_EQ(d.view.shown(F::End), "01:00:03:14");  // 89 frames after the video start
-    d.name("take1.mid");     // an extension typed with the name gets one more
+    d.name("take1.MID");     // an extension typed with the name is the one the file gets
     d.view.progress = 42.0;  // left from an earlier run
     LogCapture log;
     d.controller.runPressed();
@@ -151,9 +198,9 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
     d.finishRun();
     EXPECT_EQ(d.view.finished, ScanOutcome::Written);
     EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
-                              "  \n\nSUCCESS! .mid file written\n");
-    EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid.mid"));
-    EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
+                              "  \n\nSUCCESS! .mid file written\n" + (d.dir / "take1.mid").string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid"));
+    EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.MID.mid"));
     EXPECT_TRUE(d.idle());
     EXPECT_EQ(d.view.cuts, 3);
     EXPECT_EQ(d.view.progress, 100.0);
@@ -194,8 +241,10 @@ TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
         const RecordingView atCompletion = d.view;
         EXPECT_TRUE(d.idle());
         EXPECT_EQ(d.view.finished, c.outcome);
-        EXPECT_TRUE(d.view.console.size() >= c.ending.size() &&
-                    d.view.console.compare(d.view.console.size() - c.ending.size(), c.ending.size(), c.ending) == 0)
+        const std::string ending =
+            c.ending + (c.outcome == ScanOutcome::Written ? (d.dir / "take1.mid").string() + "\n" : "");
+        EXPECT_TRUE(d.view.console.size() >= ending.size() &&
+                    d.view.console.compare(d.view.console.size() - ending.size(), ending.size(), ending) == 0)
             << d.view.console;
         TestQueue& q = d.queue;
         bool drained = false;
@@ -253,7 +302,7 @@ TEST(RunRequest, ClearConsoleDuringARunAndTheScanThread) {
     EXPECT_TRUE(cleared);
     EXPECT_TRUE(sawThread);
     // The scan's final message stands alone.
-    EXPECT_EQ(d.view.console, "SUCCESS! .mid file written\n");
+    EXPECT_EQ(d.view.console, "SUCCESS! .mid file written\n" + (d.dir / "take1.mid").string() + "\n");
     EXPECT_EQ(d.view.progress, 100.0);
 }
 

@@ -48,11 +48,42 @@ TEST(ScanReport, AFinishedScanWritesItsCutsAndSaysWhichScanWrote) {
         const ScanReport report = reportScan(jobInto(dir.path(), c.mode), finishedWithCuts({{0, 0}, {50, 0}}), status);
         EXPECT_EQ(report.outcome, ScanOutcome::Written);
         EXPECT_EQ(report.progressComplete, c.fullProgress);
-        EXPECT_EQ(status.snapshot(), std::string("  \n\n") + c.message);
+        // The file's full path on its own line after the success message.
+        EXPECT_EQ(status.snapshot(), std::string("  \n\n") + c.message + (dir / "take.mid").string() + "\n");
+        EXPECT_EQ(report.file, dir / "take.mid");
         // The worked example of the file format: 25 fps, 250 frames to the video, a cut 50 later.
         const auto read = test::readWithMidicsv(dir / "take.mid");
         ASSERT_TRUE(read.ok) << read.error;
         EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{192000, 192000, 230400}));
+    }
+}
+
+// A scan that ran out of video writes what it found and says how much of the stretch it saw,
+// after the write's own lines, whether the write succeeded or not.
+TEST(ScanReport, AScanThatEndedEarlyWritesWhatItFoundAndSaysSo) {
+    for (const bool taken : {false, true}) {
+        TempDir dir;
+        if (taken) std::ofstream(dir / "take.mid") << "precious";
+        StatusText status;
+        scanning(status);
+        ScanResult result = finishedWithCuts({{0, 0}, {12, 0}});
+        result.examined = 40;
+        result.expected = 89;
+        result.endedEarly = true;
+        const ScanReport report = reportScan(jobInto(dir.path(), ScanMode::SeekKeyFrames), result, status);
+        const std::string warning = "Warning: the video ended before the scan end, 40 of 89 frames scanned.\n";
+        EXPECT_FALSE(report.progressComplete);
+        if (taken) {
+            EXPECT_EQ(report.outcome, ScanOutcome::WriteFailed);
+            EXPECT_EQ(status.snapshot(), "scanning...  \n\nMidi File error:\nFile exists\n" + warning);
+            EXPECT_EQ(test::readFile(dir / "take.mid"), "precious");
+        } else {
+            EXPECT_EQ(report.outcome, ScanOutcome::WrittenShort);
+            EXPECT_EQ(status.snapshot(),
+                      "  \n\nSuccess! .mid file written\n" + (dir / "take.mid").string() + "\n" + warning);
+            EXPECT_EQ(test::readWithMidicsv(dir / "take.mid").markerTicks,
+                      (std::vector<std::int64_t>{192000, 192000, 201216}));
+        }
     }
 }
 

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "controller/decimal_digits.h"
 #include "controller/file_url.h"
@@ -15,7 +19,7 @@ TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
     Desk d;
     const auto video = videos::shots(videos::kShots25);
     d.controller.folderChosen(d.dir.path());
-    d.controller.videoChosen(video);
+    d.chooseVideo(video);
     EXPECT_EQ(d.view.console, ".mid File Destination:" + fileUrlString(d.dir.path(), true) + "\n" +
                                   "Video File Path:file://" + video.string() + "\n" +
                                   "frame duration: 512 / 12800\nframe rate: 25.000000\n"
@@ -25,8 +29,80 @@ TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
     EXPECT_EQ(d.controller.codecFrameFactor(), 512);
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);  // the frames before the last one
     // The same video again runs the probe again.
-    d.controller.videoChosen(video);
+    d.chooseVideo(video);
     EXPECT_EQ(d.view.consoleShows, 7);
+}
+
+// The probe runs off the main thread: choosing returns at once with the job controls off, and
+// the outcome arrives through the main loop. Run waits for it.
+TEST(VideoChoice, TheProbeComesBackThroughTheLoopWithTheControlsOffMeanwhile) {
+    Desk d;
+    d.controller.folderChosen(d.dir.path());
+    d.controller.clearConsole();
+    const auto video = videos::shots(videos::kShots25);
+    d.controller.videoChosen(video);
+    EXPECT_TRUE(d.controller.isProbing());
+    EXPECT_TRUE(d.view.running);
+    EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(video, false) + "\n");
+    d.controller.runPressed();  // the button is off; a stray press does nothing
+    EXPECT_FALSE(d.controller.isRunning());
+    EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(video, false) + "\n");
+    d.waitForProbe();
+    EXPECT_FALSE(d.view.running);
+    EXPECT_EQ(d.controller.videoFile(), video);
+    EXPECT_NE(d.view.console.find("approx. video length: 00:00:03:14\n"), std::string::npos);
+}
+
+// Two choices in a row: only the later one's outcome counts, whichever probe ends first.
+TEST(VideoChoice, AnEarlierProbesOutcomeIsDroppedOnceAnotherVideoIsChosen) {
+    Desk d;
+    const auto first = videos::shots(videos::kShots25);
+    const auto second = videos::shots(videos::kShots2997);
+    d.controller.videoChosen(first);
+    d.controller.videoChosen(second);
+    d.waitForProbe();
+    // The earlier probe may still post; let everything already on its way arrive.
+    for (int i = 0; i < 50; ++i) {
+        bool drained = false;
+        d.queue.post([&] { drained = true; });
+        d.queue.runUntil([&] { return drained; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(d.controller.videoFile(), second);
+    EXPECT_EQ(d.controller.rateRow(), 2u);
+    EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(first, false) + "\nVideo File Path:" +
+                                  fileUrlString(second, false) +
+                                  "\nframe duration: 1001 / 30000\nframe rate: 29.970030\napprox. video length: 00:00:02:29\n");
+    EXPECT_FALSE(d.view.running);
+}
+
+// Abort while a video is being measured gives the probe up (a stalled mount may never answer):
+// the controls come back, the job has no video, and the late outcome changes nothing.
+TEST(VideoChoice, AbortWhileMeasuringGivesTheProbeUp) {
+    Desk d;
+    d.chooseVideo(videos::shots(videos::kShots25));
+    const auto second = videos::shots(videos::kShots2997);
+    d.controller.videoChosen(second);
+    ASSERT_TRUE(d.controller.isProbing());
+    d.controller.abortPressed();
+    EXPECT_FALSE(d.controller.isProbing());
+    EXPECT_FALSE(d.view.running);
+    EXPECT_FALSE(d.controller.videoFile());
+    EXPECT_TRUE(d.view.console.ends_with(msg::kProbeAbandoned)) << d.view.console;
+    for (int i = 0; i < 50; ++i) {
+        bool drained = false;
+        d.queue.post([&] { drained = true; });
+        d.queue.runUntil([&] { return drained; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(d.controller.videoFile());
+    EXPECT_TRUE(d.view.console.ends_with(msg::kProbeAbandoned)) << d.view.console;
+    // Nor is the abort left standing for the next run.
+    d.chooseJob(second);
+    d.name("after");
+    d.controller.runPressed();
+    d.finishRun();
+    EXPECT_EQ(d.view.finished, ScanOutcome::Written);
 }
 
 TEST(VideoChoice, NominalRateSelectsTheRateControl) {
@@ -38,7 +114,7 @@ TEST(VideoChoice, NominalRateSelectsTheRateControl) {
         Desk d;
         d.rate(1);
         d.type(F::End, "00:01:00:00");  // a label that drop-frame skips, black at 29.97 non-drop
-        d.controller.videoChosen(videos::atRate(c.rate));
+        d.chooseVideo(videos::atRate(c.rate));
         EXPECT_EQ(d.view.rate, static_cast<std::size_t>(c.segment));
         EXPECT_EQ(d.controller.rateRow(), static_cast<std::size_t>(c.segment));
         // The fields are judged again at the new rate at once: drop-frame has no 00:01:00:00.
@@ -51,13 +127,25 @@ TEST(VideoChoice, NominalRateSelectsTheRateControl) {
 TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
     Desk d;
     d.controller.folderChosen(d.dir.path());
-    d.controller.videoChosen(videos::shots(videos::kShots25));
+    d.chooseVideo(videos::shots(videos::kShots25));
     { std::ofstream(d.dir / "notes.txt") << "not a video"; }
-    const auto audio = videos::tone();
-    for (const auto& bad : {d.dir / "notes.txt", audio, d.dir.path() / "missing.mov"}) {
+    std::filesystem::create_directory(d.dir / "clips.mov");
+    ASSERT_EQ(::mkfifo((d.dir / "pipe.mov").c_str(), 0600), 0);
+    // The reason is said on the line after the refusal.
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {d.dir / "notes.txt", "Invalid data found when processing input"},
+        {videos::tone(), "The file has no video track."},
+        {videos::stillPicture(), "The file is a still picture, not a video."},
+        {d.dir / "missing.mov", "No such file or directory"},
+        {d.dir / "clips.mov", "The file is a folder."},
+        {d.dir / "pipe.mov", "The file is a named pipe, not a regular file."},
+        {"/dev/zero", "The file is a device, not a regular file."},
+    };
+    for (const auto& [bad, reason] : cases) {
         d.controller.clearConsole();
-        d.controller.videoChosen(bad);
-        EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(bad, false) + "\n" + msg::kNoVideoTrack);
+        d.chooseVideo(bad);
+        EXPECT_EQ(d.view.console,
+                  "Video File Path:" + fileUrlString(bad, false) + "\n" + msg::kNoVideoTrack + reason + "\n");
         EXPECT_FALSE(d.controller.videoFile());
         EXPECT_FALSE(d.view.video);
         EXPECT_EQ(d.view.folder, d.dir.path());
@@ -70,7 +158,7 @@ TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
 
 TEST(VideoChoice, ASingleFrameVideoIsZeroFramesLong) {
     Desk d;
-    d.controller.videoChosen(videos::singleFrame());
+    d.chooseVideo(videos::singleFrame());
     EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 0);
     EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:00\n"), std::string::npos);
 }

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 
 #include "markerfile/delta_encoding.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
+#include "markerfile/pinned_folder.h"
 #include "markerfile/tick_rounder.h"
 #include "support/midi_readback.h"
 #include "support/shell.h"
@@ -209,6 +212,131 @@ TEST(MarkerFile, FailedWriteRemovesThePartialFile) {
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), (Error{ErrorKind::Io, "File too large"}));
     EXPECT_FALSE(std::filesystem::exists(dir / "big.mid"));
+}
+
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::shared_ptr<const PinnedFolder> pin(const std::filesystem::path& folder) {
+    auto pinned = PinnedFolder::open(folder);
+    EXPECT_TRUE(pinned) << folder;
+    return pinned ? *pinned : nullptr;
+}
+
+constexpr Staging kStagings[] = {Staging::Unnamed, Staging::HiddenName};
+
+TEST(MarkerFile, EitherStagingLeavesOnlyTheWholeNamedFile) {
+    MarkerFileWriter writer(FrameRateTable[3]);
+    writer.begin(250, 10);
+    writer.appendCut(50);
+    const Bytes expected = writer.finish();
+    for (Staging staging : kStagings) {
+        TempDir dir;
+        const auto folder = pin(dir.path());
+        ASSERT_TRUE(writeNewFile(*folder, "take.mid", expected, staging));
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"take.mid"});
+        EXPECT_EQ(readFile(dir / "take.mid"), expected);
+        // As any file the user makes: the umask decides, nothing narrower.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(dir / "take.mid").permissions()), 0666 & ~mask);
+        // The name is taken now, whichever way it is asked for.
+        const Status again = writeNewFile(*folder, "take.mid", expected, staging);
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error().kind, ErrorKind::Exists);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"take.mid"});
+    }
+}
+
+// A process killed in the middle of the write (here by the file-size limit's signal) leaves no
+// marker file of the name: the name is given only to a whole file.
+TEST(MarkerFile, AKillDuringTheWriteLeavesTheNameFree) {
+    MarkerFileWriter writer(FrameRateTable[0]);
+    writer.begin(0, 0);
+    for (int i = 0; i < 40; ++i) writer.appendCut(3);
+    const Bytes bytes = writer.finish();
+    ASSERT_GT(bytes.size(), 20u);
+    for (Staging staging : kStagings) {
+        TempDir dir;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rlimit tiny{20, 20};
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &tiny);
+            auto folder = PinnedFolder::open(dir.path());
+            if (folder) (void)writeNewFile(**folder, "take.mid", bytes, staging);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the write was meant to be killed";
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        EXPECT_FALSE(std::filesystem::exists(dir / "take.mid"));
+        // A hidden file of its own may stay behind; it takes no name a user types.
+        for (const auto& name : namesIn(dir.path())) EXPECT_EQ(name.rfind(".kestrin-", 0), 0u) << name;
+        // And the name can be written at once.
+        EXPECT_TRUE(writeNewFile(*pin(dir.path()), "take.mid", bytes, staging));
+        EXPECT_EQ(readFile(dir / "take.mid"), bytes);
+    }
+}
+
+// The folder is the one pinned, wherever its path leads by the time of the write.
+TEST(MarkerFile, APinnedFolderReceivesTheFileWhateverHappensToItsPath) {
+    MarkerFileWriter writer(FrameRateTable[0]);
+    writer.begin(0, 0);
+    const Bytes bytes = writer.finish();
+    struct Case {
+        const char* what;
+        const char* pinned;  // under the test's folder
+        const char* moved;   // what is renamed, then replaced by a link to "elsewhere"
+        const char* landsIn;
+    };
+    const Case cases[] = {
+        {"the folder", "chosen", "chosen", "chosen.old"},
+        {"a parent", "parent/chosen", "parent", "parent.old/chosen"},
+    };
+    for (const auto& c : cases) {
+        for (Staging staging : kStagings) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            std::filesystem::create_directories(dir / c.pinned);
+            std::filesystem::create_directories(dir / "elsewhere/chosen");
+            const auto folder = pin(dir / c.pinned);
+            std::filesystem::rename(dir / c.moved, dir / (std::string(c.moved) + ".old"));
+            std::filesystem::create_directory_symlink(dir / "elsewhere", dir / c.moved);
+            ASSERT_TRUE(writeNewFile(*folder, "take.mid", bytes, staging));
+            EXPECT_EQ(readFile(dir / c.landsIn / "take.mid"), bytes);
+            EXPECT_EQ(folder->currentPath(), dir / c.landsIn);
+            EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere/chosen"));
+            EXPECT_EQ(namesIn(dir / "elsewhere"), std::vector<std::string>{"chosen"});
+        }
+    }
+}
+
+TEST(MarkerFile, PinningSaysWhyAFolderCannotBeUsed) {
+    TempDir dir;
+    { std::ofstream(dir / "notes.txt") << "x"; }
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto missing = PinnedFolder::open(dir / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), (Error{ErrorKind::NotFound, "No such file or directory"}));
+    const auto file = PinnedFolder::open(dir / "notes.txt");
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error(), (Error{ErrorKind::NotRegularFile, "Not a directory"}));
+    EXPECT_TRUE(pin(dir.path())->checkWritable());
+    // Permissions do not stop root; a read-only file system does.
+    const auto locked = pin(::geteuid() == 0 ? std::filesystem::path("/proc/self") : dir / "locked");
+    ASSERT_TRUE(locked);
+    EXPECT_FALSE(locked->checkWritable());
+    EXPECT_EQ(pin(dir.path())->longestName(), 255u);  // ext4 and tmpfs alike
+    EXPECT_TRUE(pin(dir.path())->holds("notes.txt"));
+    EXPECT_FALSE(pin(dir.path())->holds("notes"));
 }
 
 }  // namespace

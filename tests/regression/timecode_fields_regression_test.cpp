@@ -32,7 +32,7 @@ TEST(TimecodeFieldFallback, RefusedTextAfterTheVideosEndShowsThatEnd) {
 // not exist as if it did.
 TEST(TimecodeFieldFallback, AnEndThatFollowsThePastTheDayIsRed) {
     Desk d;
-    d.controller.videoChosen(videos::shots(videos::kShots25));
+    d.chooseVideo(videos::shots(videos::kShots25));
     d.controller.setTotalVideoLengthInFramesForTesting(12320858);  // five days and more at 25 fps
     ASSERT_TRUE(d.controller.scanToEnd());
     d.type(TimecodeField::VideoStart, "10000000");

@@ -22,7 +22,7 @@ TEST(CompareFrames, FindsExactlyTheKnownCutsAtEveryRateAndContainer) {
         job.scan.distanceToBeScanned = 90;
         const ScanRun got = scan(job, dir);
         ASSERT_EQ(got.outcome, ScanOutcome::Written) << v.file << got.status;
-        EXPECT_EQ(got.status, "  \n\nSUCCESS! .mid file written\n") << v.file;
+        EXPECT_EQ(got.status, "  \n\nSUCCESS! .mid file written\n" + (dir / "markers.mid").string() + "\n") << v.file;
         ASSERT_TRUE(got.file.ok) << got.file.error;
         const std::int64_t s = job.distanceFromSessionToVideo;
         // The video-start marker, the first frame (brighter than the sensitivity against the

@@ -30,7 +30,7 @@ TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
         const ScanRun got = scan(job, dir);
         ASSERT_EQ(got.outcome, ScanOutcome::Written) << v.file << got.status;
         EXPECT_EQ(log.count("can provide sample cursors."), 1);
-        EXPECT_EQ(got.status, "  \n\nSuccess! .mid file written\n");
+        EXPECT_EQ(got.status, "  \n\nSuccess! .mid file written\n" + (dir / "markers.mid").string() + "\n");
         // Key frames at 12 and 24 keep the cadence; the joins at 31 and 50 break it; 43, 62, 74
         // and 86 are regular again, counted from the join before them.
         EXPECT_EQ(got.file.markerTicks, (std::vector<std::int64_t>{exactTick(v.row, 1000), exactTick(v.row, 1031),

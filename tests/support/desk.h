@@ -24,6 +24,7 @@ struct Desk {
     }
     ~Desk() {
         if (controller.isRunning()) finishRun();
+        if (controller.isProbing()) waitForProbe();
     }
 
     void rate(std::size_t row) {
@@ -40,9 +41,17 @@ struct Desk {
         controller.controlTextDidChange(f, text);
         controller.controlTextDidEndEditing();
     }
+    // A video chosen and measured: the probe's outcome comes through the loop, as a window's does.
+    void chooseVideo(const std::filesystem::path& video) {
+        controller.videoChosen(video);
+        waitForProbe();
+    }
+    void waitForProbe() {
+        queue.runUntil([&] { return !controller.isProbing(); });
+    }
     // A video and a folder chosen, the scan end set from the video's length.
     void chooseJob(const std::filesystem::path& video) {
-        controller.videoChosen(video);
+        chooseVideo(video);
         controller.folderChosen(dir.path());
         controller.useLastTCbutton(true);
     }

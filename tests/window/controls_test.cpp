@@ -136,6 +136,7 @@ TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
             }
             answerPanel(panel, c.chosen);
             EXPECT_EQ(console().left(static_cast<int>(c.consoleLine.size())), c.consoleLine);
+            waitForProbe();  // the buttons are off while a chosen video is measured
         }
     }
     EXPECT_EQ(root.controller().videoFile(), std::filesystem::path(video.toStdString()));
@@ -172,6 +173,7 @@ TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
     EXPECT_EQ(console(), "");
     root.timeBaseSegmentedControl->segment(0)->click();
     ASSERT_TRUE(drag({QUrl::fromLocalFile(video)}));
+    waitForProbe();
     EXPECT_EQ(console(), "Video File Path:file://" + video +
                              "\nframe duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n");
     EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);
@@ -199,6 +201,7 @@ TEST_F(WindowControls, AVideoNamedOnTheCommandLineIsChosenAsADropIs) {
         MainWindow fresh;
         chooseVideoFromArguments(*fresh.rootViewController(), c.arguments);
         const RootController& job = fresh.rootViewController()->controller();
+        EXPECT_TRUE(processEventsUntil([&] { return !job.isProbing(); }));
         EXPECT_EQ(job.videoFile().has_value(), c.chosen);
         if (c.chosen) {
             EXPECT_EQ(job.videoFile(), video);

@@ -143,7 +143,8 @@ TEST_F(WindowReview, WhatIsTickedNudgedAndAddedIsWhatTheFileHolds) {
     EXPECT_FALSE(root.controller().review().has_value());
     EXPECT_FALSE(root.reviewPanel()->isVisible());
     EXPECT_TRUE(root.runButton->isEnabled());
-    EXPECT_TRUE(console().endsWith(QString::fromLatin1(msg::kCompareFramesSuccess))) << console().toStdString();
+    const QString written = QString::fromLatin1(msg::kCompareFramesSuccess) + q(dir / "reel.mid") + "\n";
+    EXPECT_TRUE(console().endsWith(written)) << console().toStdString();
     const auto file = readWithMidicsv(dir / "reel.mid");
     ASSERT_TRUE(file.ok) << file.error;
     EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 13), exactTick(3, 23), exactTick(3, 40)}));
@@ -200,7 +201,7 @@ TEST_F(WindowReview, DiscardAndARefusedWriteLeaveNoFile) {
     ASSERT_TRUE(root.controller().review().has_value());
     EXPECT_EQ(cuts().entries(), before);
     EXPECT_EQ(readFile(dir / "reel.mid"), "someone else's");
-    // The folder gone: refused the same way, by the writer this time.
+    // The folder gone: refused the same way, when the folder is pinned for the write.
     typeAtEnd(root.midiFileNameTextField, "2");
     std::filesystem::remove(dir / "reel.mid");
     std::filesystem::path gone = dir / "gone";
@@ -208,7 +209,8 @@ TEST_F(WindowReview, DiscardAndARefusedWriteLeaveNoFile) {
     chooseFolder(q(gone));
     std::filesystem::remove(gone);
     press(panel().writeButton());
-    EXPECT_TRUE(console().endsWith(QStringLiteral("Midi File error:\nNo such file or directory\n"))) << console().toStdString();
+    const QString refusal = QString::fromLatin1(msg::kFolderError) + "No such file or directory\n";
+    EXPECT_TRUE(console().endsWith(refusal)) << console().toStdString();
     ASSERT_TRUE(root.controller().review().has_value());
     EXPECT_EQ(cuts().entries(), before);
 

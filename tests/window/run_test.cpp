@@ -96,7 +96,8 @@ TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     EXPECT_FALSE(root.runSpinner->isAnimating());
     EXPECT_EQ(root.progressBar->value(), root.progressBar->maximum());
     EXPECT_EQ(root.progressTextField->text(), "3");  // the red first frame, then the two joins
-    EXPECT_TRUE(console().endsWith("SUCCESS! .mid file written\n")) << console().toStdString();
+    EXPECT_TRUE(console().endsWith("SUCCESS! .mid file written\n" + QString::fromStdString((dir / "reel1.mid").string()) + "\n"))
+        << console().toStdString();
     EXPECT_FALSE(console().contains("scanning..."));
 
     const auto file = readWithMidicsv(dir / "reel1.mid");
@@ -141,6 +142,7 @@ TEST(WindowShell, ClosingTheWindowMidRunEndsTheApplicationAndWritesNothing) {
     window->show();
     RootViewController& root = *window->rootViewController();
     root.videoChosen(QString::fromStdString(longVideo.string()));
+    ASSERT_TRUE(processEventsUntil([&] { return !root.controller().isProbing(); }));
     root.folderChosen(QString::fromStdString(dir.path().string()));
     typeAtEnd(root.midiFileNameTextField, "closed");
     press(root.runButton);

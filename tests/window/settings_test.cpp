@@ -40,6 +40,7 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
         RootViewController& root = *first.rootViewController();
         press(root.selectVideoButton);
         answerPanel(shownPanel(first), q(videos / "reel2.mp4"));
+        EXPECT_TRUE(processEventsUntil([&] { return !root.controller().isProbing(); }));
         press(root.selectFolderButton);
         answerPanel(shownPanel(first), q(markers.path()));
         press(root.timeBaseSegmentedControl->segment(4));  // 24, after the probe chose 25

@@ -107,6 +107,11 @@ void WindowTest::selectRate(const QString& title) {
 void WindowTest::chooseVideo(const QString& path) {
     press(root.selectVideoButton);
     answerPanel(shownPanel(window), path);
+    waitForProbe();
+}
+
+void WindowTest::waitForProbe() {
+    EXPECT_TRUE(processEventsUntil([this] { return !root.controller().isProbing(); })) << "the probe never ended";
 }
 
 void WindowTest::chooseFolder(const QString& path) {

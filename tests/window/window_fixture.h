@@ -48,7 +48,8 @@ protected:
     QString console() const;
 
     void selectRate(const QString& title);
-    void chooseVideo(const QString& path);   // through the button and its panel
+    void chooseVideo(const QString& path);   // through the button and its panel; waits for the probe
+    void waitForProbe();
     void chooseFolder(const QString& path);  // through the button and its panel
     // Waits until the run's completion has returned the window to idle.
     ScanOutcome finishRun();

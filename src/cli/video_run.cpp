@@ -1,0 +1,154 @@
+#include "cli/video_run.h"
+
+#include <unistd.h>
+
+#include "cli/terminal_view.h"
+#include "controller/destination.h"
+#include "controller/messages.h"
+#include "controller/root_controller.h"
+
+namespace kestrin::cli {
+namespace {
+
+std::filesystem::path absolute(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? std::filesystem::path(path) : p.lexically_normal();
+}
+
+// Registered for as long as the run's controller lives.
+class Registration {
+public:
+    Registration(RunBoard& board, RunBoard::Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
+    ~Registration() { board_.leave(entry_); }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+
+private:
+    RunBoard& board_;
+    RunBoard::Entry& entry_;
+};
+
+}  // namespace
+
+void RunBoard::interrupt(int statusBeforeAnyRequest) {
+    std::lock_guard guard(lock_);
+    if (!anyRequested_) _exit(statusBeforeAnyRequest);
+    stop_.store(true);
+    for (Entry* e : entries_) {
+        RootController* controller = e->controller;
+        // A run still preparing wakes up to see the stop; one past its request is aborted.
+        if (e->requested) {
+            e->queue->post([controller] { controller->abortPressed(); });
+        } else {
+            e->queue->post([] {});
+        }
+    }
+}
+
+void RunBoard::enter(Entry& e) {
+    std::lock_guard guard(lock_);
+    entries_.push_back(&e);
+}
+
+void RunBoard::leave(Entry& e) {
+    std::lock_guard guard(lock_);
+    std::erase(entries_, &e);
+}
+
+bool RunBoard::request(Entry& e) {
+    std::lock_guard guard(lock_);
+    if (stop_.load()) return false;
+    e.requested = true;
+    anyRequested_ = true;
+    return true;
+}
+
+std::string claimedName(const Options& o, const std::string& video) {
+    return markerBaseName(markerNameFor(o.nameTemplate, video));
+}
+
+VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCall, RunBoard& board,
+                  std::FILE* out, bool progress) {
+    VideoRun run;
+    run.video = video;
+    run.path = absolute(video);
+
+    TaskQueue queue;
+    TerminalView view(out, progress);
+    RootController controller(view, queue);
+    view.attach(controller.status());
+    RunBoard::Entry entry{&queue, &controller, false};
+    Registration registered(board, entry);
+    auto finish = [&](VideoRun::End end) {
+        view.printNewMessages();
+        run.end = end;
+        run.console = view.collected();
+        run.rateRow = controller.rateRow();
+        run.videoStart = controller.timecode(TimecodeField::VideoStart);
+        run.job = controller.job();
+        run.scan = controller.lastScan();
+        run.file = controller.writtenFile();
+        if (view.outcome()) run.outcome = *view.outcome();
+        return run;
+    };
+
+    controller.viewDidLoad();
+    // The fields are typed first and the end taken from the video last, when no end is given,
+    // as a person does it with the box off.
+    controller.useLastTCbutton(false);
+    // An empty path is a panel left unanswered: nothing is chosen.
+    if (!video.empty()) {
+        controller.videoChosen(run.path);
+        // Nothing else to do meanwhile: wait for the probe's outcome, or an interrupt.
+        queue.runUntil([&] { return !controller.isProbing() || board.stopped(); });
+        if (board.stopped()) return finish(VideoRun::End::NotRun);
+    }
+    if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
+    if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
+    // --video-start file: the timecode the video carries, as the window's button types it; a
+    // video without one cannot be run so.
+    std::string videoStart = o.videoStart;
+    if (o.videoStartFromFile) {
+        if (!controller.video() || !controller.video()->probe.timecode) {
+            controller.useVideoTimecodePressed();
+            return finish(VideoRun::End::Refused);
+        }
+        videoStart = controller.video()->probe.timecode->label;
+    }
+    const std::pair<TimecodeField, std::string> typed[] = {
+        {TimecodeField::SessionStart, o.session},
+        {TimecodeField::VideoStart, videoStart},
+        {TimecodeField::Start, o.start.value_or(videoStart)},
+        {TimecodeField::End, o.end.value_or("")},
+    };
+    for (const auto& [field, text] : typed) {
+        if (field == TimecodeField::End && !o.end) continue;
+        controller.controlTextDidChange(field, text);
+        controller.controlTextDidEndEditing();
+    }
+    controller.markerNamesChanged(o.markerNames);
+    controller.exportsChanged(o.also);
+    // The mode first: each mode's knob has a default of its own.
+    controller.modeButton(o.mode);
+    if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
+    controller.ignoreRegionTextChanged(o.ignore);
+    controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
+    // Ticking the box without a video only asks for one, which Run does anyway.
+    if (!o.end && controller.video()) controller.useLastTCbutton(true);
+
+    if (nameTakenInCall) {
+        // Another video of this call asked for the name first; the folder may not show it yet.
+        controller.status().append(msg::kNameTaken);
+        return finish(VideoRun::End::Refused);
+    }
+    // From here an interrupt is an Abort: one that comes while the request is being judged is
+    // carried out by the loop as soon as the scan runs.
+    if (!board.request(entry)) return finish(VideoRun::End::NotRun);
+    controller.runPressed();
+    if (!controller.isRunning()) return finish(VideoRun::End::Refused);
+    queue.runUntil([&] { return view.outcome().has_value(); });
+    return finish(VideoRun::End::Finished);
+}
+
+}  // namespace kestrin::cli

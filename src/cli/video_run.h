@@ -1,0 +1,84 @@
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "controller/job.h"
+#include "controller/run_outcome.h"
+#include "controller/task_queue.h"
+#include "scan/scan_result.h"
+#include "timecode/timecode.h"
+
+namespace kestrin {
+class RootController;
+}
+
+namespace kestrin::cli {
+
+// What one video's run came to, for the summary and the JSON.
+struct VideoRun {
+    std::string video;  // as given
+    std::filesystem::path path;  // absolute
+    enum class End {
+        NotRun,    // an interrupt came before its run request
+        Refused,   // the run request (or a name claimed earlier in the call) refused it
+        Finished,  // the scan ended: see outcome
+    } end = End::NotRun;
+    ScanOutcome outcome = ScanOutcome::Failed;
+    std::string console;  // every message the run put on the console, in order
+    std::size_t rateRow = 0;
+    Timecode videoStart;
+    Job job;
+    std::optional<ScanResult> scan;
+    std::optional<std::filesystem::path> file;  // the marker file written
+
+    bool written() const { return end == End::Finished && outcome == ScanOutcome::Written; }
+};
+
+// What every run of one call shares with the interrupt thread: which runs have reached their run
+// request, and whether an interrupt asked them all to stop.
+class RunBoard {
+public:
+    // A run's controller and loop, while it runs.
+    struct Entry {
+        TaskQueue* queue = nullptr;
+        RootController* controller = nullptr;
+        bool requested = false;
+    };
+
+    // An interrupt. While no run of the call has reached its request nothing can have been
+    // written: the program ends at once with `statusBeforeAnyRequest`, the board held so that no
+    // run reaches its request meanwhile. Otherwise every run that has is aborted, and the others
+    // stop before theirs.
+    void interrupt(int statusBeforeAnyRequest);
+    bool stopped() const { return stop_.load(); }
+
+    void enter(Entry& e);
+    void leave(Entry& e);
+    // Marks the run as requested unless an interrupt came first; false then.
+    bool request(Entry& e);
+
+private:
+    std::mutex lock_;
+    std::vector<Entry*> entries_;
+    bool anyRequested_ = false;
+    std::atomic<bool> stop_{false};
+};
+
+// Runs one video as a person does it in the window, on its own controller and loop, on the
+// calling thread. `claimedBy` names the video of the call that took the same marker file name
+// first: this one is refused then, as a name already taken is. Messages go to `out` as they
+// come (null: kept in the run's console only); `progress` draws the progress line.
+VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCall, RunBoard& board,
+                  std::FILE* out, bool progress);
+
+// The marker file's name a run of `video` asks for, as the run request will take it.
+std::string claimedName(const Options& o, const std::string& video);
+
+}  // namespace kestrin::cli
