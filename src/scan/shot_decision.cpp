@@ -30,17 +30,29 @@ constexpr double kSteadyLevels = 0.2, kSteadyShare = 0.002;
 // window reaches past them, up to kReach frames away.
 constexpr double kRepeat = 0.5;
 constexpr std::size_t kReach = 3 * kWindow;
-// A frame is a flash when the frames either side of it differ from each other by less than
-// this share of what each differs from it.
+// Frames i to i + k - 1 (k at most kFlashFrames) are a flash when frame i + k, the return, is
+// like frame i - 1: they differ by less than this share of what the flash's first frame and
+// the return each changed.
+constexpr std::size_t kFlashFrames = 3;
 constexpr double kFlashShare = 0.5;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 
-bool isFlash(const std::vector<ShotSignal>& s, std::size_t i) {
-    if (i < 1 || i + 1 >= s.size()) return false;
-    const double around = levels(s[i + 1].skipChange);
-    return around < kFlashShare * std::min(levels(s[i].change), levels(s[i + 1].change));
+// For each frame, whether it is a flash or the return from one: neither starts a shot.
+std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
+    std::vector<bool> out(s.size(), false);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        for (std::size_t k = 1; k <= kFlashFrames && i + k < s.size(); ++k) {
+            const ShotSignal& back = s[i + k];
+            const std::uint16_t toBefore = k == 1 ? back.skipChange : k == 2 ? back.threeBackChange : back.fourBackChange;
+            if (levels(toBefore) < kFlashShare * std::min(levels(s[i].change), levels(back.change))) {
+                for (std::size_t j = i; j <= i + k; ++j) out[j] = true;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,12 +85,10 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
 
 std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
     const std::vector<double> strength = shotCutStrengths(signal);
+    const std::vector<bool> flash = inFlashes(signal);
     std::vector<std::size_t> candidates;
     for (std::size_t i = 1; i < signal.size(); ++i) {
-        if (strength[i] <= settings.threshold) continue;
-        // Both the flash and the return from it stand out; neither starts a shot.
-        if (isFlash(signal, i) || isFlash(signal, i - 1)) continue;
-        candidates.push_back(i);
+        if (strength[i] > settings.threshold && !flash[i]) candidates.push_back(i);
     }
     // Strongest first, so of a cluster closer than a shot the clearest change is kept.
     std::stable_sort(candidates.begin(), candidates.end(),

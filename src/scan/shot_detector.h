@@ -26,7 +26,7 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: eight bytes, from which every decision at any
+// What the scan keeps of each examined frame: twelve bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -37,6 +37,9 @@ struct ShotSignal {
     // The same against the frame before the previous one: tells a flash (this frame's
     // neighbours alike) from a cut. Meaningless for the first two frames.
     std::uint16_t skipChange = 0;
+    // And against the frames three and four back: a flash of two or three frames ends in a
+    // picture like the one before it.
+    std::uint16_t threeBackChange = 0, fourBackChange = 0;
     // The change left when the previous frame is first shifted by the amount, up to a quarter
     // of the picture each way, that matches it best: a pan or a jolt of the camera leaves
     // little of it, a new shot all of it. The score a cut is judged by.
@@ -107,12 +110,16 @@ private:
     std::array<int, 4 * kColumns> chromaX_{};
     std::array<int, kRows> chromaY_{};
     std::vector<int> countedCells_;
-    // All ones for a cell (a block) counted in full, 0 for one the ignore region takes.
+    // All ones for a cell (a block) counted in full, 0 for one the ignore region takes; and
+    // the same as 1 and 0.
     std::array<std::int32_t, kCells> cellCounted_{};
+    std::array<float, kCells> weights_{};
     std::array<std::int32_t, kBlocks> blockCounted_{};
-    std::array<Thumb, 3> thumbs_{};
-    std::array<Shape, 3> shapes_{};
-    std::array<Histogram, 3> histograms_{};
+    // This frame and the four before it.
+    static constexpr std::int64_t kKept = 5;
+    std::array<Thumb, kKept> thumbs_{};
+    std::array<Shape, kKept> shapes_{};
+    std::array<Histogram, kKept> histograms_{};
     Levels levelsA_{}, levelsB_{};
     BlockLevels blocksA_{}, blocksB_{};
     std::int64_t frames_ = 0;

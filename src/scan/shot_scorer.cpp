@@ -33,13 +33,16 @@ void ShotScorer::layOut(int width, int height) {
     spread(chromaY_, height);
     countedCells_.clear();
     cellCounted_.fill(0);
+    weights_.fill(0.0f);
     const double x0 = ignore_.x / 100.0, y0 = ignore_.y / 100.0;
     const double x1 = x0 + ignore_.w / 100.0, y1 = y0 + ignore_.h / 100.0;
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const double cx = (c + 0.5) / kColumns, cy = (r + 0.5) / kRows;
             const bool ignored = !ignore_.empty() && cx >= x0 && cx < x1 && cy >= y0 && cy < y1;
-            if (!ignored) countedCells_.push_back(r * kColumns + c), cellCounted_[static_cast<std::size_t>(r * kColumns + c)] = -1;
+            if (ignored) continue;
+            const auto cell = static_cast<std::size_t>(r * kColumns + c);
+            countedCells_.push_back(r * kColumns + c), cellCounted_[cell] = -1, weights_[cell] = 1.0f;
         }
     }
     counted_ = static_cast<int>(countedCells_.size());
@@ -150,12 +153,22 @@ std::uint16_t ShotScorer::difference(std::size_t a, std::size_t b) const {
     if (counted_ == 0) return 0;
     const Thumb &ta = thumbs_[a], &tb = thumbs_[b];
     const Gains g = gains(shapes_[a], shapes_[b]);
-    const float ma = shapes_[a].mean, mb = shapes_[b].mean;
-    double total = 0;
-    for (const int cell : countedCells_) {
-        total += std::abs((ta[cell] - ma) * g.a - (tb[cell] - mb) * g.b);
-        total += 2 * (std::abs(ta[kCells + cell] - tb[kCells + cell]) + std::abs(ta[2 * kCells + cell] - tb[2 * kCells + cell]));
+    // One offset and two gains, so each cell costs a multiply-add and the sums stay in lanes
+    // that vectorise; cells left out weigh nothing.
+    const float offset = shapes_[b].mean * g.b - shapes_[a].mean * g.a;
+    constexpr int kLanes = 8;
+    static_assert(kCells % kLanes == 0);
+    std::array<float, kLanes> lanes{};
+    for (int cell = 0; cell < kCells; cell += kLanes) {
+        for (int k = 0; k < kLanes; ++k) {
+            const int i = cell + k;
+            const float luma = std::abs(ta[i] * g.a - tb[i] * g.b + offset);
+            const auto chroma = static_cast<float>(std::abs(ta[kCells + i] - tb[kCells + i]) + std::abs(ta[2 * kCells + i] - tb[2 * kCells + i]));
+            lanes[k] += weights_[i] * (luma + 2 * chroma);
+        }
     }
+    double total = 0;
+    for (const float lane : lanes) total += lane;
     return toHundredths(total / (16.0 * counted_));
 }
 
@@ -315,9 +328,9 @@ std::uint16_t ShotScorer::histogramDifference(const Histogram& a, const Histogra
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
     if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
-    // Slot frames_ % 3 is this frame's; the other two hold the previous two.
-    const auto now = static_cast<std::size_t>(frames_ % 3);
-    const auto previous = static_cast<std::size_t>((frames_ + 2) % 3), beforeThat = static_cast<std::size_t>((frames_ + 1) % 3);
+    // Slot frames_ % kKept is this frame's; the others hold the frames before it.
+    auto slot = [&](std::int64_t back) { return static_cast<std::size_t>((frames_ - back) % kKept); };
+    const std::size_t now = slot(0), previous = slot(1);
     sample(frame, thumbs_[now]);
     shape(thumbs_[now], shapes_[now]);
     count(thumbs_[now], histograms_[now]);
@@ -327,7 +340,9 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
         out.shiftedChange = shiftedDifference(now, previous);
         out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
     }
-    if (frames_ >= 2) out.skipChange = difference(now, beforeThat);
+    if (frames_ >= 2) out.skipChange = difference(now, slot(2));
+    if (frames_ >= 3) out.threeBackChange = difference(now, slot(3));
+    if (frames_ >= 4) out.fourBackChange = difference(now, slot(4));
     ++frames_;
     return out;
 }

@@ -75,6 +75,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}},
         {"shot_flash.mp4",
          encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='eq(n,30)',noise=alls=6:allf=t[v]"), {}},
+        {"shot_flash3.mp4",
+         encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='between(n,30,32)',noise=alls=6:allf=t[v]"), {}},
         // Two stretches of one source, and a picture followed by its mirror image: the compare
         // rule sees neither, the averages being alike.
         {"shot_jump.mp4",
@@ -151,9 +153,10 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 }
 
 // The rules of the decision on signals written out by hand: changes in hundredths of a level,
-// histogram changes in ten-thousandths; the shifted change is the plain one unless given.
+// histogram changes in ten-thousandths. The changes to three and four frames back are the skip
+// change, the shifted change the plain one, unless given.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1) {
-    return {change, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram};
+    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram};
 }
 
 TEST(ShotDecision, Rules) {
@@ -191,6 +194,21 @@ TEST(ShotDecision, Rules) {
         s[11] = at(5000, 5000, 5000);
         cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
         cases.push_back({"or both, with no minimum length", s, threshold(12, 1), {10, 11}});
+    }
+    {
+        // Frames 10 to 12 flash; frame 13 is like frame 9 again.
+        auto s = steady(24);
+        s[10] = at(5000, 5000, 5000);
+        s[11] = at(300, 5000, 300);
+        s[12] = at(300, 600, 300);
+        s[13] = at(5000, 5000, 5000);
+        s[13].fourBackChange = 300;
+        cases.push_back({"a flash of three frames", s, {}, {}});
+        cases.push_back({"even with no minimum length", s, threshold(12, 1), {}});
+        // Four frames are too long for a flash: a cut, and a cut back.
+        s[13] = at(300, 600, 300);
+        s[14] = at(5000, 5000, 5000);
+        cases.push_back({"four frames are shots", s, threshold(12, 1), {10, 14}});
     }
     {
         auto s = steady(30);
