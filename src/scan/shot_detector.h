@@ -110,8 +110,8 @@ private:
     std::array<int, 4 * kColumns> chromaX_{};
     std::array<int, kRows> chromaY_{};
     std::vector<int> countedCells_;
-    // All ones for a cell (a block) counted in full, 0 for one the ignore region takes; and
-    // the same as 1 and 0.
+    // Per cell (per block): all ones when it counts in full, 0 when the ignore region takes
+    // any of it; weights_ holds the same as 1 and 0.
     std::array<std::int32_t, kCells> cellCounted_{};
     std::array<float, kCells> weights_{};
     std::array<std::int32_t, kBlocks> blockCounted_{};
