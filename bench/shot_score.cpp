@@ -10,6 +10,8 @@
 //   video PATH            relative paths are taken from --videos; absolute ones from --root
 //                         when the file is there (packages unpacked without installing)
 //   set generated|real
+//   half tuning|held-out  which half of the real set a clip is in: the detector is tuned on
+//                         the tuning half only, and the table shows each half beside the set
 //   package NAME VERSION  the Debian package a real clip comes from
 //   sha256 HEX            the clip is skipped when the file differs
 //   frames FIRST END      examine only these frames of the file (END exclusive)
@@ -39,7 +41,7 @@ using namespace kestrin;
 namespace {
 
 struct Clip {
-    std::string name, video, set = "generated", package, version, sha256;
+    std::string name, video, set = "generated", half, package, version, sha256;
     std::int64_t first = 0, end = -1;
     IgnoreRegion ignore;
     std::vector<std::int64_t> cuts;
@@ -72,6 +74,7 @@ bool parse(const fs::path& file, Clip& clip, std::string& error) {
         bool ok = true;
         if (key == "video") ok = static_cast<bool>(words >> clip.video);
         else if (key == "set") ok = static_cast<bool>(words >> clip.set);
+        else if (key == "half") ok = static_cast<bool>(words >> clip.half) && (clip.half == "tuning" || clip.half == "held-out");
         else if (key == "package") ok = static_cast<bool>(words >> clip.package >> clip.version);
         else if (key == "sha256") ok = static_cast<bool>(words >> clip.sha256);
         else if (key == "frames") ok = static_cast<bool>(words >> clip.first >> clip.end);
@@ -178,6 +181,12 @@ int transitionMarkers(const Clip& clip, const std::vector<std::int64_t>& markers
     return n;
 }
 
+// The rows a clip counts in: its set, and its half of the set when it has one.
+std::vector<std::string> groups(const Clip& clip) {
+    if (clip.half.empty()) return {clip.set};
+    return {clip.set, clip.set + "/" + clip.half};
+}
+
 std::string cell(const Tally& t) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%3d %3d %3d  %.3f", t.tp, t.fp, t.fn, t.f1());
@@ -187,15 +196,16 @@ std::string cell(const Tally& t) {
 void dump(const Clip& clip, const ShotSettings& settings) {
     const std::vector<double> strength = shotCutStrengths(clip.signal);
     const auto cuts = detect(clip, settings);
-    std::printf("# %s: frame change skip strength [cut] [label]\n", clip.name.c_str());
+    std::printf("# %s: frame change skip shifted histogram strength [cut] [label]\n", clip.name.c_str());
     for (std::size_t i = 0; i < clip.signal.size(); ++i) {
         const std::int64_t f = static_cast<std::int64_t>(i) + clip.first;
         const bool cut = std::find(cuts.begin(), cuts.end(), f) != cuts.end();
         const bool label = std::find(clip.cuts.begin(), clip.cuts.end(), f) != clip.cuts.end();
         bool inside = false;
         for (const auto& [a, b] : clip.transitions) inside |= f >= a && f <= b;
-        std::printf("%6lld %7.2f %7.2f %7.2f%s%s%s\n", static_cast<long long>(f), clip.signal[i].change / 100.0,
-                    clip.signal[i].skipChange / 100.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
+        std::printf("%6lld %7.2f %7.2f %7.2f %6.4f %7.2f%s%s%s\n", static_cast<long long>(f), clip.signal[i].change / 100.0,
+                    clip.signal[i].skipChange / 100.0, clip.signal[i].shiftedChange / 100.0,
+                    clip.signal[i].histogramChange / 10000.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
                     inside ? " transition" : "");
     }
 }
@@ -245,39 +255,42 @@ int main(int argc, char** argv) {
     std::printf("Shot detection, threshold %d, minimum shot %d frames; compare rule at sensitivity 10.\n",
                 settings.threshold, settings.minShotFrames);
     std::printf("TP FP FN F1 with a tolerance of one frame; 'in tr.' counts detector markers inside transitions.\n\n");
-    std::printf("%-22s %-9s %6s %5s | %-20s %6s | %-20s\n", "clip", "set", "frames", "cuts", "detector  TP  FP  FN  F1",
+    std::printf("%-22s %-13s %6s %5s | %-20s %6s | %-20s\n", "clip", "set", "frames", "cuts", "detector  TP  FP  FN  F1",
                 "in tr.", "compare@10  TP FP FN F1");
     std::map<std::string, Tally> detectorTotals, compareTotals;
     for (const Clip& clip : clips) {
         if (!clip.scanned) {
-            std::printf("%-22s %-9s skipped: %s\n", clip.name.c_str(), clip.set.c_str(), clip.skipped.c_str());
+            std::printf("%-22s %-13s skipped: %s\n", clip.name.c_str(), groups(clip).back().c_str(), clip.skipped.c_str());
             continue;
         }
         const auto markers = detect(clip, settings);
         const Tally d = score(clip, markers), c = score(clip, clip.compareMarkers);
-        detectorTotals[clip.set].add(d);
-        compareTotals[clip.set].add(c);
-        std::printf("%-22s %-9s %6zu %5zu |          %s %6d |            %s\n", clip.name.c_str(), clip.set.c_str(),
+        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c);
+        std::printf("%-22s %-13s %6zu %5zu |          %s %6d |            %s\n", clip.name.c_str(), groups(clip).back().c_str(),
                     clip.signal.size(), clip.cuts.size(), cell(d).c_str(), transitionMarkers(clip, markers), cell(c).c_str());
     }
-    std::printf("\n%-10s | %-32s | %-32s\n", "set", "detector  P      R      F1", "compare@10  P      R      F1");
+    std::printf("\n%-16s | %-32s | %-32s\n", "set", "detector  P      R      F1", "compare@10  P      R      F1");
     for (const auto& [set, d] : detectorTotals) {
         const Tally& c = compareTotals[set];
-        std::printf("%-10s |           %.3f  %.3f  %.3f        |             %.3f  %.3f  %.3f\n", set.c_str(),
+        std::printf("%-16s |           %.3f  %.3f  %.3f        |             %.3f  %.3f  %.3f\n", set.c_str(),
                     d.precision(), d.recall(), d.f1(), c.precision(), c.recall(), c.f1());
     }
 
     if (sweepLo >= 0) {
         std::printf("\nDetector F1 per threshold, from the kept signal:\n%9s", "threshold");
-        for (const auto& [set, d] : detectorTotals) std::printf(" %10s", set.c_str());
+        for (const auto& [set, d] : detectorTotals) std::printf(" %14s", set.c_str());
         std::printf("\n");
         for (int k = sweepLo; k <= sweepHi; ++k) {
             ShotSettings s = settings;
             s.threshold = k;
             std::map<std::string, Tally> totals;
-            for (const Clip& clip : clips) if (clip.scanned) totals[clip.set].add(score(clip, detect(clip, s)));
+            for (const Clip& clip : clips) {
+                if (!clip.scanned) continue;
+                const Tally t = score(clip, detect(clip, s));
+                for (const std::string& g : groups(clip)) totals[g].add(t);
+            }
             std::printf("%9d", k);
-            for (const auto& [set, t] : totals) std::printf(" %10.3f", t.f1());
+            for (const auto& [set, t] : totals) std::printf(" %14.3f", t.f1());
             std::printf("\n");
         }
     }

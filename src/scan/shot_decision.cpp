@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <set>
@@ -11,26 +12,47 @@ namespace {
 // Frames on each side whose mean change a cut must stand above. Two is short enough that a
 // dissolve's frames are each other's neighbours, so its slow change never leads them.
 constexpr std::size_t kWindow = 2;
-// The lead (ratio less one) is multiplied by this to share a scale with the change in levels.
-constexpr double kLeadScale = 8.0;
-// Neighbours steadier than this (in levels) count as this steady: still pictures would
-// otherwise turn any speck of change into an unbounded ratio.
-constexpr double kSteadyFloor = 1.0;
+// A cut shows in one of two ways. In moving pictures it is a large change with a fair lead over
+// its neighbours: the shifted change in levels against the lead less one times 7.5, so at the
+// default threshold 12 levels and 2.6 times. In still ones (title cards, held animation,
+// screencasts) it may be a small change, but then with a long lead: ten times the change
+// against four times the lead less one, so at the default 1.2 levels and four times.
+constexpr double kMovingLeadScale = 7.5;
+constexpr double kStillChangeScale = 10.0, kStillLeadScale = 4.0;
+// The lead is the spatial ratio to this power times the histogram ratio to one less it: the
+// spatial change says the most, the histogram vouches for a change of content over motion.
+constexpr double kSpatialWeight = 0.7;
+// Neighbours steadier than these count as this steady: still pictures would otherwise turn any
+// speck of change into an unbounded ratio.
+constexpr double kSteadyLevels = 0.2, kSteadyShare = 0.002;
 // Frames that changed less than this (in levels) are repeats of the one before, as in film
 // transferred with doubled frames: they say nothing of how fast the picture moves, so the
 // window reaches past them, up to kReach frames away.
 constexpr double kRepeat = 0.5;
 constexpr std::size_t kReach = 3 * kWindow;
-// A frame is a flash when the frames either side of it differ from each other by less than
-// this share of what each differs from it.
+// Frames i to i + k - 1 (k at most kFlashFrames) are a flash when frame i + k, the return, is
+// like frame i - 1: they differ by less than this share of what the flash's first frame and
+// the return each changed.
+constexpr std::size_t kFlashFrames = 3;
 constexpr double kFlashShare = 0.5;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
+double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 
-bool isFlash(const std::vector<ShotSignal>& s, std::size_t i) {
-    if (i < 1 || i + 1 >= s.size()) return false;
-    const double around = levels(s[i + 1].skipChange);
-    return around < kFlashShare * std::min(levels(s[i].change), levels(s[i + 1].change));
+// For each frame, whether it is a flash or the return from one: neither starts a shot.
+std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
+    std::vector<bool> out(s.size(), false);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        for (std::size_t k = 1; k <= kFlashFrames && i + k < s.size(); ++k) {
+            const ShotSignal& back = s[i + k];
+            const std::uint16_t toBefore = k == 1 ? back.skipChange : k == 2 ? back.threeBackChange : back.fourBackChange;
+            if (levels(toBefore) < kFlashShare * std::min(levels(s[i].change), levels(back.change))) {
+                for (std::size_t j = i; j <= i + k; ++j) out[j] = true;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -39,34 +61,34 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
     const std::size_t n = signal.size();
     std::vector<double> out(n, 0.0);
     for (std::size_t i = 1; i < n; ++i) {
-        double sum = 0;
+        double shifted = 0, histogram = 0;
         int count = 0;
         std::size_t before = 0, after = 0;
+        auto take = [&](const ShotSignal& s) {
+            shifted += levels(s.shiftedChange), histogram += share(s.histogramChange);
+            ++count;
+        };
         for (std::size_t d = 1; d <= kReach; ++d) {
-            if (before < kWindow && i > d && levels(signal[i - d].change) >= kRepeat) {
-                sum += levels(signal[i - d].change);
-                ++count, ++before;
-            }
-            if (after < kWindow && i + d < n && levels(signal[i + d].change) >= kRepeat) {
-                sum += levels(signal[i + d].change);
-                ++count, ++after;
-            }
+            if (before < kWindow && i > d && levels(signal[i - d].change) >= kRepeat) take(signal[i - d]), ++before;
+            if (after < kWindow && i + d < n && levels(signal[i + d].change) >= kRepeat) take(signal[i + d]), ++after;
         }
-        const double around = std::max(count ? sum / count : 0.0, kSteadyFloor);
-        const double change = levels(signal[i].change);
-        out[i] = std::max(0.0, std::min(change, kLeadScale * (change / around - 1.0)));
+        const double change = levels(signal[i].shiftedChange);
+        const double spatialRatio = change / std::max(count ? shifted / count : 0.0, kSteadyLevels);
+        const double histogramRatio = share(signal[i].histogramChange) / std::max(count ? histogram / count : 0.0, kSteadyShare);
+        const double lead = std::pow(spatialRatio, kSpatialWeight) * std::pow(histogramRatio, 1.0 - kSpatialWeight);
+        const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
+        const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
+        out[i] = std::max({0.0, moving, still});
     }
     return out;
 }
 
 std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
     const std::vector<double> strength = shotCutStrengths(signal);
+    const std::vector<bool> flash = inFlashes(signal);
     std::vector<std::size_t> candidates;
     for (std::size_t i = 1; i < signal.size(); ++i) {
-        if (strength[i] <= settings.threshold) continue;
-        // Both the flash and the return from it stand out; neither starts a shot.
-        if (isFlash(signal, i) || isFlash(signal, i - 1)) continue;
-        candidates.push_back(i);
+        if (strength[i] > settings.threshold && !flash[i]) candidates.push_back(i);
     }
     // Strongest first, so of a cluster closer than a shot the clearest change is kept.
     std::stable_sort(candidates.begin(), candidates.end(),

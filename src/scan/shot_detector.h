@@ -26,23 +26,35 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: four bytes, from which every decision at any
-// threshold and minimum shot length is derived again without decoding.
+// What the scan keeps of each examined frame: twelve bytes, from which every decision at any
+// threshold and minimum shot length is derived again without decoding. Changes are in
+// hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
+// compared at a common mean and contrast); all are 0 for the first frame.
 struct ShotSignal {
-    // Mean change from the previous frame over the sampled cells, in hundredths of a level
-    // (luma plus half of each chroma difference, 8-bit code values). 0 for the first frame.
+    // Mean change from the previous frame over the sampled cells, cell against cell. Tells
+    // repeated frames (film transferred with doubled frames) from moving ones.
     std::uint16_t change = 0;
     // The same against the frame before the previous one: tells a flash (this frame's
     // neighbours alike) from a cut. Meaningless for the first two frames.
     std::uint16_t skipChange = 0;
+    // And against the frames three and four back: a flash of two or three frames ends in a
+    // picture like the one before it.
+    std::uint16_t threeBackChange = 0, fourBackChange = 0;
+    // The change left when the previous frame is first shifted by the amount, up to a quarter
+    // of the picture each way, that matches it best: a pan or a jolt of the camera leaves
+    // little of it, a new shot all of it. The score a cut is judged by.
+    std::uint16_t shiftedChange = 0;
+    // Share of the sampled cells whose colour moved to another part of the colour histogram, in
+    // ten-thousandths: blind to where things are, so motion hardly raises it, while a new shot
+    // in other colours does.
+    std::uint16_t histogramChange = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
 
 // Turns decoded frames, fed one at a time in presentation order, into their ShotSignal. It
 // averages a fixed grid of 64 by 36 cells (16 luma and 4 of each chroma sample per cell), so
-// the signal means the same at any picture size and costs the same at any resolution. The
-// luma of two pictures is compared after bringing them to a common mean and contrast.
+// the signal means the same at any picture size and costs the same at any resolution.
 class ShotScorer {
 public:
     static constexpr int kColumns = 64, kRows = 36, kCells = kColumns * kRows;
@@ -57,14 +69,40 @@ public:
 private:
     // Per cell: sum of 16 luma samples, sums of 4 Cb and 4 Cr samples.
     using Thumb = std::array<std::uint16_t, 3 * kCells>;
+    // Luma, Cb and Cr per cell in sixteenths of a level, luma less its mean and scaled to a
+    // common contrast.
+    using Levels = std::array<std::int32_t, 3 * kCells>;
+    // Blocks of 4 by 4 cells for the coarse search of the shift.
+    static constexpr int kBlock = 4, kBlockColumns = kColumns / kBlock, kBlockRows = kRows / kBlock;
+    static constexpr int kBlocks = kBlockColumns * kBlockRows;
+    using BlockLevels = std::array<std::int32_t, 3 * kBlocks>;
+    // Counts, in 256ths of a cell, of the counted cells' mean luma in 32 bins and of mean Cb
+    // and Cr in 16 each.
+    static constexpr int kLumaBins = 32, kChromaBins = 16;
+    using Histogram = std::array<std::int32_t, kLumaBins + 2 * kChromaBins>;
+
+    // Mean and mean absolute deviation of a picture's luma sums over the counted cells.
+    struct Shape {
+        float mean = 0, spread = 0;
+    };
+    struct Gains {
+        float a, b;
+    };
 
     void layOut(int width, int height);
     void sample(const VideoFrame& frame, Thumb& into) const;
-    std::uint16_t difference(const Thumb& a, const Thumb& b) const;
+    void shape(const Thumb& thumb, Shape& into) const;
+    static Gains gains(const Shape& a, const Shape& b);
+    // Of the pictures in two slots of thumbs_.
+    std::uint16_t difference(std::size_t a, std::size_t b) const;
+    void levelsOf(std::size_t slot, float gain, Levels& into) const;
+    std::uint16_t shiftedDifference(std::size_t a, std::size_t b);
+    void count(const Thumb& thumb, Histogram& into) const;
+    std::uint16_t histogramDifference(const Histogram& a, const Histogram& b) const;
 
     IgnoreRegion ignore_;
     int width_ = -1, height_ = -1;
-    int counted_ = 0;
+    int counted_ = 0, countedBlocks_ = 0;
     // Sample positions: each cell reads 4 luma samples on each of 4 rows and 4 of each chroma
     // on one: every row read costs its cache lines, and chroma changes least within a cell.
     std::array<int, 4 * kColumns> lumaX_{};
@@ -72,15 +110,30 @@ private:
     std::array<int, 4 * kColumns> chromaX_{};
     std::array<int, kRows> chromaY_{};
     std::vector<int> countedCells_;
-    std::array<Thumb, 3> thumbs_{};
+    // Per cell (per block): all ones when it counts in full, 0 when the ignore region takes
+    // any of it; weights_ holds the same as 1 and 0.
+    std::array<std::int32_t, kCells> cellCounted_{};
+    std::array<float, kCells> weights_{};
+    std::array<std::int32_t, kBlocks> blockCounted_{};
+    // This frame and the four before it.
+    static constexpr std::int64_t kKept = 5;
+    std::array<Thumb, kKept> thumbs_{};
+    std::array<Shape, kKept> shapes_{};
+    std::array<Histogram, kKept> histograms_{};
+    Levels levelsA_{}, levelsB_{};
+    BlockLevels blocksA_{}, blocksB_{};
     std::int64_t frames_ = 0;
 };
 
-// The value a review panel plots for each frame, with the threshold as a horizontal line:
-// the smaller of the frame's change (in levels) and its lead over the mean change of the two
-// frames on either side (ratio less one, times 8, so a change 2.5 times its neighbours' reads
-// as 12; repeated frames are passed over). A frame above the threshold is a candidate; the
-// flash and minimum-shot rules of decideShotCuts then apply.
+// The value a review panel plots for each frame, with the threshold as a horizontal line. A
+// frame's lead weighs how far its shifted change stands above the mean of the two frames on
+// either side (repeated frames passed over) against how far its histogram change does, as the
+// product of the two ratios to the powers 0.7 and 0.3, so a cut between pictures of the same
+// colours still leads on its spatial change alone. The strength is the larger of two readings:
+// for moving pictures the smaller of the shifted change in levels and 7.5 times the lead less one
+// (at the default 12: 12 levels and 2.6 times), for still ones the smaller of 10 times the
+// change and 4 times the lead less one (1.2 levels and four times). A frame above the threshold
+// is a candidate; the flash and minimum-shot rules of decideShotCuts then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "scan/shot_detector.h"
 
@@ -18,6 +20,8 @@ void spread(std::array<int, N>& at, int size) {
     }
 }
 
+std::uint16_t toHundredths(double levels) { return static_cast<std::uint16_t>(std::min(levels * 100.0 + 0.5, 65535.0)); }
+
 }  // namespace
 
 void ShotScorer::layOut(int width, int height) {
@@ -28,16 +32,31 @@ void ShotScorer::layOut(int width, int height) {
     spread(chromaX_, width);
     spread(chromaY_, height);
     countedCells_.clear();
+    cellCounted_.fill(0);
+    weights_.fill(0.0f);
     const double x0 = ignore_.x / 100.0, y0 = ignore_.y / 100.0;
     const double x1 = x0 + ignore_.w / 100.0, y1 = y0 + ignore_.h / 100.0;
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             const double cx = (c + 0.5) / kColumns, cy = (r + 0.5) / kRows;
             const bool ignored = !ignore_.empty() && cx >= x0 && cx < x1 && cy >= y0 && cy < y1;
-            if (!ignored) countedCells_.push_back(r * kColumns + c);
+            if (ignored) continue;
+            const auto cell = static_cast<std::size_t>(r * kColumns + c);
+            countedCells_.push_back(r * kColumns + c), cellCounted_[cell] = -1, weights_[cell] = 1.0f;
         }
     }
     counted_ = static_cast<int>(countedCells_.size());
+    countedBlocks_ = 0;
+    for (int br = 0; br < kBlockRows; ++br) {
+        for (int bc = 0; bc < kBlockColumns; ++bc) {
+            bool whole = true;
+            for (int r = br * kBlock; r < (br + 1) * kBlock; ++r) {
+                for (int c = bc * kBlock; c < (bc + 1) * kBlock; ++c) whole = whole && cellCounted_[static_cast<std::size_t>(r * kColumns + c)] != 0;
+            }
+            blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)] = whole ? -1 : 0;
+            countedBlocks_ += whole;
+        }
+    }
 }
 
 void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
@@ -109,41 +128,221 @@ void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
     }
 }
 
-// Luma sums hold 16 samples and chroma sums 4, so chroma counts four times over, halved for
-// its weight: the total is in sixteenths of a level per cell. The luma of both pictures is
-// first brought to a common mean and contrast (when both have some), so film flicker, exposure
-// steps and the frames of a fade count for little: the score measures how the picture changed,
-// not how bright it got.
-std::uint16_t ShotScorer::difference(const Thumb& a, const Thumb& b) const {
-    if (counted_ == 0) return 0;
-    double meanA = 0, meanB = 0;
-    for (const int cell : countedCells_) meanA += a[cell], meanB += b[cell];
-    meanA /= counted_, meanB /= counted_;
-    double spreadA = 0, spreadB = 0;
-    for (const int cell : countedCells_) spreadA += std::abs(a[cell] - meanA), spreadB += std::abs(b[cell] - meanB);
-    spreadA /= counted_, spreadB /= counted_;
+// Luma is compared at a common mean and contrast (when both pictures have some), so film
+// flicker, exposure steps and the frames of a fade count for little: the score measures how the
+// picture changed, not how bright it got.
+void ShotScorer::shape(const Thumb& thumb, Shape& into) const {
+    double mean = 0, spread = 0;
+    for (const int cell : countedCells_) mean += thumb[cell];
+    mean /= counted_;
+    for (const int cell : countedCells_) spread += std::abs(thumb[cell] - mean);
+    into = {static_cast<float>(mean), static_cast<float>(spread / counted_)};
+}
+
+ShotScorer::Gains ShotScorer::gains(const Shape& a, const Shape& b) {
     // Below a few levels of spread a picture is flat, and scaling it would only scale noise.
-    constexpr double kFlat = 4.0 * 16;
-    const bool scale = spreadA >= kFlat && spreadB >= kFlat;
-    const double common = (spreadA + spreadB) / 2;
-    const double gainA = scale ? common / spreadA : 1.0, gainB = scale ? common / spreadB : 1.0;
-    double total = 0;
-    for (const int cell : countedCells_) {
-        total += std::abs((a[cell] - meanA) * gainA - (b[cell] - meanB) * gainB);
-        total += 2.0 * (std::abs(a[kCells + cell] - b[kCells + cell]) + std::abs(a[2 * kCells + cell] - b[2 * kCells + cell]));
+    constexpr float kFlat = 4.0f * 16;
+    if (a.spread < kFlat || b.spread < kFlat) return {1.0f, 1.0f};
+    const float common = (a.spread + b.spread) / 2;
+    return {common / a.spread, common / b.spread};
+}
+
+// Luma sums hold 16 samples and chroma sums 4, so chroma counts four times over, halved for its
+// weight: the total is in sixteenths of a level per cell.
+std::uint16_t ShotScorer::difference(std::size_t a, std::size_t b) const {
+    if (counted_ == 0) return 0;
+    const Thumb &ta = thumbs_[a], &tb = thumbs_[b];
+    const Gains g = gains(shapes_[a], shapes_[b]);
+    // One offset and two gains, so each cell costs a multiply-add and the sums stay in lanes
+    // that vectorise; cells left out weigh nothing.
+    const float offset = shapes_[b].mean * g.b - shapes_[a].mean * g.a;
+    constexpr int kLanes = 8;
+    static_assert(kCells % kLanes == 0);
+    std::array<float, kLanes> lanes{};
+    for (int cell = 0; cell < kCells; cell += kLanes) {
+        for (int k = 0; k < kLanes; ++k) {
+            const int i = cell + k;
+            const float luma = std::abs(ta[i] * g.a - tb[i] * g.b + offset);
+            const auto chroma = static_cast<float>(std::abs(ta[kCells + i] - tb[kCells + i]) + std::abs(ta[2 * kCells + i] - tb[2 * kCells + i]));
+            lanes[k] += weights_[i] * (luma + 2 * chroma);
+        }
     }
-    const double hundredths = total * 100.0 / (16.0 * counted_);
-    return static_cast<std::uint16_t>(std::min(hundredths + 0.5, 65535.0));
+    double total = 0;
+    for (const float lane : lanes) total += lane;
+    return toHundredths(total / (16.0 * counted_));
+}
+
+namespace {
+
+// Mean change in levels between picture `a` and picture `b` moved by (dx, dy) cells (values in
+// sixteenths of a level), over the cells counted in both (`mask` is all ones for a counted
+// cell, 0 for one left out); nothing when they overlap in less than half of what is counted.
+// Integer sums keep the rows branch-free and let them vectorise.
+template <int Columns, int Rows, std::size_t N, std::size_t M>
+std::optional<double> shiftedMean(const std::array<std::int32_t, N>& a, const std::array<std::int32_t, N>& b,
+                                  const std::array<std::int32_t, M>& mask, int total, int dx, int dy) {
+    constexpr int plane = Columns * Rows;
+    const int c0 = std::max(0, -dx), c1 = std::min(Columns, Columns - dx);
+    std::int64_t luma = 0, chroma = 0, n = 0;
+    for (int r = std::max(0, -dy); r < std::min(Rows, Rows - dy); ++r) {
+        const int i0 = r * Columns, j0 = (r + dy) * Columns + dx;
+        std::int32_t rowLuma = 0, rowChroma = 0, rowCount = 0;
+        for (int c = c0; c < c1; ++c) {
+            const int i = i0 + c, j = j0 + c;
+            const std::int32_t both = mask[i] & mask[j];
+            rowLuma += std::abs(a[i] - b[j]) & both;
+            rowChroma += (std::abs(a[plane + i] - b[plane + j]) + std::abs(a[2 * plane + i] - b[2 * plane + j])) & both;
+            rowCount += both & 1;
+        }
+        luma += rowLuma, chroma += rowChroma, n += rowCount;
+    }
+    if (2 * n < total || n == 0) return std::nullopt;
+    return (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (16.0 * static_cast<double>(n));
+}
+
+// The same for the shift found, with the luma compared at a common mean over the overlap
+// alone: what moves into the picture at one edge shifts the mean of the whole.
+double centredMean(const std::array<std::int32_t, 3 * ShotScorer::kCells>& a, const std::array<std::int32_t, 3 * ShotScorer::kCells>& b,
+                   const std::array<std::int32_t, ShotScorer::kCells>& mask, int dx, int dy) {
+    constexpr int columns = ShotScorer::kColumns, rows = ShotScorer::kRows, plane = ShotScorer::kCells;
+    const int c0 = std::max(0, -dx), c1 = std::min(columns, columns - dx);
+    const int r0 = std::max(0, -dy), r1 = std::min(rows, rows - dy);
+    std::int64_t offset = 0, n = 0;
+    for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+            const int i = r * columns + c, j = (r + dy) * columns + c + dx;
+            const std::int32_t both = mask[i] & mask[j];
+            offset += (a[i] - b[j]) & both;
+            n += both & 1;
+        }
+    }
+    if (n == 0) return 0.0;
+    const auto mean = static_cast<std::int32_t>(offset / n);
+    std::int64_t luma = 0, chroma = 0;
+    for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+            const int i = r * columns + c, j = (r + dy) * columns + c + dx;
+            const std::int32_t both = mask[i] & mask[j];
+            luma += std::abs(a[i] - b[j] - mean) & both;
+            chroma += (std::abs(a[plane + i] - b[plane + j]) + std::abs(a[2 * plane + i] - b[2 * plane + j])) & both;
+        }
+    }
+    return (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (16.0 * static_cast<double>(n));
+}
+
+}  // namespace
+
+void ShotScorer::levelsOf(std::size_t slot, float gain, Levels& into) const {
+    const Thumb& t = thumbs_[slot];
+    const float mean = shapes_[slot].mean;
+    for (int cell = 0; cell < kCells; ++cell) {
+        into[cell] = static_cast<std::int32_t>(std::lrint((t[cell] - mean) * gain));
+        into[kCells + cell] = 4 * t[kCells + cell];
+        into[2 * kCells + cell] = 4 * t[2 * kCells + cell];
+    }
+}
+
+// The shift is sought first among blocks of cells, up to three blocks (a quarter of the picture
+// across) each way, then to the cell within two cells of the best block shift.
+std::uint16_t ShotScorer::shiftedDifference(std::size_t a, std::size_t b) {
+    if (counted_ == 0) return 0;
+    const Gains g = gains(shapes_[a], shapes_[b]);
+    levelsOf(a, g.a, levelsA_);
+    levelsOf(b, g.b, levelsB_);
+    for (int k = 0; k < 3; ++k) {
+        for (int br = 0; br < kBlockRows; ++br) {
+            for (int bc = 0; bc < kBlockColumns; ++bc) {
+                std::int32_t sa = 0, sb = 0;
+                for (int r = br * kBlock; r < (br + 1) * kBlock; ++r) {
+                    for (int c = bc * kBlock; c < (bc + 1) * kBlock; ++c) {
+                        sa += levelsA_[k * kCells + r * kColumns + c], sb += levelsB_[k * kCells + r * kColumns + c];
+                    }
+                }
+                blocksA_[k * kBlocks + br * kBlockColumns + bc] = sa / (kBlock * kBlock);
+                blocksB_[k * kBlocks + br * kBlockColumns + bc] = sb / (kBlock * kBlock);
+            }
+        }
+    }
+    constexpr int kCoarseReach = 3;
+    constexpr double kNone = 1e300;
+    double best = kNone;
+    int bestX = 0, bestY = 0;
+    for (int dy = -kCoarseReach; dy <= kCoarseReach; ++dy) {
+        for (int dx = -kCoarseReach; dx <= kCoarseReach; ++dx) {
+            const auto d = shiftedMean<kBlockColumns, kBlockRows>(blocksA_, blocksB_, blockCounted_, countedBlocks_, dx, dy);
+            if (d && *d < best) best = *d, bestX = dx * kBlock, bestY = dy * kBlock;
+        }
+    }
+    // With no block counted whole (a small picture left by the ignore region), bestX and bestY
+    // stay at no shift. The cell is found in two steps: every other cell within two of the
+    // block's shift, then the cells next to the best of those.
+    best = kNone;
+    for (const int step : {2, 1}) {
+        const int fromX = bestX, fromY = bestY;
+        for (int dy = fromY - step; dy <= fromY + step; dy += step) {
+            for (int dx = fromX - step; dx <= fromX + step; dx += step) {
+                if (step == 1 && dx == fromX && dy == fromY) continue;
+                const auto d = shiftedMean<kColumns, kRows>(levelsA_, levelsB_, cellCounted_, counted_, dx, dy);
+                if (d && *d < best) best = *d, bestX = dx, bestY = dy;
+            }
+        }
+    }
+    if (best == kNone) return 0;
+    return toHundredths(std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY)));
+}
+
+// Each cell's mean is shared between the two bins whose centres lie either side of it, in
+// 256ths, so a picture that brightens a little moves a little of the histogram, not a whole bin.
+void ShotScorer::count(const Thumb& thumb, Histogram& into) const {
+    std::fill(into.begin(), into.end(), 0);
+    // `binsShift` and `shift` are log2 of the bins and of the samples a sum holds.
+    static_assert(kLumaBins == 1 << 5 && kChromaBins == 1 << 4);
+    auto add = [&](int offset, int binsShift, int sum, int shift) {
+        const int bins = 1 << binsShift;
+        // The value in 256ths of a bin, times the samples, less half a bin so bin centres fall
+        // on whole numbers.
+        const int x = (sum << binsShift) - (128 << shift);
+        const int whole = 8 + shift;
+        const int low = x < 0 ? -1 : x >> whole;
+        const int upper = x < 0 ? 256 : (x - (low << whole)) >> shift;
+        into[static_cast<std::size_t>(offset + std::max(low, 0))] += 256 - upper;
+        into[static_cast<std::size_t>(offset + std::min(low + 1, bins - 1))] += upper;
+    };
+    for (const int cell : countedCells_) {
+        add(0, 5, thumb[cell], 4);
+        add(kLumaBins, 4, thumb[kCells + cell], 2);
+        add(kLumaBins + kChromaBins, 4, thumb[2 * kCells + cell], 2);
+    }
+}
+
+// Half the summed count differences is the share of cells that changed bins, per component;
+// luma counts as much as both chroma components together.
+std::uint16_t ShotScorer::histogramDifference(const Histogram& a, const Histogram& b) const {
+    if (counted_ == 0) return 0;
+    std::int64_t luma = 0, chroma = 0;
+    for (int i = 0; i < kLumaBins; ++i) luma += std::abs(a[i] - b[i]);
+    for (int i = kLumaBins; i < kLumaBins + 2 * kChromaBins; ++i) chroma += std::abs(a[i] - b[i]);
+    const double share = (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (4.0 * 256.0 * counted_);
+    return static_cast<std::uint16_t>(std::min(share * 10000.0 + 0.5, 10000.0));
 }
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
     if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
-    // thumbs_[frames_ % 3] is this frame's; the other two hold the previous two.
-    Thumb& current = thumbs_[static_cast<std::size_t>(frames_ % 3)];
-    sample(frame, current);
+    // Slot frames_ % kKept is this frame's; the others hold the frames before it.
+    auto slot = [&](std::int64_t back) { return static_cast<std::size_t>((frames_ - back) % kKept); };
+    const std::size_t now = slot(0), previous = slot(1);
+    sample(frame, thumbs_[now]);
+    shape(thumbs_[now], shapes_[now]);
+    count(thumbs_[now], histograms_[now]);
     ShotSignal out;
-    if (frames_ >= 1) out.change = difference(current, thumbs_[static_cast<std::size_t>((frames_ + 2) % 3)]);
-    if (frames_ >= 2) out.skipChange = difference(current, thumbs_[static_cast<std::size_t>((frames_ + 1) % 3)]);
+    if (frames_ >= 1) {
+        out.change = difference(now, previous);
+        out.shiftedChange = shiftedDifference(now, previous);
+        out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
+    }
+    if (frames_ >= 2) out.skipChange = difference(now, slot(2));
+    if (frames_ >= 3) out.threeBackChange = difference(now, slot(3));
+    if (frames_ >= 4) out.fourBackChange = difference(now, slot(4));
     ++frames_;
     return out;
 }

@@ -75,6 +75,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}},
         {"shot_flash.mp4",
          encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='eq(n,30)',noise=alls=6:allf=t[v]"), {}},
+        {"shot_flash3.mp4",
+         encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='between(n,30,32)',noise=alls=6:allf=t[v]"), {}},
         // Two stretches of one source, and a picture followed by its mirror image: the compare
         // rule sees neither, the averages being alike.
         {"shot_jump.mp4",
@@ -85,6 +87,11 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 40, 40, "[m]") +
                 "[m]hflip[b];[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {40}},
+        // The camera jolts: the whole picture moves by an eighth of its width at frame 30.
+        {"shot_jolt.mp4",
+         encode("testsrc2=s=400x180:r=25,format=yuv420p,crop=320:180:x='if(lt(n\\,30)\\,0\\,40)':y=0,trim=end_frame=60,"
+                "noise=alls=6:allf=t[v]"),
+         {}},
         {"shot_timecode.mp4", timecoded(), {25, 50}},
         {"shot_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
         // Far below the default, the caption's change shows, unless its strip is left out.
@@ -145,52 +152,97 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
     EXPECT_EQ(decideShotCuts(kept, ShotSettings{}), (Cuts{30, 55, 85, 105}));
 }
 
-// The rules of the decision on signals written out by hand (change and skip change in
-// hundredths of a level).
+// The rules of the decision on signals written out by hand: changes in hundredths of a level,
+// histogram changes in ten-thousandths. The changes to three and four frames back are the skip
+// change, the shifted change the plain one, unless given.
+ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1) {
+    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram};
+}
+
 TEST(ShotDecision, Rules) {
-    auto steady = [](std::size_t n) { return std::vector<ShotSignal>(n, ShotSignal{200, 300}); };
+    auto steady = [](std::size_t n, ShotSignal s = at(200, 300, 100)) { return std::vector<ShotSignal>(n, s); };
     struct Case {
         const char* what;
         std::vector<ShotSignal> signal;
         ShotSettings settings;
         Cuts cuts;
     };
+    auto threshold = [](int t, int minShot = 6) { return ShotSettings{.threshold = t, .minShotFrames = minShot, .ignore = {}}; };
     std::vector<Case> cases;
     {
         auto s = steady(20);
         s[0] = {};
-        s[10] = {5000, 5000};
-        s[11] = {200, 5000};
+        s[10] = at(5000, 5000, 5000);
+        s[11] = at(200, 5000, 100);
         cases.push_back({"a clear cut", s, {}, {10}});
-        cases.push_back({"a threshold above its strength", s, {.threshold = 60, .minShotFrames = 6, .ignore = {}}, {}});
+        // A frame counts when its strength is above the threshold, not at it.
+        const int strength = static_cast<int>(shotCutStrengths(s)[10]);
+        cases.push_back({"a threshold just under its strength", s, threshold(strength), {10}});
+        cases.push_back({"a threshold over it", s, threshold(strength + 1), {}});
     }
     {
         auto s = steady(20);
-        s[0] = {9000, 9000};
-        s[1] = {9000, 9000};
+        s[0] = at(9000, 9000, 5000);
+        s[1] = at(9000, 9000, 5000);
         cases.push_back({"the first frame never, the second may", s, {}, {1}});
     }
     {
         auto s = steady(20);
-        s[10] = {5000, 5000};
-        s[11] = {5000, 300};  // frames 9 and 11 alike: frame 10 was a flash
+        s[10] = at(5000, 5000, 5000);
+        s[11] = at(5000, 300, 5000);  // frames 9 and 11 alike: frame 10 was a flash
         cases.push_back({"a flash", s, {}, {}});
-        s[11] = {5000, 5000};
+        s[11] = at(5000, 5000, 5000);
         cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
-        cases.push_back({"or both, with no minimum length", s, {.threshold = 12, .minShotFrames = 1, .ignore = {}}, {10, 11}});
+        cases.push_back({"or both, with no minimum length", s, threshold(12, 1), {10, 11}});
+    }
+    {
+        // Frames 10 to 12 flash; frame 13 is like frame 9 again.
+        auto s = steady(24);
+        s[10] = at(5000, 5000, 5000);
+        s[11] = at(300, 5000, 300);
+        s[12] = at(300, 600, 300);
+        s[13] = at(5000, 5000, 5000);
+        s[13].fourBackChange = 300;
+        cases.push_back({"a flash of three frames", s, {}, {}});
+        cases.push_back({"even with no minimum length", s, threshold(12, 1), {}});
+        // Four frames are too long for a flash: a cut, and a cut back.
+        s[13] = at(300, 600, 300);
+        s[14] = at(5000, 5000, 5000);
+        cases.push_back({"four frames are shots", s, threshold(12, 1), {10, 14}});
     }
     {
         auto s = steady(30);
-        s[10] = {3000, 3000};
-        s[13] = {6000, 6000};
-        s[19] = {4000, 4000};
+        s[10] = at(3000, 3000, 3000);
+        s[13] = at(6000, 6000, 3000);
+        s[19] = at(4000, 4000, 3000);
         cases.push_back({"the stronger of cuts closer than a shot", s, {}, {13, 19}});
-        cases.push_back({"a shorter minimum keeps them", s, {.threshold = 12, .minShotFrames = 3, .ignore = {}}, {10, 13, 19}});
+        cases.push_back({"a shorter minimum keeps them", s, threshold(12, 3), {10, 13, 19}});
     }
     {
         std::vector<ShotSignal> s(40);
-        for (std::size_t i = 10; i < 25; ++i) s[i] = {1500, 3000};  // a dissolve: steady change
+        for (std::size_t i = 10; i < 25; ++i) s[i] = at(1500, 3000, 2000);  // a dissolve: steady change
         cases.push_back({"a slow transition", s, {}, {}});
+    }
+    {
+        // Moving pictures: 8 levels a frame.
+        auto s = steady(20, at(800, 1200, 300));
+        s[10] = at(3000, 3000, 3000);
+        cases.push_back({"a cut among moving pictures", s, {}, {10}});
+        s[10] = at(3000, 3000, 300);
+        cases.push_back({"as much change in the same colours leads too little", s, {}, {}});
+        s[10] = at(4000, 4000, 300);
+        cases.push_back({"a cut to a picture of the same colours, on its spatial change", s, {}, {10}});
+        s[10] = at(4000, 4000, 300, 800);
+        cases.push_back({"a jolt of the camera: nothing left once shifted", s, {}, {}});
+    }
+    {
+        // A still picture, then a card of text replacing another: 1.5 levels.
+        auto s = steady(20, at(5, 8, 5));
+        s[10] = at(150, 150, 100);
+        cases.push_back({"a small change in a still picture", s, {}, {10}});
+        auto moving = steady(20, at(100, 150, 50));
+        moving[10] = at(150, 150, 100);
+        cases.push_back({"the same change among pictures changing by a level", moving, {}, {}});
     }
     cases.push_back({"no frames", {}, {}, {}});
     cases.push_back({"one frame", {ShotSignal{}}, {}, {}});
