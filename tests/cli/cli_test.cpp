@@ -327,6 +327,17 @@ TEST(CommandLine, AnInterruptBeforeTheRunIsAcceptedExitsWith130) {
     }
     EXPECT_TRUE(blocked);
     ::kill(cli.pid, SIGINT);
+    // It ends while the pipe is still full: nothing is read until it has gone. (Reading at once
+    // would race the interrupt's thread against the unblocked run.)
+    bool gone = false;
+    for (int i = 0; i < 2000 && !gone; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(cli.pid) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        gone = state == "Z";
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(gone);
     std::string text;
     EXPECT_EQ(cli.finish(text), 130);
     EXPECT_EQ(text.find("session -> video:"), std::string::npos) << "the run was accepted";
