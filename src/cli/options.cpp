@@ -60,6 +60,8 @@ std::string usageText() {
            "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
            "  --marker-names x|numbered\n"
            "                      what each marker says (default x)\n"
+           "  --signal FILE.csv   also write the scan's per-frame signal there, to plot it and\n"
+           "                      pick a sensitivity; {stem} as in --name\n"
            "  --jobs N            videos run at once (default 1, at most " + std::to_string(kMostJobs) + ")\n"
            "  --json              one JSON object per video at the end on standard output;\n"
            "                      the console's messages go to standard error\n"
@@ -118,7 +120,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         }
         static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
                                       "--start", "--end", "--mode", "--sensitivity", "--ignore", "--also",
-                                      "--marker-names", "--jobs"};
+                                      "--marker-names", "--jobs", "--signal"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || key == k;
         if (!isKnown) return fail("unknown option " + key);
@@ -131,6 +133,9 @@ Parsed parseArguments(const std::vector<std::string>& args) {
             haveFolder = true;
         } else if (key == "--name") {
             p.options.nameTemplate = value;
+        } else if (key == "--signal") {
+            if (value.empty()) return fail("--signal needs a file name");
+            p.options.signalTemplate = value;
         } else if (key == "--jobs") {
             const bool digits = !value.empty() && value.size() <= 3 &&
                                 value.find_first_not_of("0123456789") == std::string::npos;
@@ -178,6 +183,10 @@ Parsed parseArguments(const std::vector<std::string>& args) {
     }
     if (positional.empty()) return fail("no video given");
     if (!haveFolder) return fail("--folder is missing");
+    if (positional.size() > 1 && !p.options.signalTemplate.empty() &&
+        p.options.signalTemplate.find("{stem}") == std::string::npos) {
+        return fail("--signal needs {stem} in its name when several videos are given");
+    }
     p.options.videos = std::move(positional);
     return p;
 }

@@ -25,6 +25,7 @@ struct Options {
     ExportChoice also;                       // files written beside the marker file
     MarkerNames markerNames = MarkerNames::Plain;
     bool videoStartFromFile = false;         // --video-start file: the timecode the video carries
+    std::string signalTemplate;              // where the per-frame signal goes, "{stem}" as in the name; empty: nowhere
     unsigned jobs = 1;      // videos run at once
     bool json = false;      // a JSON object per video at the end; the console goes to standard error
     bool verbose = false;   // diagnostic lines on standard error

@@ -105,6 +105,7 @@ std::string jsonLine(const VideoRun& run) {
     out["message"] = run.written() ? std::string() : lastLineSays ? refusal(run) : reason(run);
     out["files"] = nlohmann::json::array();
     if (run.file) out["files"].push_back(run.file->string());
+    if (run.signalFile) out["files"].push_back(run.signalFile->string());
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {
         StatusText unused;

@@ -6,6 +6,7 @@
 #include "controller/destination.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
+#include "controller/signal_report.h"
 
 namespace kestrin::cli {
 namespace {
@@ -90,6 +91,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         run.scan = controller.lastScan();
         run.file = controller.writtenFile();
         if (view.outcome()) run.outcome = *view.outcome();
+        if (run.signalFailed) run.outcome = ScanOutcome::WriteFailed;
         return run;
     };
 
@@ -142,12 +144,30 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         controller.status().append(msg::kNameTaken);
         return finish(VideoRun::End::Refused);
     }
+    // A signal file is never written over; a name taken refuses the run before it scans.
+    std::optional<std::filesystem::path> signalFile;
+    if (!o.signalTemplate.empty()) {
+        signalFile = absolute(markerNameFor(o.signalTemplate, video));
+        std::error_code ec;
+        if (std::filesystem::symlink_status(*signalFile, ec).type() != std::filesystem::file_type::not_found) {
+            refuseTakenSignalFile(*signalFile, controller.status());
+            return finish(VideoRun::End::Refused);
+        }
+    }
     // From here an interrupt is an Abort: one that comes while the request is being judged is
     // carried out by the loop as soon as the scan runs.
     if (!board.request(entry)) return finish(VideoRun::End::NotRun);
     controller.runPressed();
     if (!controller.isRunning()) return finish(VideoRun::End::Refused);
     queue.runUntil([&] { return view.outcome().has_value(); });
+    const bool scanned = view.outcome() == ScanOutcome::Written || view.outcome() == ScanOutcome::WrittenShort;
+    if (signalFile && scanned && controller.lastScan()) {
+        if (writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status())) {
+            run.signalFile = signalFile;
+        } else {
+            run.signalFailed = true;
+        }
+    }
     return finish(VideoRun::End::Finished);
 }
 

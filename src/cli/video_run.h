@@ -37,6 +37,8 @@ struct VideoRun {
     Job job;
     std::optional<ScanResult> scan;
     std::optional<std::filesystem::path> file;  // the marker file written
+    std::optional<std::filesystem::path> signalFile;  // the signal file written
+    bool signalFailed = false;  // asked for, but not written: the run counts as a failed write, as an export's does
 
     bool written() const { return end == End::Finished && outcome == ScanOutcome::Written; }
 };

@@ -63,6 +63,7 @@ inline constexpr const char* kSeekKeyFramesSuccess = "Success! .mid file written
 inline constexpr const char* kMidiFileError = "Midi File error:\n";
 inline constexpr const char* kExportWritten = "%s file written: %s\n";
 inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
+inline constexpr const char* kSignalFormatName = "Signal";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 inline constexpr const char* kScanEndedEarly =

@@ -44,6 +44,9 @@ public:
     // Key-frame scan: the key frames passed (frames after the scan start) and the cadence.
     const std::vector<std::int64_t>& keyFrames() const { return result_.signal.keyFrames; }
     std::int64_t keyFrameInterval() const { return result_.signal.keyFrameInterval; }
+    // What the scan kept of every frame, and the video's clock it counts by.
+    const ScanSignal& signal() const { return result_.signal; }
+    const VideoTiming& timing() const { return timing_; }
 
     // The detector's cuts again at another threshold; cuts made by hand stay, and so does what
     // was unticked or removed at a frame that is still a cut.
