@@ -327,16 +327,24 @@ TEST(CommandLine, AnInterruptBeforeTheRunIsAcceptedExitsWith130) {
     }
     EXPECT_TRUE(blocked);
     ::kill(cli.pid, SIGINT);
-    // It ends while the pipe is still full: nothing is read until it has gone. (Reading at once
-    // would race the interrupt's thread against the unblocked run.)
-    bool gone = false;
-    for (int i = 0; i < 2000 && !gone; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(cli.pid) + "/stat");
+    // The interrupt is taken while the pipe is still full: nothing is read until the program has
+    // gone or its interrupt thread has left its wait (a sanitizer's exit may want the pipe read),
+    // since reading at once would race that thread against the unblocked run.
+    auto taken = [&] {
+        const std::filesystem::path proc = "/proc/" + std::to_string(cli.pid);
         std::string pid, name, state;
-        stat >> pid >> name >> state;
-        gone = state == "Z";
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        std::ifstream(proc / "stat") >> pid >> name >> state;
+        if (state == "Z") return true;
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator(proc / "task", ec)) {
+            std::string where;
+            std::ifstream(task.path() / "wchan") >> where;
+            if (where.find("sigtimedwait") != std::string::npos) return false;
+        }
+        return true;
+    };
+    bool gone = false;
+    for (int i = 0; i < 2000 && !(gone = taken()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(gone);
     std::string text;
     EXPECT_EQ(cli.finish(text), 130);
