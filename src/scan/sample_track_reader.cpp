@@ -33,20 +33,20 @@ SampleTrackRead fromIsoTables(const isobmff::VideoTrackTables& tables) {
 
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
     const auto iso = isobmff::readFirstVideoTrack(file);
-    if (iso.tables && iso.tables->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        return fromIsoTables(*iso.tables);
+    if (iso && iso->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+        return fromIsoTables(*iso);
     }
-    if (!iso.tables) {
-        switch (iso.failure) {
-            case isobmff::Failure::NoVideoTrack:
+    if (!iso) {
+        switch (iso.error().kind) {
+            case ErrorKind::NotAVideo:
                 return Error{ErrorKind::NotAVideo, "The file has no video track."};
-            case isobmff::Failure::Unreadable:
-                return Error{ErrorKind::NotReadable, iso.detail.empty() ? "The file cannot be read." : iso.detail};
-            case isobmff::Failure::Malformed:
-                logLine("sample tables unreadable (" + iso.detail + "), demuxing instead");
+            case ErrorKind::NotReadable:
+                return Error{ErrorKind::NotReadable,
+                             iso.error().detail.empty() ? "The file cannot be read." : iso.error().detail};
+            case ErrorKind::Malformed:
+                logLine("sample tables unreadable (" + iso.error().detail + "), demuxing instead");
                 break;
-            case isobmff::Failure::NotIsoBmff:
-            case isobmff::Failure::Fragmented:
+            default:  // another container, or fragments: the demuxer's
                 break;
         }
     }
