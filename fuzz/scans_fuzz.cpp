@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The probe of choosing the video.
     auto probe = kestrin::probeVideo(video);
-    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) return 0;
+    if (!probe) return 0;
     const kestrin::ChosenVideo chosen{video, *probe, kestrin::videoTimingOf(*probe)};
 
     // Timecodes as a person types them: distances within a day, a short scan.

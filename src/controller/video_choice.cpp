@@ -1,4 +1,5 @@
 // Choosing the video, which probes it, and choosing the destination folder.
+#include <algorithm>
 #include <cstdio>
 
 #include "controller/file_url.h"
@@ -29,14 +30,22 @@ std::optional<std::size_t> rowForNominalRate(float r) {
 
 }  // namespace
 
-// The length counts the frames before the last one: the last sample's decode time in frame
-// durations.
+// The length counts the frames before the last one: the frames of a regular video on its grid,
+// for variable-rate video the last frame's start in units of its own duration.
 VideoTiming videoTimingOf(const VideoProbe& probe) {
     VideoTiming timing;
-    timing.timeScale = probe.frameDuration.timescale;
-    timing.codecFrameFactor = probe.frameDuration.value;
-    timing.totalVideoLengthInFrames =
-        timing.codecFrameFactor > 0 ? probe.lastDecodeTime.value / timing.codecFrameFactor : 0;
+    timing.timeScale = probe.grid.timeScale;
+    timing.codecFrameFactor = probe.grid.frameDuration;
+    timing.totalVideoLengthInFrames = std::max<std::int64_t>(0, probe.frameCount - 1);
+    if (probe.grid.variableRate && probe.samples && !probe.samples->empty()) {
+        const std::int64_t lastStart = probe.samples->inPresentationOrder(probe.samples->size() - 1).presentationTime;
+        const std::int64_t shown = probe.endTime - lastStart;
+        if (shown > 0) timing.totalVideoLengthInFrames = lastStart / shown;
+    }
+    timing.rate = probe.grid.rate;
+    timing.snapped = probe.grid.snapped;
+    timing.variableRate = probe.grid.variableRate;
+    timing.endTime = probe.endTime;
     return timing;
 }
 
@@ -56,7 +65,7 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     showStatus();
 
     auto probe = probeVideo(file);
-    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) {
+    if (!probe) {
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
         video_.reset();
         append(msg::kNoVideoTrack);
@@ -68,12 +77,11 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     chosen.timing = videoTimingOf(chosen.probe);
     video_ = std::move(chosen);
     const VideoTiming& timing = video_->timing;
-    if (const auto row = rowForNominalRate(video_->probe.nominalFrameRate)) {
+    if (const auto row = rowForNominalRate(static_cast<float>(timing.rate.value()))) {
         rate_.setFrameRateContext(static_cast<std::int64_t>(*row));
         view_.showRate(*row);
     }
-    append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale,
-                  static_cast<double>(video_->probe.nominalFrameRate)));
+    append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale, timing.rate.value()));
     showStatus();
 
     const DisplayForm length = Timecode::tcToString(distanceToTC(timing.totalVideoLengthInFrames));

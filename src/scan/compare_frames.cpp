@@ -12,12 +12,29 @@ namespace {
 // Enough room for the whole stretch up front, within reason: a damaged file may claim a day.
 constexpr std::int64_t kReserveFrames = 1 << 20;
 
+// Where frame k starts: on the grid of a regular video, at the probe's own time for each frame of
+// a variable-rate one, and past the last frame for any k beyond it.
+std::int64_t frameStart(const ScanJob& job, std::int64_t k) {
+    const SampleTrack* track = job.samples.get();
+    if (job.video.variableRate && track && !track->empty()) {
+        const auto frames = static_cast<std::int64_t>(track->size());
+        if (k < frames) return track->inPresentationOrder(static_cast<std::size_t>(k)).presentationTime;
+        return saturatingAdd(track->inPresentationOrder(track->size() - 1).presentationTime, 1);
+    }
+    return saturatingMul(job.video.codecFrameFactor, k);
+}
+
+Result<std::unique_ptr<FrameReader>> openAtScanStart(const ScanJob& job) {
+    const MediaTime start{frameStart(job, job.distanceFromVideoToStart), job.video.timeScale};
+    if (const auto grid = gridOf(job.video)) return FrameReader::open(job.videoFile, start, *grid);
+    return FrameReader::open(job.videoFile, start);
+}
+
 }  // namespace
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
-    const MediaTime start{saturatingMul(job.video.codecFrameFactor, job.distanceFromVideoToStart), job.video.timeScale};
-    auto reader = FrameReader::open(job.videoFile, start);
+    auto reader = openAtScanStart(job);
     if (!reader) {
         result.end = ScanEnd::Failed;
         result.failure = reader.error();

@@ -32,6 +32,8 @@ struct FrameGrid {
     bool snapped = false;            // time stamps are rounded onto the grid
     bool variableRate = false;
     FrameRateFraction rate;          // exact, in lowest terms; variable rate: the average
+
+    bool operator==(const FrameGrid&) const = default;
 };
 
 // Measures the grid of frames presented at `times` (container units of 1/timeScale second,

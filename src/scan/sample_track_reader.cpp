@@ -10,31 +10,54 @@
 namespace kestrin {
 namespace {
 
-SampleTrackRead fromIsoTables(const isobmff::VideoTrackTables& tables) {
-    std::vector<SampleTiming> samples;
-    samples.reserve(tables.samples.size());
+ContainerSamples fromIsoTables(const isobmff::VideoTrackTables& tables) {
+    ContainerSamples out;
+    out.timeScale = static_cast<std::int32_t>(tables.timeScale);
+    out.decodeOrder.reserve(tables.samples.size());
     std::int64_t origin = std::numeric_limits<std::int64_t>::max();
-    std::int64_t total = 0;
     for (const auto& s : tables.samples) {
         const std::int64_t pts = s.compositionTime - tables.editMediaTime;
         origin = std::min(origin, pts);
-        samples.push_back({pts, s.decodeTime, s.duration, s.sync});
-        total += s.duration;
+        out.decodeOrder.push_back({pts, s.duration, s.sync});
     }
-    for (auto& s : samples) s.presentationTime -= origin;
-    float rate = 0.0f;
-    if (total > 0) {
-        rate = static_cast<float>(static_cast<double>(samples.size()) * tables.timeScale / static_cast<double>(total));
-    }
-    return {SampleTrack(static_cast<std::int32_t>(tables.timeScale), std::move(samples)), rate};
+    for (auto& s : out.decodeOrder) s.presentationTime -= origin;
+    return out;
 }
 
 }  // namespace
 
+Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
+    if (samples.decodeOrder.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
+    std::vector<std::int64_t> times;
+    times.reserve(samples.decodeOrder.size());
+    for (const auto& s : samples.decodeOrder) times.push_back(s.presentationTime);
+    std::sort(times.begin(), times.end());
+    // Sample tables give each sample the time to the next one in decode order, so only the last
+    // sample's says how long a frame is shown: muxers put the last frame's there.
+    const std::int64_t lastDuration = samples.decodeOrder.back().duration;
+    const auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
+    if (!grid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+
+    const std::int32_t scale = samples.timeScale;
+    std::vector<SampleTiming> onItsGrid;
+    onItsGrid.reserve(samples.decodeOrder.size());
+    for (const auto& s : samples.decodeOrder) {
+        const std::int64_t duration = grid->snapped ? grid->frameDuration : inGridUnits(*grid, scale, s.duration);
+        onItsGrid.push_back({onGrid(*grid, scale, s.presentationTime), duration, s.fullSync});
+    }
+    const auto frames = static_cast<std::int64_t>(onItsGrid.size());
+    std::int64_t endTime = frames * grid->frameDuration;
+    if (grid->variableRate) {
+        const std::int64_t shown = lastDuration > 0 ? inGridUnits(*grid, scale, lastDuration) : grid->frameDuration;
+        endTime = onGrid(*grid, scale, times.back()) + shown;
+    }
+    return SampleTrackRead{SampleTrack(grid->timeScale, std::move(onItsGrid)), *grid, endTime};
+}
+
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
     const auto iso = isobmff::readFirstVideoTrack(file);
     if (iso && iso->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        return fromIsoTables(*iso);
+        return measureSamples(fromIsoTables(*iso));
     }
     if (!iso) {
         switch (iso.error().kind) {
@@ -53,7 +76,9 @@ Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
     // Other containers are demuxed, which needs the FFmpeg libraries.
     auto module = ffmpegModule();
     if (!module) return module.error();
-    return (*module)->demuxSampleTrack(file);
+    auto demuxed = (*module)->demuxSampleTrack(file);
+    if (!demuxed) return demuxed.error();
+    return measureSamples(*demuxed);
 }
 
 }  // namespace kestrin

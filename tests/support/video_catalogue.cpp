@@ -39,9 +39,10 @@ std::filesystem::path longPattern() {
 }
 
 std::filesystem::path dayLong(std::int64_t frames) {
-    return fixtureVideo("day" + std::to_string(frames) + ".mp4",
-                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +
-                            " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+    return fixtureVideo("day_vfr" + std::to_string(frames) + ".mp4",
+                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 3 -vf 'setpts=N+eq(N\\,2)*" +
+                            std::to_string(frames - 2) +
+                            "' -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
 }
 
 std::filesystem::path twoLevels() {

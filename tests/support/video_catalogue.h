@@ -50,7 +50,8 @@ std::filesystem::path longShots();
 // going when a test interrupts it or changes its destination.
 std::filesystem::path longPattern();
 
-// Two frames, the second `frames` frames of 1/30 s after the first: a video that long.
+// Three frames, at 0, 1/30 s and `frames` frames of 1/30 s after the first, shown for 1/30 s each:
+// a variable-rate video that long.
 std::filesystem::path dayLong(std::int64_t frames);
 // Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.
 std::filesystem::path twoLevels();

@@ -154,10 +154,16 @@ public:
 }  // namespace
 
 Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                bool convertWholeFrames) {
+                                                const FrameGrid* grid, bool convertWholeFrames) {
     auto decoder = std::make_unique<FrameDecoder>();
     auto input = openVideo(file);
     if (!input) return input.error();
+    if (grid) {
+        const AVRational base = input->stream->time_base;
+        const auto onGrid = timingOnGrid(base.num, base.den, *grid);
+        if (!onGrid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+        input->timing = *onGrid;
+    }
     decoder->input = std::move(*input);
     decoder->convertWholeFrames = convertWholeFrames;
     if (auto opened = decoder->openDecoder(); !opened) return opened.error();
