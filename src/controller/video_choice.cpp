@@ -1,5 +1,4 @@
 // Choosing the video, which probes it, and choosing the destination folder.
-#include <algorithm>
 #include <cstdio>
 
 #include "controller/file_url.h"
@@ -30,17 +29,18 @@ std::optional<std::size_t> rowForNominalRate(float r) {
 
 }  // namespace
 
-// The length counts the frames before the last one: the frames of a regular video on its grid,
-// for variable-rate video the last frame's start in units of its own duration.
+// The length is the number of frames, so that the video start plus the length is the frame after
+// the last, as an edit's out point; for variable-rate video, when the last frame ends in units of
+// its own duration.
 VideoTiming videoTimingOf(const VideoProbe& probe) {
     VideoTiming timing;
     timing.timeScale = probe.grid.timeScale;
     timing.codecFrameFactor = probe.grid.frameDuration;
-    timing.totalVideoLengthInFrames = std::max<std::int64_t>(0, probe.frameCount - 1);
+    timing.totalVideoLengthInFrames = probe.frameCount;
     if (probe.grid.variableRate && probe.samples && !probe.samples->empty()) {
         const std::int64_t lastStart = probe.samples->inPresentationOrder(probe.samples->size() - 1).presentationTime;
         const std::int64_t shown = probe.endTime - lastStart;
-        if (shown > 0) timing.totalVideoLengthInFrames = lastStart / shown;
+        if (shown > 0) timing.totalVideoLengthInFrames = probe.endTime / shown;
     }
     timing.rate = probe.grid.rate;
     timing.snapped = probe.grid.snapped;

@@ -29,9 +29,9 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
                          scratch);
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "Video File Path:file://" + video.string() + "\n"
-                     "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n"
+                     "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:15\n"
                      ".mid File Destination:file://" + dir.path().string() + "/\n"
-                     "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+                     "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                      "scanning...  \n\nSUCCESS! .mid file written\n");
     EXPECT_NE(r.err.find("midi file has unique name."), std::string::npos);
     const auto file = readWithMidicsv(dir / "reel1.mid");

@@ -135,14 +135,14 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
     d.type(F::VideoStart, "01:00:00:00");
     d.type(F::Start, "01:00:00:00");
     d.controller.useLastTCbutton(true);
-    EXPECT_EQ(d.view.shown(F::End), "01:00:03:14");  // 89 frames after the video start
+    EXPECT_EQ(d.view.shown(F::End), "01:00:03:15");  // the frame after the last of 90
     d.name("take1.mid");     // an extension typed with the name gets one more
     d.view.progress = 42.0;  // left from an earlier run
     LogCapture log;
     d.controller.runPressed();
     ASSERT_TRUE(d.controller.isRunning());
     EXPECT_EQ(log.count("midi file has unique name."), 1);
-    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                               "scanning...  \n\n");
     EXPECT_EQ(d.view.progress, 42.0);  // kept until the scan posts
     EXPECT_TRUE(d.view.running);
@@ -150,13 +150,33 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
 
     d.finishRun();
     EXPECT_EQ(d.view.finished, ScanOutcome::Written);
-    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                               "  \n\nSUCCESS! .mid file written\n");
     EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid.mid"));
     EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
     EXPECT_TRUE(d.idle());
     EXPECT_EQ(d.view.cuts, 3);
     EXPECT_EQ(d.view.progress, 100.0);
+}
+
+// The end the video's length sets is the frame after the last, so the last frame is scanned too.
+TEST(RunRequest, ScanningToTheEndReachesTheLastFrame) {
+    for (const ScanMode mode : {ScanMode::CompareFrames, ScanMode::SeekKeyFrames}) {
+        SCOPED_TRACE(scanModeInfo(mode).title);
+        Desk d;
+        d.chooseJob(videos::lastFrameCut());
+        EXPECT_EQ(d.view.shown(F::End), "00:00:01:06");  // 31 frames at 25
+        d.controller.modeButton(mode);
+        d.controller.runPressed();
+        ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
+        EXPECT_NE(d.view.console.find("start -> end: 31\n"), std::string::npos) << d.view.console;
+        d.finishRun();
+        ASSERT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+        const auto file = readWithMidicsv(d.dir / "take1.mid");
+        ASSERT_TRUE(file.ok) << file.error;
+        ASSERT_FALSE(file.markerTicks.empty());
+        EXPECT_EQ(file.markerTicks.back(), exactTick(3, 30));
+    }
 }
 
 // The completion comes after every update the scan posted, however the scan ends.

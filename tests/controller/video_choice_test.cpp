@@ -19,11 +19,11 @@ TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
     EXPECT_EQ(d.view.console, ".mid File Destination:" + fileUrlString(d.dir.path(), true) + "\n" +
                                   "Video File Path:file://" + video.string() + "\n" +
                                   "frame duration: 512 / 12800\nframe rate: 25.000000\n"
-                                  "approx. video length: 00:00:03:14\n");
+                                  "approx. video length: 00:00:03:15\n");
     EXPECT_EQ(d.view.consoleShows, 4);  // the folder line, then the probe's three
     EXPECT_EQ(d.controller.timeScale(), 12800);
     EXPECT_EQ(d.controller.codecFrameFactor(), 512);
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);  // the frames before the last one
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 90);  // every frame
     // The same video again runs the probe again.
     d.controller.videoChosen(video);
     EXPECT_EQ(d.view.consoleShows, 7);
@@ -67,11 +67,11 @@ TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
     EXPECT_EQ(d.view.console, msg::kNoVideo);
 }
 
-TEST(VideoChoice, ASingleFrameVideoIsZeroFramesLong) {
+TEST(VideoChoice, ASingleFrameVideoIsOneFrameLong) {
     Desk d;
     d.controller.videoChosen(videos::singleFrame());
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 0);
-    EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:00\n"), std::string::npos);
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 1);
+    EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:01\n"), std::string::npos);
 }
 
 // The conversions use the rate the rate control shows, whatever was in force before.

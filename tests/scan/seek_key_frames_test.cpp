@@ -23,7 +23,7 @@ TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
     for (const auto& v : kShotVideos) {
         TempDir dir;
         Job job = keyFrameJob(videos::shots(v), dir, v.row);
-        ASSERT_EQ(job.scan.video.totalVideoLengthInFrames, 89) << v.file;
+        ASSERT_EQ(job.scan.video.totalVideoLengthInFrames, 90) << v.file;
         job.distanceFromSessionToVideo = 1000;
         job.scan.distanceToBeScanned = 89;
         LogCapture log;

@@ -39,9 +39,9 @@ std::filesystem::path longPattern() {
 }
 
 std::filesystem::path dayLong(std::int64_t frames) {
-    return fixtureVideo("day_vfr" + std::to_string(frames) + ".mp4",
+    return fixtureVideo("vfr_day" + std::to_string(frames) + ".mp4",
                         "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 3 -vf 'setpts=N+eq(N\\,2)*" +
-                            std::to_string(frames - 2) +
+                            std::to_string(frames - 3) +
                             "' -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
 }
 
@@ -59,6 +59,12 @@ std::filesystem::path tinyPicture(int size) {
 
 std::filesystem::path singleFrame() {
     return fixtureVideo("single.mp4", "-f lavfi -i color=c=blue:s=64x64:r=25 -frames:v 1 -c:v libx264");
+}
+
+std::filesystem::path lastFrameCut() {
+    const std::vector<Shot> shots = {{"red", 30}, {"0x2040c0", 1}};
+    return fixtureVideo("last_frame_cut.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -bf 2 -pix_fmt yuv420p " +
+                                                  keyFramesAtJoins(shots, 12));
 }
 
 std::filesystem::path grey251() {

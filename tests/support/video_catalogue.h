@@ -50,8 +50,8 @@ std::filesystem::path longShots();
 // going when a test interrupts it or changes its destination.
 std::filesystem::path longPattern();
 
-// Three frames, at 0, 1/30 s and `frames` frames of 1/30 s after the first, shown for 1/30 s each:
-// a variable-rate video that long.
+// A variable-rate video `frames` frames of 1/30 s long: three frames, at 0, 1/30 s and the last
+// `frames` - 1 of them after the first, shown for 1/30 s each.
 std::filesystem::path dayLong(std::int64_t frames);
 // Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.
 std::filesystem::path twoLevels();
@@ -59,6 +59,8 @@ std::filesystem::path twoLevels();
 std::filesystem::path tinyPicture(int size);
 // A single blue frame.
 std::filesystem::path singleFrame();
+// 31 frames at 25 fps whose last frame starts a shot of its own, a key frame (every 12 besides).
+std::filesystem::path lastFrameCut();
 // 251 grey frames at 25 fps without B-frames.
 std::filesystem::path grey251();
 // 12 frames of test pattern at an ffmpeg rate such as "30000/1001".

@@ -52,7 +52,7 @@ TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     chooseFolder(q(dir.path()));
     typeAtEnd(root.midiFileNameTextField, "reel1");
     press(control("useLastTCCheckBox"));
-    ASSERT_EQ(root.endTextField->text(), "00:00:03:14");
+    ASSERT_EQ(root.endTextField->text(), "00:00:03:15");
     press(root.runButton);
 
     // Running: the fourteen job controls off, Abort on, the spinner turning; the rest usable.

@@ -140,22 +140,22 @@ TEST_F(WindowTimecodeFields, UseLastTimecodeNeedsAVideoAndActsOnlyWhenOn) {
 }
 
 TEST_F(WindowTimecodeFields, UseLastTimecodeAddsTheVideosLengthToItsStart) {
-    // The probe counts the frames before the last one: 251 frames make a length of 250.
+    // The length is the number of frames: the end is the frame after the last of 251.
     const auto video = videos::grey251();
     chooseVideo(QString::fromStdString(video.string()));
-    ASSERT_TRUE(console().contains("approx. video length: 00:00:10:00\n")) << console().toStdString();
+    ASSERT_TRUE(console().contains("approx. video length: 00:00:10:01\n")) << console().toStdString();
     ASSERT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);  // 25 fps, from the probe
     typeAtEnd(root.videoStartTextField, "01000000");
     ASSERT_EQ(root.videoStartTextField->text(), "01:00:00:00");
     auto* useLast = control("useLastTCCheckBox");
     press(useLast);
-    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+    EXPECT_EQ(root.endTextField->text(), "01:00:10:01");
     // Turning it off leaves the end where it is; only on acts.
     press(root.endClearButton);
     press(useLast);
     EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
     press(useLast);
-    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+    EXPECT_EQ(root.endTextField->text(), "01:00:10:01");
 }
 
 }  // namespace
