@@ -10,12 +10,20 @@
 namespace kestrin {
 namespace {
 
+// The samples a viewer sees: those an edit list hides before presentation starts are decoded
+// only, as the pre-roll of a trimmed file, and are no frames of the video.
 ContainerSamples fromIsoTables(const isobmff::VideoTrackTables& tables) {
+    auto shown = [&](const isobmff::TrackSample& s) {
+        return !tables.edited || s.compositionTime >= tables.editMediaTime;
+    };
+    // An edit past every sample shows none of them; they are taken as they are.
+    const bool anyShown = std::any_of(tables.samples.begin(), tables.samples.end(), shown);
     ContainerSamples out;
     out.timeScale = static_cast<std::int32_t>(tables.timeScale);
     out.decodeOrder.reserve(tables.samples.size());
     std::int64_t origin = std::numeric_limits<std::int64_t>::max();
     for (const auto& s : tables.samples) {
+        if (anyShown && !shown(s)) continue;
         const std::int64_t pts = s.compositionTime - tables.editMediaTime;
         origin = std::min(origin, pts);
         out.decodeOrder.push_back({pts, s.duration, s.sync});

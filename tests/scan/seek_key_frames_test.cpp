@@ -71,6 +71,28 @@ TEST(SeekKeyFrames, StartBeyondTheLastSampleWritesTheFixedMarkersAtOnce) {
     EXPECT_EQ(got.progress, std::vector<double>{100.0});  // only the one after writing
 }
 
+// The frames an edit list hides are no frames of the video: both scans and the probe count what a
+// viewer sees.
+TEST(SeekKeyFrames, TheTrimmedPreRollIsNotCounted) {
+    const auto video = videos::trimmedShots();
+    TempDir dir;
+    Job job = keyFrameJob(video, dir, 3);
+    EXPECT_EQ(job.scan.video.totalVideoLengthInFrames, 85);
+    job.scan.distanceToBeScanned = 85;
+    const ScanRun keys = scan(job, dir);
+    ASSERT_EQ(keys.outcome, ScanOutcome::Written) << keys.status;
+    EXPECT_EQ(keys.result.signal.keyFrames, (std::vector<std::int64_t>{7, 19, 26, 38, 45, 57, 69, 81}));
+    EXPECT_EQ(keys.file.markerTicks,
+              (std::vector<std::int64_t>{0, exactTick(3, 7), exactTick(3, 26), exactTick(3, 45)}));
+
+    TempDir dir2;
+    job.mode = ScanMode::CompareFrames;
+    const ScanRun compared = scan(job, dir2);
+    ASSERT_EQ(compared.outcome, ScanOutcome::Written) << compared.status;
+    EXPECT_EQ(compared.result.examined, 85);
+    EXPECT_EQ(compared.file.markerTicks, (std::vector<std::int64_t>{0, 0, exactTick(3, 26), exactTick(3, 45)}));
+}
+
 TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {
     TempDir dir;
     Job job = keyFrameJob(videos::intraShots(), dir, 3);

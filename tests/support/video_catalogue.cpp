@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "support/shell.h"
+
 namespace kestrin::test::videos {
 
 std::filesystem::path shots(const ShotVideo& v) {
     return fixtureVideo(v.file, shotsArgs(kThreeShots, "320x240", v.rate) + " " + v.codec + " " +
                                     keyFramesAtJoins(kThreeShots, 12));
+}
+
+std::filesystem::path trimmedShots() {
+    return fixtureVideo("shots25_trimmed.mp4", "-ss 0.2 -i " + shellQuote(shots(kShots25).string()) + " -c copy");
 }
 
 std::filesystem::path intraShots() {

@@ -37,6 +37,11 @@ inline const ShotVideo kShots25FastStart = {"shots25_faststart.mp4", "25",
 
 std::filesystem::path shots(const ShotVideo& v);
 
+// The 25 fps shots trimmed without re-encoding (ffmpeg -ss 0.2 -c copy): an edit list hides the
+// five frames of pre-roll before the new first frame, so a viewer sees 85 frames, the joins at
+// 26 and 45 and the other key frames at 7, 19, 38, 57, 69 and 81.
+std::filesystem::path trimmedShots();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.

@@ -49,7 +49,8 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
             if (rc != AVERROR_EOF) logLine("sample walk stopped: " + describe(rc));
             break;
         }
-        if (packet->stream_index == index) {
+        // Packets an edit list hides are decoded only, never shown: no frames of the video.
+        if (packet->stream_index == index && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
             const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const std::int64_t duration = packet->duration > 0 ? saturatingMul(packet->duration, unitNum) : 0;
             const std::int64_t pts =

@@ -67,6 +67,7 @@ Status readEditList(Bytes payload, TrackBoxes& track) {
         if (mediaTime == -1) continue;  // an empty edit: a pause before the media starts
         if (mediaTime < 0) return malformed("elst media time " + std::to_string(mediaTime));
         track.editMediaTime = mediaTime;
+        track.edited = true;
         return {};
     }
     return {};

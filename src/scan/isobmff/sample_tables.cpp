@@ -23,6 +23,7 @@ Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
     tables.trackId = track.trackId;
     tables.timeScale = track.timeScale;
     tables.editMediaTime = track.editMediaTime;
+    tables.edited = track.edited;
     if (auto expanded = expandSamples(track, source.size(), tables.samples); !expanded) return expanded.error();
     tables.bytesRead = source.bytesRead();
     return tables;

@@ -25,6 +25,9 @@ struct VideoTrackTables {
     // Media time at which presentation starts: that of the first edit that is not empty, 0 when
     // there is no edit list. Presentation time of a sample = compositionTime - editMediaTime.
     std::int64_t editMediaTime = 0;
+    // There is such an edit: samples presented before it are decoded only, never shown (the
+    // frames before the first key frame of a trimmed file, say).
+    bool edited = false;
     std::vector<TrackSample> samples;   // in decode order
     std::uint64_t bytesRead = 0;        // bytes read from the file to produce this
 };

@@ -16,6 +16,7 @@ struct TrackBoxes {
     std::uint32_t trackId = 0;
     std::uint32_t timeScale = 0;
     std::int64_t editMediaTime = 0;
+    bool edited = false;  // an edit that is not empty says where presentation starts
     std::optional<Bytes> stts;
     std::optional<Bytes> ctts;
     std::optional<Bytes> stss;

@@ -104,11 +104,16 @@ TEST(HandMadeTables, EditListGivesTheFirstNonEmptyEdit) {
         std::optional<std::uint8_t> version;  // none: no edts at all
         std::vector<std::int64_t> mediaTimes;
         std::int64_t expected;
+        bool edited;
     };
     const Case cases[] = {
-        {"no edit list", std::nullopt, {}, 0}, {"no entries", 0, {}, 0},
-        {"one edit", 0, {1001}, 1001},         {"empty edits first", 0, {-1, -1, 300, 700}, 300},
-        {"only empty edits", 0, {-1}, 0},      {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000},
+        {"no edit list", std::nullopt, {}, 0, false},
+        {"no entries", 0, {}, 0, false},
+        {"one edit", 0, {1001}, 1001, true},
+        {"an edit at 0", 0, {0}, 0, true},
+        {"empty edits first", 0, {-1, -1, 300, 700}, 300, true},
+        {"only empty edits", 0, {-1}, 0, false},
+        {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000, true},
     };
     for (const auto& c : cases) {
         boxes::Track t = threeSamples();
@@ -116,6 +121,7 @@ TEST(HandMadeTables, EditListGivesTheFirstNonEmptyEdit) {
         const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
         ASSERT_TRUE(r) << r.error().detail;
         EXPECT_EQ(r->editMediaTime, c.expected) << c.name;
+        EXPECT_EQ(r->edited, c.edited) << c.name;
     }
 }
 
