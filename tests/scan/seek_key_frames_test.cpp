@@ -93,6 +93,27 @@ TEST(SeekKeyFrames, TheTrimmedPreRollIsNotCounted) {
     EXPECT_EQ(compared.file.markerTicks, (std::vector<std::int64_t>{0, 0, exactTick(3, 26), exactTick(3, 45)}));
 }
 
+// A key frame whose packet carries no presentation time lies where it is shown, after the
+// B-frames decoded after it, not at its decode time.
+TEST(SeekKeyFrames, AKeyFrameWithoutAPresentationTimeLiesWhereItIsShown) {
+    const auto video = videos::openGopMpeg2();
+    TempDir dir;
+    Job job = keyFrameJob(video, dir, 3);
+    EXPECT_EQ(job.scan.video.totalVideoLengthInFrames, 200);
+    EXPECT_FALSE(job.scan.video.variableRate);
+    job.scan.distanceToBeScanned = 200;
+    const ScanRun keys = scan(job, dir);
+    ASSERT_EQ(keys.outcome, ScanOutcome::Written) << keys.status;
+    EXPECT_EQ(keys.result.signal.keyFrames, (std::vector<std::int64_t>{24, 48, 72, 96, 110, 134, 158, 182}));
+    EXPECT_EQ(keys.file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 110)}));
+
+    TempDir dir2;
+    job.mode = ScanMode::CompareFrames;
+    const ScanRun compared = scan(job, dir2);
+    ASSERT_EQ(compared.outcome, ScanOutcome::Written) << compared.status;
+    EXPECT_EQ(compared.file.markerTicks, (std::vector<std::int64_t>{0, 0, exactTick(3, 110)}));
+}
+
 TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {
     TempDir dir;
     Job job = keyFrameJob(videos::intraShots(), dir, 3);

@@ -16,6 +16,14 @@ std::filesystem::path trimmedShots() {
     return fixtureVideo("shots25_trimmed.mp4", "-ss 0.2 -i " + shellQuote(shots(kShots25).string()) + " -c copy");
 }
 
+std::filesystem::path openGopMpeg2() {
+    const std::vector<Shot> shots = {{"red", 110}, {"0x2040c0", 90}};
+    // At a scene threshold of 0 this encoder would make every P-frame of the grain an I-frame.
+    return fixtureVideo("open_gop.mpg", shotsArgs(shots, "160x90", "25") +
+                                            " -c:v mpeg2video -bf 2 -g 24 -sc_threshold 1000000000 -threads 1 " +
+                                            keyFramesForcedAtJoins(shots));
+}
+
 std::filesystem::path intraShots() {
     return fixtureVideo("intra.mov", shotsArgs(kThreeShots, "160x120", "25") + " -c:v mjpeg");
 }

@@ -42,6 +42,10 @@ std::filesystem::path shots(const ShotVideo& v);
 // 26 and 45 and the other key frames at 7, 19, 38, 57, 69 and 81.
 std::filesystem::path trimmedShots();
 
+// Two shots of MPEG-2 with open GOPs in a program stream, joined at frame 110, 200 frames at 25 fps:
+// key frames every 24 and at the join, whose packets carry no presentation time.
+std::filesystem::path openGopMpeg2();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.

@@ -52,10 +52,14 @@ std::vector<int> joins(const std::vector<Shot>& shots) {
     return out;
 }
 
-std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop) {
+std::string keyFramesForcedAtJoins(const std::vector<Shot>& shots) {
     std::string expr;
     for (int j : joins(shots)) expr += (expr.empty() ? "" : "+") + std::string("eq(n,") + std::to_string(j) + ")";
-    return "-g " + std::to_string(gop) + " -sc_threshold 0 -force_key_frames \"expr:" + expr + "\"";
+    return "-force_key_frames \"expr:" + expr + "\"";
+}
+
+std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop) {
+    return "-g " + std::to_string(gop) + " -sc_threshold 0 " + keyFramesForcedAtJoins(shots);
 }
 
 }  // namespace kestrin::test

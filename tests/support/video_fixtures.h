@@ -26,6 +26,8 @@ std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, c
 
 // Key frames every `gop` frames and forced at every join, the cadence starting again after each.
 std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop);
+// Key frames forced at every join, for encoders whose scene detection is set otherwise.
+std::string keyFramesForcedAtJoins(const std::vector<Shot>& shots);
 
 std::vector<int> joins(const std::vector<Shot>& shots);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <unordered_set>
 
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
@@ -12,7 +13,43 @@
 namespace kestrin::ffmpeg {
 namespace {
 
+__extension__ typedef __int128 Wide;
+
 FrameRateFraction fraction(AVRational r) { return r.num > 0 && r.den > 0 ? FrameRateFraction{r.num, r.den} : FrameRateFraction{}; }
+
+std::int64_t divideRounded(Wide a, Wide b) {
+    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    return q > INT64_MAX ? INT64_MAX : q < INT64_MIN ? INT64_MIN : static_cast<std::int64_t>(q);
+}
+
+// A frame of an MPEG stream whose packet carries no presentation time (a key frame in a program
+// stream, say) is shown later than it is decoded: after the B-frames that follow it. Frames are
+// shown one a frame's time apart, so it takes the first place on that grid, at or after its
+// decode time, that no frame with a time of its own is shown at; frames without one, in decode
+// order, take the places left in turn. `frame` is one frame in units of 1/timeScale second,
+// frameNum/frameDen of them.
+void placeFramesWithoutTime(std::vector<SampleTiming>& samples, const std::vector<std::int64_t>& decodeTimes,
+                            const std::vector<bool>& timed, std::int64_t frameNum, std::int64_t frameDen) {
+    std::int64_t origin = 0;
+    bool haveOrigin = false;
+    for (std::size_t i = 0; i < samples.size() && !haveOrigin; ++i) {
+        if (timed[i]) origin = samples[i].presentationTime, haveOrigin = true;
+    }
+    if (!haveOrigin) return;
+    auto place = [&](std::int64_t t) { return divideRounded(static_cast<Wide>(t - origin) * frameDen, frameNum); };
+    auto at = [&](std::int64_t k) { return origin + divideRounded(static_cast<Wide>(k) * frameNum, frameDen); };
+    std::unordered_set<std::int64_t> taken;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (timed[i]) taken.insert(place(samples[i].presentationTime));
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (timed[i] || decodeTimes[i] == AV_NOPTS_VALUE) continue;
+        std::int64_t k = place(decodeTimes[i]);
+        if (at(k) < decodeTimes[i]) ++k;
+        while (!taken.insert(k).second) ++k;
+        samples[i].presentationTime = at(k);
+    }
+}
 
 }  // namespace
 
@@ -40,6 +77,8 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
     }
 
     std::vector<SampleTiming>& samples = out.decodeOrder;
+    std::vector<std::int64_t> decodeTimes;  // of packets without a presentation time
+    std::vector<bool> timed;
     PacketPtr packet(av_packet_alloc());
     const int index = input->stream->index;
     while (true) {
@@ -59,10 +98,18 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
                                         : saturatingAdd(samples.back().presentationTime,
                                                         samples.back().duration > 0 ? samples.back().duration : frameUnits);
             samples.push_back({pts, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            timed.push_back(packet->pts != AV_NOPTS_VALUE);
+            decodeTimes.push_back(packet->pts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE
+                                      ? saturatingMul(packet->dts - input->origin, unitNum)
+                                      : AV_NOPTS_VALUE);
         }
         av_packet_unref(packet.get());
     }
     if (samples.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
+    if (!out.statedRates.empty() && std::find(timed.begin(), timed.end(), false) != timed.end()) {
+        const FrameRateFraction& r = out.statedRates.front();
+        placeFramesWithoutTime(samples, decodeTimes, timed, unitDen * r.den, r.num);
+    }
     // The track's start time can be a damaged first stamp later than others: the earliest
     // presented frame is at 0 all the same.
     std::int64_t origin = samples.front().presentationTime;
