@@ -46,6 +46,32 @@ std::filesystem::path trimmedShots();
 // key frames every 24 and at the join, whose packets carry no presentation time.
 std::filesystem::path openGopMpeg2();
 
+// Four shots joined at frames 40, 97 and 160, 200 frames in all.
+inline const std::vector<Shot> kFourShots = {{"red", 40}, {"0x2040c0", 57}, {"0x30a040", 63}, {"yellow", 40}};
+// Ten minutes at 29.97 fps in three shots, joined at frames 8010 and 17000: 17,450 frames.
+inline const std::vector<Shot> kDriftShots = {{"red", 8010}, {"0x2040c0", 8990}, {"0x30a040", 450}};
+
+// One file of the table the frame-exact tests run over: shots in one container, time scale and
+// rate, everything counted as a viewer sees the frames.
+struct ContainerVideo {
+    const char* what;
+    std::filesystem::path (*make)();
+    const std::vector<Shot>* shots;
+    std::int64_t hidden;                  // frames an edit list hides at the start
+    std::size_t row;                      // the rate row the probe picks
+    const char* length;                   // the probe's length line at that rate
+    std::vector<std::int64_t> keyFrames;  // every key frame, the first at 0
+    std::int64_t laterStart;              // a scan start some key-frame intervals in
+    std::int64_t compareSpan;             // frames a compare scan examines from a start, 0: to the end
+};
+
+// The four shots of 160x90 as MP4 at time scale 30000, MKV remuxed to MP4, MOV at time scale 600
+// at 29.97 and 23.976, MPEG-TS, M2TS, MPEG-PS, MXF, AVI, WebM, ProRes MOV, an MP4 trimmed by an
+// edit list and a TS with one key frame; and ten minutes of tiny, flat drift shots remuxed from
+// Matroska to MP4 and to MOV at 600. Key frames come every 25 frames (MPEG-2: 24, ten minutes:
+// 300) and at every join.
+const std::vector<ContainerVideo>& containerVideos();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.
