@@ -40,6 +40,7 @@ void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64
     put(buffer_, header);
     // The first delta starts the carry afresh: nothing is left over from an earlier run.
     remainder_ = 0.0;
+    position_ = 0;
     appendMarker(static_cast<double>(distanceFromSessionToVideo) * rate_.ticksPerFrame);
     if (distanceFromVideoToStart > 0) {
         appendMarker(static_cast<double>(distanceFromVideoToStart) * rate_.ticksPerFrame + remainder_);
@@ -50,9 +51,16 @@ void MarkerFileWriter::appendCut(std::int64_t frameDistance) {
     appendMarker(static_cast<double>(frameDistance) * rate_.ticksPerFrame + remainder_);
 }
 
-void MarkerFileWriter::appendMarker(double exactTicks) {
-    std::int64_t delta = rounder(exactTicks, remainder_);
+void MarkerFileWriter::appendMarkerAtTick(std::int64_t tick) {
+    remainder_ = 0.0;
+    putMarker(tick > position_ ? tick - position_ : 0);
+}
+
+void MarkerFileWriter::appendMarker(double exactTicks) { putMarker(rounder(exactTicks, remainder_)); }
+
+void MarkerFileWriter::putMarker(std::int64_t delta) {
     subFrameDistance_ = delta;
+    position_ += delta;
     // A delta longer than the format allows is carried by empty text events of the largest
     // delta, so the marker still lands on its exact tick and every reader accepts the file.
     while (delta > kMaxDelta) {
