@@ -21,8 +21,17 @@ struct ChosenVideo {
 // What the rest of the system measures a probed video by.
 VideoTiming videoTimingOf(const VideoProbe& probe);
 
+// Markers of a video whose frames are not the timecode's (another rate, or a variable one) are
+// placed at their times: the scan start where it lies on the timecode, every cut at its frame's
+// presentation time, each on the nearest tick.
+struct TimePlacement {
+    std::int64_t distanceFromVideoToStart = 0;  // timecode frames; the scan's are the video's
+    std::int32_t videoTimeScale = 0;            // units of the cuts' times
+};
+
 // One run's job as the run request settles it: the scan's part (what the background thread
-// reads) and what the marker file needs besides. Distances are frames at the job's rate.
+// reads) and what the marker file needs besides. Distances are frames at the job's rate; the
+// scan's are the video's own frames when its markers are placed by time.
 struct Job {
     std::size_t rateRow = 0;
     ScanMode mode = ScanMode::CompareFrames;
@@ -30,6 +39,7 @@ struct Job {
     std::optional<std::string> midFileTempName;  // the marker file's name as typed, without ".mid"
     std::int64_t distanceFromSessionToVideo = 0;
     std::int64_t distanceFromSessionToEnd = 0;
+    std::optional<TimePlacement> placedByTime;
     ScanJob scan;
 };
 

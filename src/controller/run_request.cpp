@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "controller/decimal_digits.h"
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
 #include "report/status_text.h"
@@ -83,9 +84,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (job.scan.distanceFromVideoToStart < 0) return refuse(msg::kStartBeforeVideo);
     if (job.scan.distanceToBeScanned <= 0) return refuse(msg::kEndNotAfterStart);
     const VideoTiming& timing = request.video->timing;
-    if (timing.totalVideoLengthInFrames > kMostFrames) {
-        return refuse(formatCount(msg::kVideoTooLong, timing.totalVideoLengthInFrames));
-    }
+    const std::int64_t length = lengthOnTimecode(timing, FrameRateTable[request.rateRow]);
+    if (length > kMostFrames) return refuse(formatCount(msg::kVideoTooLong, length));
 
     job.scan.videoFile = request.video->file;
     job.scan.video = timing;
@@ -97,6 +97,9 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     console.append(formatCount(msg::kStartToEnd, job.scan.distanceToBeScanned));
     console.append(formatCount(msg::kVideoToStart, job.scan.distanceFromVideoToStart));
     console.append(formatCount(msg::kSessionToEnd, job.distanceFromSessionToEnd));
+    if (const auto byTime = placeOnTheVideosFrames(job, timing, request.video->probe.samples.get())) {
+        console.append(*byTime);
+    }
     decision.console = console.snapshot();
     decision.accepted = true;
     return decision;

@@ -1,5 +1,6 @@
 #include "controller/scan_report.h"
 
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
@@ -23,12 +24,8 @@ void appendFailure(const Job& job, const ScanResult& result, StatusText& status)
 
 ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
     MarkerFileWriter writer(FrameRateTable[job.rateRow]);
-    writer.begin(job.distanceFromSessionToVideo, job.scan.distanceFromVideoToStart);
-    std::int64_t lastCut = 0;
-    for (const Cut& cut : result.cuts) {
-        writer.appendCut(cut.frame - lastCut);
-        lastCut = cut.frame;
-    }
+    beginMarkers(writer, job);
+    appendCutMarkers(writer, job, result.cuts);
     const auto written = writeNewFile(job.folder / (job.midFileTempName.value_or("") + ".mid"), writer.finish());
     if (!written) {
         status.append(msg::kMidiFileError);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "controller/file_url.h"
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 
@@ -25,6 +26,20 @@ std::optional<std::size_t> rowForNominalRate(float r) {
     if (r < 24.5f && wide > 23.988) row = 4;
     if (wide < 23.988) row = 5;
     return row;
+}
+
+// A rate twice a timecode's takes the rate its own timecode uses; the others, the tests above.
+std::optional<std::size_t> rowForVideoRate(FrameRateFraction rate) {
+    struct Doubled {
+        FrameRateFraction rate;
+        std::size_t row;
+    };
+    static constexpr Doubled doubled[] = {
+        {{50, 1}, 3}, {{60000, 1001}, kDropFrameRow}, {{60, 1}, 0}, {{48, 1}, 4}, {{48000, 1001}, 5}};
+    for (const auto& d : doubled) {
+        if (reduced(rate) == d.rate) return d.row;
+    }
+    return rowForNominalRate(static_cast<float>(rate.value()));
 }
 
 }  // namespace
@@ -77,14 +92,14 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     chosen.timing = videoTimingOf(chosen.probe);
     video_ = std::move(chosen);
     const VideoTiming& timing = video_->timing;
-    if (const auto row = rowForNominalRate(static_cast<float>(timing.rate.value()))) {
+    if (const auto row = rowForVideoRate(timing.rate)) {
         rate_.setFrameRateContext(static_cast<std::int64_t>(*row));
         view_.showRate(*row);
     }
     append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale, timing.rate.value()));
     showStatus();
 
-    const DisplayForm length = Timecode::tcToString(distanceToTC(timing.totalVideoLengthInFrames));
+    const DisplayForm length = Timecode::tcToString(distanceToTC(lengthOnTimecode(timing, rate_.rate())));
     char line[128];
     std::snprintf(line, sizeof line, msg::kVideoLength, length.text.c_str());
     append(line);

@@ -75,7 +75,8 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         {{"--session", "01:00:00:01", "--video-start", "01:00:00:00"}, msg::kVideoBeforeSession},
         {{"--video-start", "01:00:00:00", "--start", "00:59:00:00"}, msg::kStartBeforeVideo},
         {{"--start", "00:00:01:00", "--end", "00:00:01:00"}, msg::kEndNotAfterStart},
-        {{}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", "day"},
+        {{"--rate", "30"}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n",
+         "day"},
     };
     for (const auto& c : cases) {
         TempDir dir;

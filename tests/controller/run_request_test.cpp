@@ -110,19 +110,27 @@ TEST(RunRequest, EachRefusalInItsOrder) {
     }
 }
 
+// The videos are three frames spread over a day: variable rate, so measured by time, here on
+// 30 fps timecode.
 TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
+    auto choose = [](Desk& d, std::int64_t frames) {
+        d.controller.videoChosen(videos::dayLong(frames));
+        d.rate(0);
+        d.controller.folderChosen(d.dir.path());
+        d.controller.useLastTCbutton(true);
+    };
     {
         Desk d;
-        d.chooseJob(videos::dayLong(2592001));
-        EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592001);
+        choose(d, 2592001);
+        EXPECT_EQ(d.controller.videoLengthOnTimecode(), 2592001);
         d.controller.runPressed();
         EXPECT_EQ(d.view.console,
                   "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n");
         EXPECT_FALSE(d.controller.isRunning());
     }
     Desk d;
-    d.chooseJob(videos::dayLong(2592000));
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592000);
+    choose(d, 2592000);
+    EXPECT_EQ(d.controller.videoLengthOnTimecode(), 2592000);
     d.controller.runPressed();
     EXPECT_TRUE(d.controller.isRunning());
     d.finishRun();

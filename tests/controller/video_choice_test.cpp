@@ -31,8 +31,10 @@ TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
 
 TEST(VideoChoice, NominalRateSelectsTheRateControl) {
     struct Case { const char* rate; std::int64_t segment; };
-    const Case cases[] = {{"30000/1001", 2}, {"24000/1001", 5}, {"25", 3}, {"24", 4}, {"30", 0}, {"60000/1001", 0},
-                          {"15", 5}};
+    // Twice a timecode rate takes the rate its own timecode uses; the others keep the classification.
+    const Case cases[] = {{"30000/1001", 2}, {"24000/1001", 5}, {"25", 3},         {"24", 4},         {"30", 0},
+                          {"50", 3},         {"60000/1001", 2}, {"60", 0},         {"48", 4},         {"48000/1001", 5},
+                          {"15", 5},         {"25/2", 5},       {"120", 0},        {"100", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         Desk d;

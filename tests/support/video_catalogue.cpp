@@ -129,6 +129,24 @@ const std::vector<ContainerVideo>& containerVideos() {
     return table;
 }
 
+std::filesystem::path offRate(const OffRateVideo& v) {
+    return fixtureVideo(v.file, shotsArgs(v.shots, "160x90", v.rate) + h264(12, v.shots));
+}
+
+std::filesystem::path variableRateShots() {
+    const std::vector<Shot> shots = {{"red", 30}, {"0x2040c0", 30}, {"0x30a040", 15}};
+    const char* rates[] = {"30", "24", "15"};
+    std::string graph;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        graph += "color=c=" + shots[i].colour + ":s=160x90:r=" + rates[i] + ",trim=end_frame=" +
+                 std::to_string(shots[i].frames) + ",setpts=PTS-STARTPTS[s" + std::to_string(i) + "];";
+    }
+    // Times kept as they come, on a clock of 1/600 s that holds all three rates.
+    graph += "[s0][s1][s2]concat=n=3:v=1:a=0,settb=1/600,noise=alls=12:allf=t[v]";
+    return fixtureVideo("vfr_30_24_15.mov", "-filter_complex \"" + graph + "\" -map \"[v]\" -fps_mode passthrough"
+                                            " -enc_time_base 1/600 -video_track_timescale 600" + h264(12, shots));
+}
+
 std::filesystem::path intraShots() {
     return fixtureVideo("intra.mov", shotsArgs(kThreeShots, "160x120", "25") + " -c:v mjpeg");
 }

@@ -72,6 +72,38 @@ struct ContainerVideo {
 // 300) and at every join.
 const std::vector<ContainerVideo>& containerVideos();
 
+// Three shots at a rate none of the timecode's is, joined at known frames, key frames every 12
+// frames and at the joins, 160x90 in MP4: three seconds or so.
+struct OffRateVideo {
+    const char* file;
+    const char* rate;         // as ffmpeg takes it
+    std::int64_t rateNum, rateDen;
+    std::vector<Shot> shots;
+    std::size_t row;          // the timecode rate the probe picks
+    const char* length;       // the length line at that rate, the duration on its timecode
+    const char* line;         // the console line that says the markers are placed by time
+};
+inline const OffRateVideo kOffRateVideos[] = {
+    {"offrate50.mp4", "50", 50, 1, {{"red", 61}, {"0x2040c0", 40}, {"0x30a040", 49}}, 3, "00:00:03:00",
+     "video at 50 fps on 25 fps timecode: markers placed by time\n"},
+    {"offrate5994.mp4", "60000/1001", 60000, 1001, {{"red", 73}, {"0x2040c0", 47}, {"0x30a040", 60}}, 2, "00:00:03:00",
+     "video at 59.94 fps on 29.97 DF fps timecode: markers placed by time\n"},
+    {"offrate60.mp4", "60", 60, 1, {{"red", 73}, {"0x2040c0", 47}, {"0x30a040", 60}}, 0, "00:00:03:00",
+     "video at 60 fps on 30 fps timecode: markers placed by time\n"},
+    {"offrate48.mp4", "48", 48, 1, {{"red", 59}, {"0x2040c0", 38}, {"0x30a040", 47}}, 4, "00:00:03:00",
+     "video at 48 fps on 24 fps timecode: markers placed by time\n"},
+    {"offrate15.mp4", "15", 15, 1, {{"red", 19}, {"0x2040c0", 14}, {"0x30a040", 12}}, 5, "00:00:03:00",
+     "video at 15 fps on 23.976 fps timecode: markers placed by time\n"},
+    {"offrate125.mp4", "25/2", 25, 2, {{"red", 15}, {"0x2040c0", 13}, {"0x30a040", 10}}, 5, "00:00:03:01",
+     "video at 12.5 fps on 23.976 fps timecode: markers placed by time\n"},
+};
+std::filesystem::path offRate(const OffRateVideo& v);
+
+// Shots at 30, 24 and 15 fps, as a phone records as the light falls: 30, 30 and 15 frames of
+// variable rate on QuickTime's time scale 600, joined at 1 s and 2.25 s, key frames every 12
+// frames and at the joins.
+std::filesystem::path variableRateShots();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.
