@@ -40,8 +40,11 @@ struct ScanJob {
     // these unless the file has changed since.
     std::shared_ptr<const SampleTrack> samples;
     std::optional<FileIdentity> samplesOf;
-    std::int64_t distanceFromVideoToStart = 0;   // frames from the video start to the scan start
-    std::int64_t distanceToBeScanned = 0;        // frames from the scan start to the scan end
+    // The video's own frames (the timecode's too, unless its markers are placed by time): the
+    // scan starts on frame distanceFromVideoToStart; compare frames examines distanceToBeScanned
+    // frames from it, seek keyframes the frames after it up to that many on.
+    std::int64_t distanceFromVideoToStart = 0;
+    std::int64_t distanceToBeScanned = 0;
     std::int32_t sensitivity = 10;
     std::uint32_t fps = 30;  // of the timecode: the key-frame survey covers 300 x fps frames
 };
