@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "scan/sample_track_reader.h"
+#include "scan/saturating.h"
 #include "scan/video_probe.h"
 
 namespace {
@@ -82,10 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!grid.variableRate) {
         // Frame k is frame k: a regular video's frames each on their own place of the grid.
         for (std::size_t k = 0; k < track.size(); ++k) {
-            require(track.inPresentationOrder(k).presentationTime == static_cast<std::int64_t>(k) * grid.frameDuration,
+            require(track.inPresentationOrder(k).presentationTime ==
+                        kestrin::saturatingMul(static_cast<std::int64_t>(k), grid.frameDuration),
                     "regular frames on the grid");
         }
-        require(probe->endTime == probe->frameCount * grid.frameDuration, "a regular video ends a frame after its last");
+        require(probe->endTime == kestrin::saturatingMul(probe->frameCount, grid.frameDuration),
+                "a regular video ends a frame after its last");
     }
     return 0;
 }

@@ -53,6 +53,8 @@ std::vector<FrameRateFraction> candidates(double mean, std::span<const FrameRate
     for (const auto& s : stated) {
         if (s.valid()) out.push_back(reduced(s));
     }
+    // No camera takes a million frames a second; damaged stamps can claim any rate.
+    if (!(mean > 0.0 && mean < 1e6)) return out;
     const std::int64_t whole = std::llround(mean);
     const std::int64_t ntsc = std::llround(mean * 1.001);
     const std::int64_t halves = std::llround(mean * 2.0);
@@ -120,8 +122,10 @@ std::optional<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, s
     FrameGrid grid;
     grid.timeScale = timeScale;
     grid.variableRate = true;
-    const std::int64_t meanInterval = std::max<std::int64_t>(1, divideRounded(times[n - 1] - times[0], static_cast<Wide>(n - 1)));
-    const std::int64_t end = times[n - 1] + (lastDuration > 0 ? lastDuration : meanInterval);
+    const std::int64_t meanInterval =
+        std::max<std::int64_t>(1, divideRounded(times[n - 1] - times[0], static_cast<Wide>(n - 1)));
+    const Wide shown = lastDuration > 0 ? lastDuration : meanInterval;
+    const std::int64_t end = divideRounded(static_cast<Wide>(times[n - 1]) + shown, 1);  // held within 64 bits
     grid.frameDuration = meanInterval;
     grid.rate = reduced({static_cast<std::int64_t>(n) * timeScale, end});
     return grid;
@@ -132,7 +136,7 @@ std::int64_t onGrid(const FrameGrid& grid, std::int32_t containerTimeScale, std:
     // frames = t / containerTimeScale x rate
     const std::int64_t frames = divideRounded(static_cast<Wide>(containerTime) * grid.rate.num,
                                               static_cast<Wide>(containerTimeScale) * grid.rate.den);
-    return divideRounded(static_cast<Wide>(frames) * grid.frameDuration, 1);
+    return divideRounded(static_cast<Wide>(frames) * grid.frameDuration, 1);  // held within 64 bits
 }
 
 std::int64_t inGridUnits(const FrameGrid& grid, std::int32_t containerTimeScale, std::int64_t containerTime) {

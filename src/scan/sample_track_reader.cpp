@@ -6,6 +6,7 @@
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg_module.h"
 #include "scan/isobmff/sample_tables.h"
+#include "scan/saturating.h"
 
 namespace kestrin {
 namespace {
@@ -54,10 +55,11 @@ Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
         onItsGrid.push_back({onGrid(*grid, scale, s.presentationTime), duration, s.fullSync});
     }
     const auto frames = static_cast<std::int64_t>(onItsGrid.size());
-    std::int64_t endTime = frames * grid->frameDuration;
+    // A damaged file can claim durations that would overflow.
+    std::int64_t endTime = saturatingMul(frames, grid->frameDuration);
     if (grid->variableRate) {
         const std::int64_t shown = lastDuration > 0 ? inGridUnits(*grid, scale, lastDuration) : grid->frameDuration;
-        endTime = onGrid(*grid, scale, times.back()) + shown;
+        endTime = saturatingAdd(onGrid(*grid, scale, times.back()), shown);
     }
     return SampleTrackRead{SampleTrack(grid->timeScale, std::move(onItsGrid)), *grid, endTime};
 }
