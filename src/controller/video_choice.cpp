@@ -45,18 +45,13 @@ std::optional<std::size_t> rowForVideoRate(FrameRateFraction rate) {
 }  // namespace
 
 // The length is the number of frames, so that the video start plus the length is the frame after
-// the last, as an edit's out point; for variable-rate video, when the last frame ends in units of
-// its own duration.
+// the last, as an edit's out point. (On a timecode whose frames are not the video's, the length
+// is its duration: see lengthOnTimecode.)
 VideoTiming videoTimingOf(const VideoProbe& probe) {
     VideoTiming timing;
     timing.timeScale = probe.grid.timeScale;
     timing.codecFrameFactor = probe.grid.frameDuration;
     timing.totalVideoLengthInFrames = probe.frameCount;
-    if (probe.grid.variableRate && probe.samples && !probe.samples->empty()) {
-        const std::int64_t lastStart = probe.samples->inPresentationOrder(probe.samples->size() - 1).presentationTime;
-        const std::int64_t shown = probe.endTime - lastStart;
-        if (shown > 0) timing.totalVideoLengthInFrames = probe.endTime / shown;
-    }
     timing.rate = probe.grid.rate;
     timing.snapped = probe.grid.snapped;
     timing.variableRate = probe.grid.variableRate;
