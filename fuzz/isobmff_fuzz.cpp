@@ -13,16 +13,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kestrin::isobmff::MemorySource source(std::span(data, size));
     const auto result = kestrin::isobmff::readFirstVideoTrack(source);
-    if (result.tables) {
+    if (result) {
         // What a result promises: a time scale, samples, and edits that can be subtracted.
-        const auto& t = *result.tables;
+        const auto& t = *result;
         if (t.timeScale == 0 || t.samples.empty() || t.bytesRead > size) std::abort();
         for (const auto& s : t.samples) {
             std::int64_t presentation = 0;
             if (__builtin_sub_overflow(s.compositionTime, t.editMediaTime, &presentation)) std::abort();
         }
-    } else if (result.detail.empty()) {
-        std::abort();
+    } else {
+        // Memory is always readable; every refusal is one of the reader's kinds and says why.
+        using kestrin::ErrorKind;
+        const ErrorKind kind = result.error().kind;
+        if (kind != ErrorKind::WrongFormat && kind != ErrorKind::NotAVideo && kind != ErrorKind::Malformed) std::abort();
+        if (result.error().detail.empty()) std::abort();
     }
     return 0;
 }

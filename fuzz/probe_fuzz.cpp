@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "scan/sample_track_reader.h"
+#include "scan/saturating.h"
 #include "scan/video_probe.h"
 
 namespace {
@@ -30,12 +31,11 @@ void checkTrack(const kestrin::SampleTrack& track) {
         require(p < track.size() && !seen[p], "every sample at one presentation position");
         seen[p] = true;
     }
-    const std::size_t firstDecoded = track.presentationPositionOfDecodeIndex(0);
-    require(track.inPresentationOrder(firstDecoded).decodeTime == 0, "the first decoded sample at 0");
 
     // Every step moves to where the count says, stopped at the ends, and reports that move.
-    auto cursor = kestrin::SampleCursor::atFirstSampleInDecodeOrder(track);
-    auto at = static_cast<std::int64_t>(firstDecoded);
+    const std::int64_t startAt = n / 3;
+    auto cursor = kestrin::SampleCursor::atPresentationPosition(track, startAt);
+    auto at = startAt;
     const auto stepAndCheck = [&](std::int64_t count) {
         const std::int64_t target =
             count > 0 ? (count >= n - 1 - at ? n - 1 : at + count) : (count <= -at ? 0 : at + count);
@@ -44,7 +44,6 @@ void checkTrack(const kestrin::SampleTrack& track) {
         at = target;
         const auto& sample = track.inPresentationOrder(static_cast<std::size_t>(at));
         require(cursor.presentationTimeStamp().value == sample.presentationTime &&
-                    cursor.decodeTimeStamp().value == sample.decodeTime &&
                     cursor.currentSampleDuration().value == sample.duration && cursor.isFullSync() == sample.fullSync,
                 "the cursor shows the sample it stands on");
         require(cursor.presentationTimeStamp().timescale == track.timeScale(), "stamps in the track's units");
@@ -76,11 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTrack(track);
     require(probe->samples && probe->samples->size() == track.size(), "the probe keeps the samples it measured");
 
-    const auto last = kestrin::SampleCursor::atLastSampleInDecodeOrder(track);
-    require(probe->lastDecodeTime == last.decodeTimeStamp() && probe->frameDuration == last.currentSampleDuration(),
-            "the probe measures the last sample in decode order");
-    require(probe->frameCount == static_cast<std::int64_t>(track.size()), "the probe counts the samples");
-    require(probe->nominalFrameRate == result->nominalFrameRate && probe->nominalFrameRate >= 0.0f,
-            "the probe's frame rate is the track's");
+    const kestrin::FrameGrid& grid = probe->grid;
+    require(grid == result->grid, "the probe's grid is the track's");
+    require(grid.timeScale == track.timeScale() && grid.frameDuration > 0 && grid.rate.valid(), "a grid has units");
+    require(probe->frameCount == static_cast<std::int64_t>(track.size()), "the probe counts the frames");
+    require(probe->endTime > track.inPresentationOrder(track.size() - 1).presentationTime, "the last frame ends after it starts");
+    if (!grid.variableRate) {
+        // Frame k is frame k: a regular video's frames each on their own place of the grid.
+        for (std::size_t k = 0; k < track.size(); ++k) {
+            require(track.inPresentationOrder(k).presentationTime ==
+                        kestrin::saturatingMul(static_cast<std::int64_t>(k), grid.frameDuration),
+                    "regular frames on the grid");
+        }
+        require(probe->endTime == kestrin::saturatingMul(probe->frameCount, grid.frameDuration),
+                "a regular video ends a frame after its last");
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "controller/frame_mapping.h"
 #include "controller/run_request.h"
 #include "controller/scan_report.h"
 #include "fuzz_support.h"
@@ -62,11 +63,22 @@ void checkRun(kestrin::ScanOutcome outcome, const kestrin::ScanResult& result, c
             "the frames expected are the scan's, up to the video's end");
     const std::size_t row = job.rateRow;
     const auto ticks = kestrin::fuzz::markerTicks(readFile(file), row);
-    const std::int64_t start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
-    const std::size_t fixed = job.scan.distanceFromVideoToStart > 0 ? 2 : 1;
+    const std::int64_t videoToStart =
+        job.placedByTime ? job.placedByTime->distanceFromVideoToStart : job.scan.distanceFromVideoToStart;
+    const std::int64_t start = job.distanceFromSessionToVideo + videoToStart;
+    const std::size_t fixed = videoToStart > 0 ? 2 : 1;
     require(ticks.size() == fixed + static_cast<std::size_t>(cuts), "a marker for every cut counted");
     require(ticks[0] == kestrin::fuzz::exactTick(row, job.distanceFromSessionToVideo), "video start marker");
     require(ticks[fixed - 1] == kestrin::fuzz::exactTick(row, start), "scan start marker");
+    if (job.placedByTime) {
+        // At their times: in order, from the scan start to the end of the video at the latest.
+        const std::int64_t videoEnd = kestrin::tickAt(kestrin::FrameRateTable[row], job.distanceFromSessionToVideo,
+                                                      job.scan.video.endTime, job.scan.video.timeScale);
+        for (std::size_t i = fixed; i < ticks.size(); ++i) {
+            require(ticks[i] >= ticks[i - 1] && ticks[i] <= videoEnd, "cuts in order, within the video");
+        }
+        return;
+    }
     std::int64_t previous = start;
     for (std::size_t i = fixed; i < ticks.size(); ++i) {
         const auto frames = kestrin::fuzz::framesAtTick(row, ticks[i]);
@@ -84,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The probe of choosing the video.
     auto probe = kestrin::probeVideo(video);
-    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) return 0;
+    if (!probe) return 0;
     const kestrin::ChosenVideo chosen{video, *probe, kestrin::videoTimingOf(*probe)};
 
     // Timecodes as a person types them: distances within a day, a short scan.
@@ -115,7 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::remove_all(*request.folder);
         return 0;  // the 24-hour limit, say
     }
-    require(compare.job.scan.distanceToBeScanned == toBeScanned, "the timecodes give the distances they came from");
+    if (!compare.job.placedByTime) {
+        require(compare.job.scan.distanceToBeScanned == toBeScanned, "the timecodes give the distances they came from");
+    } else {
+        require(compare.console.find("markers placed by time") != std::string::npos, "the console says so");
+        require(compare.job.scan.distanceToBeScanned <= static_cast<std::int64_t>(chosen.probe.samples->size()),
+                "the scan's frames are the video's");
+    }
     kestrin::StatusText status;
     CutCounter compared;
     const auto compareResult = kestrin::compareFrames(compare.job.scan, compared, abort);

@@ -145,9 +145,13 @@ struct Desk {
         controller.useLastTCbutton(on);
         if (!applies) {
             require(tc(TimecodeField::End).sameLabel(before), "the end stays unless it can be taken from the video");
-        } else if (fromZero >= 0 && fromZero + videoLength < framesInADay(row)) {
+        } else if (const std::int64_t length = controller.videoLengthOnTimecode();
+                   fromZero >= 0 && fromZero + length < framesInADay(row)) {
+            // At 25 fps the video's frames are the timecode's; at any other rate its length
+            // follows from its duration.
+            require(row != 3 || length == videoLength, "the length at the video's own rate is its frames");
             require(valid(TimecodeField::End), "an end within the day is a label");
-            require(controller.calculateTCdistance(Timecode(), tc(TimecodeField::End)) == fromZero + videoLength,
+            require(controller.calculateTCdistance(Timecode(), tc(TimecodeField::End)) == fromZero + length,
                     "the end lies the video's length after the video start");
         }
     }

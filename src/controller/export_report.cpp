@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "export/csv_writer.h"
 #include "export/edl_writer.h"
@@ -48,19 +49,23 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
     in.sessionStart = job.sessionStart;
     in.videoStart = job.videoStart;
     in.sessionToVideo = job.distanceFromSessionToVideo;
-    in.scanStart = job.scan.distanceFromVideoToStart;
+    // Frames on the timecode from the video start, as the marker file counts them, even for a
+    // video whose own frames are not the timecode's.
+    in.scanStart = scanStartOnTimecode(job);
+    std::vector<std::int64_t> cutFrames;
+    for (const Cut& c : cuts) cutFrames.push_back(timecodeFrameOf(job, c));
     // The stretch scanned: to the scan end, or the end of the video where that comes first, and
     // in any case past the last cut (the key-frame scan examines the scan end's own frame).
-    std::int64_t end = in.scanStart + job.scan.distanceToBeScanned;
+    std::int64_t end = in.scanStart + scanLengthOnTimecode(job);
     if (job.videoLength > in.scanStart) end = std::min(end, job.videoLength);
-    for (const Cut& c : cuts) end = std::max(end, in.scanStart + c.frame + 1);
+    for (const std::int64_t f : cutFrames) end = std::max(end, f + 1);
     in.scanEnd = std::max(end, in.scanStart + 1);
     if (job.videoLength > 0) in.videoLength = std::max(job.videoLength, in.scanEnd);
     in.videoPath = job.scan.videoFile;
     in.markerFileName = job.midFileTempName.value_or("");
     in.markers.push_back({MarkerKind::videoStart, 0, 0, std::nullopt});
     if (in.scanStart > 0) in.markers.push_back({MarkerKind::scanStart, in.scanStart, 0, std::nullopt});
-    for (const Cut& c : cuts) in.markers.push_back({MarkerKind::cut, in.scanStart + c.frame, 0, std::nullopt});
+    for (const std::int64_t f : cutFrames) in.markers.push_back({MarkerKind::cut, f, 0, std::nullopt});
     return in;
 }
 

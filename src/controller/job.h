@@ -38,8 +38,18 @@ struct ExportChoice {
     bool operator==(const ExportChoice&) const = default;
 };
 
+// Markers of a video whose frames are not the timecode's (another rate, or a variable one) are
+// placed at their times: the scan start where it lies on the timecode, every cut at its frame's
+// presentation time, each on the nearest tick.
+struct TimePlacement {
+    std::int64_t distanceFromVideoToStart = 0;  // timecode frames; the scan's are the video's
+    std::int64_t distanceToBeScanned = 0;       // timecode frames
+    std::int32_t videoTimeScale = 0;            // units of the cuts' times
+};
+
 // One run's job as the run request settles it: the scan's part (what the background thread
-// reads) and what the marker file needs besides. Distances are frames at the job's rate.
+// reads) and what the marker file needs besides. Distances are frames at the job's rate; the
+// scan's are the video's own frames when its markers are placed by time.
 struct Job {
     std::size_t rateRow = 0;
     ScanMode mode = ScanMode::CompareFrames;
@@ -55,6 +65,7 @@ struct Job {
     std::int64_t videoLength = 0;  // frames in the file, as the probe counted them
     Timecode sessionStart;  // the label tick 0 stands for
     Timecode videoStart;    // the label of the video's first frame
+    std::optional<TimePlacement> placedByTime;
     ScanJob scan;
 };
 

@@ -31,6 +31,8 @@ inline constexpr const char* kSessionToVideo = "session -> video: %lld\n";
 inline constexpr const char* kStartToEnd = "start -> end: %lld\n";
 inline constexpr const char* kVideoToStart = "video -> start: %lld\n";
 inline constexpr const char* kSessionToEnd = "session -> end: %lld\n";
+// A video whose frames are not the timecode's: its rate ("variable" when it varies), the timecode's.
+inline constexpr const char* kPlacedByTime = "video at %s fps on %s fps timecode: markers placed by time\n";
 inline constexpr const char* kScanning = "scanning...  \n\n";
 
 inline constexpr const char* kVideoFilePath = "Video File Path:";

@@ -1,6 +1,7 @@
 #include "controller/root_controller.h"
 
 #include "controller/messages.h"
+#include "controller/frame_mapping.h"
 #include "timecode/tc_distance.h"
 
 namespace kestrin {
@@ -129,6 +130,10 @@ std::int32_t RootController::calculateTCdistance(const Timecode& first, const Ti
 }
 
 Timecode RootController::distanceToTC(std::int64_t count) { return kestrin::distanceToTC(count, rate_.rate(), status_); }
+
+std::int64_t RootController::videoLengthOnTimecode() const {
+    return video_ ? lengthOnTimecode(video_->timing, rate_.rate()) : 0;
+}
 
 std::optional<std::filesystem::path> RootController::videoFile() const {
     if (!video_) return std::nullopt;

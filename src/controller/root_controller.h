@@ -117,6 +117,9 @@ public:
     std::int32_t timeScale() const { return video_ ? video_->timing.timeScale : 0; }
     std::int64_t codecFrameFactor() const { return video_ ? video_->timing.codecFrameFactor : 1; }
     std::int64_t totalVideoLengthInFrames() const { return video_ ? video_->timing.totalVideoLengthInFrames : 0; }
+    // The chosen video's length at the rate in force: its frames, or the timecode frame after
+    // its end when it is measured by time.
+    std::int64_t videoLengthOnTimecode() const;
     const Timecode& timecode(TimecodeField field) const;
     const DisplayForm& storedDisplayForm(TimecodeField field) const;
 

@@ -5,6 +5,7 @@
 
 #include "controller/decimal_digits.h"
 #include "controller/destination.h"
+#include "controller/frame_mapping.h"
 #include "controller/ignore_region.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
@@ -86,20 +87,18 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     if (job.scan.distanceFromVideoToStart < 0) return refuse(msg::kStartBeforeVideo);
     if (job.scan.distanceToBeScanned <= 0) return refuse(msg::kEndNotAfterStart);
     const VideoTiming& timing = request.video->timing;
-    if (timing.totalVideoLengthInFrames > kMostFrames) {
-        return refuse(formatCount(msg::kVideoTooLong, timing.totalVideoLengthInFrames));
-    }
+    const std::int64_t length = lengthOnTimecode(timing, FrameRateTable[request.rateRow]);
+    if (length > kMostFrames) return refuse(formatCount(msg::kVideoTooLong, length));
     // The video's end is where the use-last button puts the scan end: nothing lies at or after it.
-    if (job.scan.distanceFromVideoToStart >= timing.totalVideoLengthInFrames) {
-        const Timecode videoEnd =
-            distanceToTC(distance(Timecode(), video) + timing.totalVideoLengthInFrames, rate, console);
+    if (job.scan.distanceFromVideoToStart >= length) {
+        const Timecode videoEnd = distanceToTC(distance(Timecode(), video) + length, rate, console);
         char line[200];
         std::snprintf(line, sizeof line, msg::kStartAfterVideoEnd, Timecode::tcToString(videoEnd).text.c_str());
         return refuse(line);
     }
 
     job.scan.videoFile = request.video->file;
-    job.videoLength = request.video->probe.frameCount;
+    job.videoLength = length;  // on the timecode, as the exports count
     job.scan.video = timing;
     job.scan.samples = request.video->probe.samples;
     job.scan.samplesOf = request.video->probe.identity;
@@ -109,6 +108,9 @@ RunDecision judgeRunRequest(const RunRequest& request) {
     console.append(formatCount(msg::kStartToEnd, job.scan.distanceToBeScanned));
     console.append(formatCount(msg::kVideoToStart, job.scan.distanceFromVideoToStart));
     console.append(formatCount(msg::kSessionToEnd, job.distanceFromSessionToEnd));
+    if (const auto byTime = placeOnTheVideosFrames(job, timing, request.video->probe.samples.get())) {
+        console.append(*byTime);
+    }
     decision.console = console.snapshot();
     decision.accepted = true;
     return decision;

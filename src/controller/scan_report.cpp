@@ -1,8 +1,10 @@
 #include "controller/scan_report.h"
 
 #include <cstdio>
+#include <span>
 
 #include "controller/export_report.h"
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
@@ -36,14 +38,10 @@ std::vector<std::string> markerTexts(const Job& job, const ExportInput& input) {
 ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
     ExportInput cutList = exportInputOf(job, result.cuts);
     const std::vector<std::string> texts = markerTexts(job, cutList);
-    const std::size_t fixed = job.scan.distanceFromVideoToStart > 0 ? 2 : 1;
+    const std::size_t fixed = scanStartOnTimecode(job) > 0 ? 2 : 1;
     MarkerFileWriter writer(FrameRateTable[job.rateRow]);
-    writer.begin(job.distanceFromSessionToVideo, job.scan.distanceFromVideoToStart, texts[0], texts[fixed - 1]);
-    std::int64_t lastCut = 0;
-    for (std::size_t i = 0; i < result.cuts.size(); ++i) {
-        writer.appendCut(result.cuts[i].frame - lastCut, texts[fixed + i]);
-        lastCut = result.cuts[i].frame;
-    }
+    beginMarkers(writer, job, texts[0], texts[fixed - 1]);
+    appendCutMarkers(writer, job, result.cuts, std::span(texts).subspan(fixed));
     auto writeFailed = [&](const std::string& detail) {
         status.append(msg::kMidiFileError);
         status.append(detail);

@@ -1,5 +1,6 @@
 // The four timecode fields: digits enter from the right, anything else is refused, and a label
 // that does not exist at the frame rate in force shows red and blocks a run.
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/timecode_entry.h"
@@ -107,7 +108,7 @@ void RootController::setEndFromVideo() {
     const Timecode& video = field(TimecodeField::VideoStart).timecode;
     const Timecode videoStart(video.hour(), video.minute(), video.second(), video.frame());
     const std::int64_t v = calculateTCdistance(Timecode(), videoStart);
-    const Timecode end = distanceToTC(saturatingAdd(v, video_->timing.totalVideoLengthInFrames));
+    const Timecode end = distanceToTC(saturatingAdd(v, lengthOnTimecode(video_->timing, rate_.rate())));
     FieldState& target = field(TimecodeField::End);
     target.timecode.setHour(end.hour());
     target.timecode.setMinute(end.minute());

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "controller/file_url.h"
+#include "controller/frame_mapping.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 
@@ -27,16 +28,34 @@ std::optional<std::size_t> rowForNominalRate(float r) {
     return row;
 }
 
+// A rate twice a timecode's takes the rate its own timecode uses; the others, the tests above.
+std::optional<std::size_t> rowForVideoRate(FrameRateFraction rate) {
+    struct Doubled {
+        FrameRateFraction rate;
+        std::size_t row;
+    };
+    static constexpr Doubled doubled[] = {
+        {{50, 1}, 3}, {{60000, 1001}, kDropFrameRow}, {{60, 1}, 0}, {{48, 1}, 4}, {{48000, 1001}, 5}};
+    for (const auto& d : doubled) {
+        if (reduced(rate) == d.rate) return d.row;
+    }
+    return rowForNominalRate(static_cast<float>(rate.value()));
+}
+
 }  // namespace
 
-// The length counts the frames before the last one: the last sample's decode time in frame
-// durations.
+// The length is the number of frames, so that the video start plus the length is the frame after
+// the last, as an edit's out point. (On a timecode whose frames are not the video's, the length
+// is its duration: see lengthOnTimecode.)
 VideoTiming videoTimingOf(const VideoProbe& probe) {
     VideoTiming timing;
-    timing.timeScale = probe.frameDuration.timescale;
-    timing.codecFrameFactor = probe.frameDuration.value;
-    timing.totalVideoLengthInFrames =
-        timing.codecFrameFactor > 0 ? probe.lastDecodeTime.value / timing.codecFrameFactor : 0;
+    timing.timeScale = probe.grid.timeScale;
+    timing.codecFrameFactor = probe.grid.frameDuration;
+    timing.totalVideoLengthInFrames = probe.frameCount;
+    timing.rate = probe.grid.rate;
+    timing.snapped = probe.grid.snapped;
+    timing.variableRate = probe.grid.variableRate;
+    timing.endTime = probe.endTime;
     return timing;
 }
 
@@ -69,7 +88,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
     if (serial != probeSerial_) return;
     probing_ = false;
     if (!running_) view_.showRunning(false);
-    if (!probe || probe->frameDuration.value <= 0 || probe->frameDuration.timescale <= 0) {
+    if (!probe || probe->grid.frameDuration <= 0 || probe->grid.timeScale <= 0) {
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
         video_.reset();
         append(msg::kNoVideoTrack);
@@ -83,16 +102,15 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
     chosen.timing = videoTimingOf(chosen.probe);
     video_ = std::move(chosen);
     const VideoTiming& timing = video_->timing;
-    if (const auto row = rowForNominalRate(video_->probe.nominalFrameRate)) {
+    if (const auto row = rowForVideoRate(timing.rate)) {
         rate_.setFrameRateContext(static_cast<std::int64_t>(*row));
         view_.showRate(*row);
     }
     isTCvalid_ = checkAllFields(true);
-    append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale,
-                  static_cast<double>(video_->probe.nominalFrameRate)));
+    append(format(msg::kFrameDuration, timing.codecFrameFactor, timing.timeScale, timing.rate.value()));
     showStatus();
 
-    const DisplayForm length = Timecode::tcToString(distanceToTC(timing.totalVideoLengthInFrames));
+    const DisplayForm length = Timecode::tcToString(distanceToTC(lengthOnTimecode(timing, rate_.rate())));
     char line[128];
     std::snprintf(line, sizeof line, msg::kVideoLength, length.text.c_str());
     append(line);

@@ -42,6 +42,7 @@ void MarkerFileWriter::begin(std::int64_t distanceFromSessionToVideo, std::int64
     put(buffer_, header);
     // The first delta starts the carry afresh: nothing is left over from an earlier run.
     remainder_ = 0.0;
+    position_ = 0;
     appendMarker(static_cast<double>(distanceFromSessionToVideo) * rate_.ticksPerFrame, videoStartText);
     if (distanceFromVideoToStart > 0) {
         appendMarker(static_cast<double>(distanceFromVideoToStart) * rate_.ticksPerFrame + remainder_, scanStartText);
@@ -52,10 +53,19 @@ void MarkerFileWriter::appendCut(std::int64_t frameDistance, std::string_view te
     appendMarker(static_cast<double>(frameDistance) * rate_.ticksPerFrame + remainder_, text);
 }
 
+void MarkerFileWriter::appendMarkerAtTick(std::int64_t tick, std::string_view text) {
+    remainder_ = 0.0;
+    putMarker(tick > position_ ? tick - position_ : 0, text);
+}
+
 void MarkerFileWriter::appendMarker(double exactTicks, std::string_view text) {
-    std::int64_t delta = rounder(exactTicks, remainder_);
+    putMarker(rounder(exactTicks, remainder_), text);
+}
+
+void MarkerFileWriter::putMarker(std::int64_t delta, std::string_view text) {
     subFrameDistance_ = delta;
-    ticks_.push_back((ticks_.empty() ? 0 : ticks_.back()) + delta);
+    position_ += delta;
+    ticks_.push_back(position_);
     // A delta longer than the format allows is carried by empty text events of the largest
     // delta, so the marker still lands on its exact tick and every reader accepts the file.
     while (delta > kMaxDelta) {

@@ -29,21 +29,30 @@ public:
 
     static constexpr std::string_view kPlainText = "x";
 
+    // A marker on tick `tick` counted from the file's start, for a marker placed by its time
+    // rather than counted in frames; a tick before the previous marker's is taken as that one's.
+    // The marker lies exactly on its tick, so the carry starts afresh.
+    void appendMarkerAtTick(std::int64_t tick, std::string_view text = kPlainText);
+
     // Closes the track and gives the whole file.
     const std::vector<std::uint8_t>& finish();
 
     const std::vector<std::uint8_t>& bytes() const { return buffer_; }
     double remainder() const { return remainder_; }
     std::int64_t subFrameDistance() const { return subFrameDistance_; }
+    // The tick of the last marker written.
+    std::int64_t position() const { return position_; }
 
 private:
     void appendMarker(double exactTicks, std::string_view text);
+    void putMarker(std::int64_t delta, std::string_view text);
 
     rateStructure rate_;
     std::vector<std::uint8_t> buffer_;
     double remainder_ = 0.0;
     std::int64_t subFrameDistance_ = 0;
     std::vector<std::int64_t> ticks_;
+    std::int64_t position_ = 0;
 };
 
 }  // namespace kestrin

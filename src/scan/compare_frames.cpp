@@ -13,13 +13,18 @@ namespace {
 // Enough room for the whole stretch up front, within reason: a damaged file may claim a day.
 constexpr std::int64_t kReserveFrames = 1 << 20;
 
+Result<std::unique_ptr<FrameReader>> openAtScanStart(const ScanJob& job) {
+    const MediaTime start{frameStartTime(job, job.distanceFromVideoToStart), job.video.timeScale};
+    if (const auto grid = gridOf(job.video)) return FrameReader::open(job.videoFile, start, *grid);
+    return FrameReader::open(job.videoFile, start);
+}
+
 }  // namespace
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
-    result.expected = expectedFrames(job);
-    const MediaTime start{saturatingMul(job.video.codecFrameFactor, job.distanceFromVideoToStart), job.video.timeScale};
-    auto reader = FrameReader::open(job.videoFile, start);
+    result.expected = expectedFrames(job, ScanReach::FromStart);
+    auto reader = openAtScanStart(job);
     if (!reader) {
         result.end = ScanEnd::Failed;
         result.failure = reader.error();
@@ -37,7 +42,7 @@ ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopF
         const VideoFrame* frame = (*reader)->next();
         if (!frame) {
             // The end of the video, or the file gave out before it.
-            result.endedEarly = endedBeforeExpected(job, lastTime);
+            result.endedEarly = endedBeforeExpected(job, ScanReach::FromStart, lastTime);
             if (!result.endedEarly) progress.progress(100.0);
             break;
         }

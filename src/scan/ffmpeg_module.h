@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/error.h"
+#include "scan/frame_grid.h"
 #include "scan/media_time.h"
 #include "scan/sample_track_reader.h"
 #include "scan/video_frame.h"
@@ -26,9 +27,11 @@ public:
 // module of their own, loaded the first time a picture must be decoded or a container without
 // sample tables demuxed.
 struct FfmpegModule {
+    // Frames from `start`, in the units of `grid` (the probe's, so that frame k is the probe's
+    // frame k) or, without one, in units of the decoder's own choosing.
     Result<std::unique_ptr<FrameSource>> (*openFrames)(const std::filesystem::path& file, MediaTime start,
-                                                       bool convertWholeFrames);
-    Result<SampleTrackRead> (*demuxSampleTrack)(const std::filesystem::path& file);
+                                                       const FrameGrid* grid, bool convertWholeFrames);
+    Result<ContainerSamples> (*demuxSampleTrack)(const std::filesystem::path& file);
     std::vector<std::string> (*demuxerExtensions)();
 };
 

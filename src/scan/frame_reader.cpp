@@ -7,11 +7,27 @@ namespace kestrin {
 FrameReader::FrameReader(std::unique_ptr<FrameSource> source) : source_(std::move(source)) {}
 FrameReader::~FrameReader() = default;
 
-Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::filesystem::path& file, MediaTime start,
-                                                       Options options) {
+namespace {
+
+Result<std::unique_ptr<FrameSource>> openSource(const std::filesystem::path& file, MediaTime start, const FrameGrid* grid,
+                                                FrameReader::Options options) {
     auto module = ffmpegModule();
     if (!module) return module.error();
-    auto source = (*module)->openFrames(file, start, options.convertWholeFrames);
+    return (*module)->openFrames(file, start, grid, options.convertWholeFrames);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::filesystem::path& file, MediaTime start,
+                                                       const FrameGrid& grid, Options options) {
+    auto source = openSource(file, start, &grid, options);
+    if (!source) return source.error();
+    return std::unique_ptr<FrameReader>(new FrameReader(std::move(*source)));
+}
+
+Result<std::unique_ptr<FrameReader>> FrameReader::open(const std::filesystem::path& file, MediaTime start,
+                                                       Options options) {
+    auto source = openSource(file, start, nullptr, options);
     if (!source) return source.error();
     return std::unique_ptr<FrameReader>(new FrameReader(std::move(*source)));
 }

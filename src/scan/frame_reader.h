@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "report/error.h"
+#include "scan/frame_grid.h"
 #include "scan/media_time.h"
 #include "scan/video_frame.h"
 
@@ -11,28 +12,33 @@ namespace kestrin {
 
 class FrameSource;
 
+struct FrameReadOptions {
+    // Converts every picture whole to RGB instead of reading single pixels from the decoder's
+    // planes; slower, and there to check the fast path against.
+    bool convertWholeFrames = false;
+};
+
 // Decoded frames of a file's first video track, in presentation order, from a start time to the
 // end of the track. The first frame delivered is the one at the start time: reading seeks to the
 // key frame at or before it and drops the frames in between.
 class FrameReader {
 public:
-    struct Options {
-        // Converts every picture whole to RGB instead of reading single pixels from the
-        // decoder's planes; slower, and there to check the fast path against.
-        bool convertWholeFrames = false;
-    };
+    using Options = FrameReadOptions;
 
+    // Frames counted on the probe's grid: `start` and every frame time in its units, frame k of
+    // a regular video at k x grid.frameDuration.
     static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start,
-                                                     Options options);
-    static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start) {
-        return open(file, start, Options{});
-    }
+                                                     const FrameGrid& grid, Options options = {});
+    // Frames in units the reader chooses from the container, for reading a file unprobed.
+    static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start,
+                                                     Options options = {});
     ~FrameReader();
 
     // The next frame, valid until the next call; nullptr at the end of the track.
     const VideoFrame* next();
 
-    // Presentation time of the frame last delivered, in the track's units, the first frame at 0.
+    // Presentation time of the frame last delivered, in the grid's (or the reader's) units, the
+    // first frame at 0.
     MediaTime lastFrameTime() const;
 
 private:

@@ -17,16 +17,12 @@ SampleTrack::SampleTrack(std::int32_t timeScale, std::vector<SampleTiming> decod
     for (std::uint32_t p = 0; p < byPresentation_.size(); ++p) rank_[byPresentation_[p]] = p;
 }
 
-SampleCursor SampleCursor::atFirstSampleInDecodeOrder(const SampleTrack& track) {
-    return SampleCursor(track, track.presentationPositionOfDecodeIndex(0));
-}
-
-SampleCursor SampleCursor::atLastSampleInDecodeOrder(const SampleTrack& track) {
-    return SampleCursor(track, track.presentationPositionOfDecodeIndex(track.size() - 1));
+SampleCursor SampleCursor::atPresentationPosition(const SampleTrack& track, std::int64_t position) {
+    const auto last = static_cast<std::int64_t>(track.size()) - 1;
+    return SampleCursor(track, static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, last)));
 }
 
 MediaTime SampleCursor::presentationTimeStamp() const { return {current().presentationTime, track_->timeScale()}; }
-MediaTime SampleCursor::decodeTimeStamp() const { return {current().decodeTime, track_->timeScale()}; }
 MediaTime SampleCursor::currentSampleDuration() const { return {current().duration, track_->timeScale()}; }
 bool SampleCursor::isFullSync() const { return current().fullSync; }
 

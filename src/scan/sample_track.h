@@ -9,12 +9,11 @@ namespace kestrin {
 
 struct SampleTiming {
     std::int64_t presentationTime;  // track units, the first presented frame at 0
-    std::int64_t decodeTime;        // track units, the first sample in decode order at 0
-    std::int64_t duration;
+    std::int64_t duration;          // as the container states it; 0 when it does not
     bool fullSync;                  // a key frame
 };
 
-// Timing and key-frame flags of every sample of a video track, read without decoding.
+// Timing and key-frame flags of every frame a viewer sees of a video track, read without decoding.
 class SampleTrack {
 public:
     SampleTrack(std::int32_t timeScale, std::vector<SampleTiming> decodeOrder);
@@ -36,11 +35,10 @@ private:
 // A position on a track's samples that moves in presentation order. Nothing it does decodes.
 class SampleCursor {
 public:
-    static SampleCursor atFirstSampleInDecodeOrder(const SampleTrack& track);
-    static SampleCursor atLastSampleInDecodeOrder(const SampleTrack& track);
+    // On frame `position` in presentation order, held within the track; the track is not empty.
+    static SampleCursor atPresentationPosition(const SampleTrack& track, std::int64_t position);
 
     MediaTime presentationTimeStamp() const;
-    MediaTime decodeTimeStamp() const;
     MediaTime currentSampleDuration() const;
     bool isFullSync() const;
 

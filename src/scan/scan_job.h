@@ -6,19 +6,31 @@
 #include <optional>
 
 #include "scan/file_identity.h"
+#include "scan/frame_grid.h"
 #include "scan/sample_track.h"
 #include "scan/shot_detector.h"
 
 namespace kestrin {
 
 // How the rest of the system measures the chosen video: one frame lasts codecFrameFactor units
-// of 1/timeScale second, frame k starts at k x codecFrameFactor, and the video is
-// totalVideoLengthInFrames long. Made once, from the probe, when the video is chosen.
+// of 1/timeScale second, frame k of a regular video starts at k x codecFrameFactor, and the video
+// is totalVideoLengthInFrames long. Made once, from the probe, when the video is chosen.
 struct VideoTiming {
     std::int32_t timeScale = 0;
     std::int64_t codecFrameFactor = 1;
     std::int64_t totalVideoLengthInFrames = 0;
+    FrameRateFraction rate;     // the video's own, exactly; unknown for a job made by hand
+    bool snapped = false;       // its time stamps are rounded onto the frame grid
+    bool variableRate = false;  // its frames keep their own times: frame k's is the probe's
+    std::int64_t endTime = 0;   // when the last frame ends, in units of 1/timeScale second
 };
+
+// The grid the probe measured, for reading the video's frames as it numbered them; nothing for a
+// job made by hand without a rate.
+inline std::optional<FrameGrid> gridOf(const VideoTiming& video) {
+    if (!video.rate.valid() || video.timeScale <= 0 || video.codecFrameFactor <= 0) return std::nullopt;
+    return FrameGrid{video.timeScale, video.codecFrameFactor, video.snapped, video.variableRate, video.rate};
+}
 
 // Everything a scan reads, a copy taken when the run is accepted, so that nothing the user does
 // while it runs (choosing another video from the menu, say) reaches it.
@@ -29,8 +41,11 @@ struct ScanJob {
     // these unless the file has changed since.
     std::shared_ptr<const SampleTrack> samples;
     std::optional<FileIdentity> samplesOf;
-    std::int64_t distanceFromVideoToStart = 0;   // frames from the video start to the scan start
-    std::int64_t distanceToBeScanned = 0;        // frames from the scan start to the scan end
+    // The video's own frames (the timecode's too, unless its markers are placed by time): the
+    // scan starts on frame distanceFromVideoToStart; compare frames examines distanceToBeScanned
+    // frames from it, seek keyframes the frames after it up to that many on.
+    std::int64_t distanceFromVideoToStart = 0;
+    std::int64_t distanceToBeScanned = 0;
     std::int32_t sensitivity = 10;  // detect shots: its threshold
     IgnoreRegion ignore;            // detect shots: the part of the picture left out
     std::uint32_t fps = 30;  // of the timecode: the key-frame survey covers 300 x fps frames

@@ -12,8 +12,8 @@ namespace kestrin {
 
 enum class ScanEnd { Finished, Aborted, Failed };
 
-// A cut: the first frame of a new shot, `frame` frames (key-frame scan: samples) after the scan
-// start, presented at `time` track units after the video's first frame.
+// A cut: the first frame of a new shot, `frame` of the video's frames after the scan start,
+// presented at `time` units of the video's grid after its first frame.
 struct Cut {
     std::int64_t frame = 0;
     std::int64_t time = 0;

@@ -10,22 +10,21 @@
 namespace kestrin {
 namespace {
 
-// The largest distance, in samples, between consecutive key frames up to the survey end; the
-// first sample counts as a key frame. 0 when no second key frame turns up.
-std::int64_t surveyKeyFrameInterval(const SampleTrack& track, std::int64_t surveyEnd) {
-    SampleCursor cursor = SampleCursor::atFirstSampleInDecodeOrder(track);
-    if (cursor.presentationTimeStamp().value >= surveyEnd) return 0;
+// The largest distance, in frames, between consecutive key frames among the first surveyFrames
+// after the first; the first frame counts as a key frame. 0 when no second key frame turns up.
+std::int64_t surveyKeyFrameInterval(const SampleTrack& track, std::int64_t surveyFrames) {
+    if (surveyFrames <= 0) return 0;
+    SampleCursor cursor = SampleCursor::atPresentationPosition(track, 0);
     std::int64_t interval = 0;
     std::int64_t index = 1;
     std::int64_t lastKey = 0;
     while (cursor.stepInPresentationOrderByCount(1) != 0) {
-        const std::int64_t t = cursor.presentationTimeStamp().value;
         if (cursor.isFullSync()) {
             interval = std::max(interval, index - lastKey);
             lastKey = index;
         }
+        if (index >= surveyFrames) break;
         ++index;
-        if (t >= surveyEnd) break;
     }
     return interval;
 }
@@ -42,7 +41,7 @@ Result<std::shared_ptr<const SampleTrack>> samplesToWalk(const ScanJob& job) {
 
 ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
-    result.expected = expectedFrames(job);
+    result.expected = expectedFrames(job, ScanReach::AfterStart);
     auto samples = samplesToWalk(job);
     if (!samples || !*samples || (*samples)->empty()) {
         result.end = ScanEnd::Failed;
@@ -52,30 +51,31 @@ ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopF
     logLine("can provide sample cursors.");
     const SampleTrack& track = **samples;
 
-    const std::int64_t factor = job.video.codecFrameFactor;
-    const std::int64_t scanEnd =
-        saturatingMul(saturatingAdd(job.distanceToBeScanned, job.distanceFromVideoToStart), factor);
-    const std::int64_t videoEnd = saturatingMul(job.video.totalVideoLengthInFrames, factor);
     // Five minutes of frames at the timecode's rate, or the whole video when it is shorter.
-    const std::int64_t surveyFrames =
-        std::min<std::int64_t>(300 * static_cast<std::int64_t>(job.fps), job.video.totalVideoLengthInFrames);
-    const std::int64_t interval = surveyKeyFrameInterval(track, saturatingMul(surveyFrames, factor));
+    const auto frames = static_cast<std::int64_t>(track.size());
+    const std::int64_t surveyFrames = std::min<std::int64_t>(300 * static_cast<std::int64_t>(job.fps), frames);
+    const std::int64_t interval = surveyKeyFrameInterval(track, surveyFrames);
     result.signal.keyFrameInterval = interval;
 
-    SampleCursor cursor = SampleCursor::atFirstSampleInDecodeOrder(track);
-    cursor.stepInPresentationOrderByCount(job.distanceFromVideoToStart);
-    const std::int64_t startTime = cursor.presentationTimeStamp().value;
-    if (startTime >= scanEnd || startTime >= videoEnd) return result;
+    const std::int64_t start = job.distanceFromVideoToStart;
+    if (job.distanceToBeScanned <= 0) return result;
+    if (start >= frames) {
+        // Samples read again from a file cut short since the probe may not reach the start.
+        result.endedEarly = result.expected > 0;
+        return result;
+    }
+    const std::int64_t scanEnd = saturatingAdd(start, job.distanceToBeScanned);
+    SampleCursor cursor = SampleCursor::atPresentationPosition(track, start);
 
     std::int64_t sampleNumber = 1;
     std::int64_t lastCutSample = 0;
     std::int32_t cuts = 0;
-    std::int64_t lastTime = startTime;
+    std::int64_t lastTime = cursor.presentationTimeStamp().value;
     while (true) {
         if (cursor.stepInPresentationOrderByCount(1) == 0) {
             // Past the last sample: the samples read again from a file changed since the probe
             // may end before the video the job was measured by.
-            result.endedEarly = endedBeforeExpected(job, lastTime);
+            result.endedEarly = endedBeforeExpected(job, ScanReach::AfterStart, lastTime);
             if (!result.endedEarly) progress.progress(100.0);
             break;
         }
@@ -96,9 +96,8 @@ ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopF
             result.end = ScanEnd::Aborted;
             return result;
         }
-        if (t >= scanEnd) break;
+        if (start + sampleNumber >= scanEnd) break;
         ++sampleNumber;
-        if (t >= videoEnd) break;
     }
     return result;
 }

@@ -22,7 +22,10 @@ std::int64_t divideRounded(Wide a, Wide b) {
 }  // namespace
 
 std::int64_t TrackTiming::toTrackUnits(std::int64_t containerTime) const {
-    if (!rescaled) return containerTime;
+    if (!rescaled) {
+        if (baseNum == 1 && baseDen == timeScale) return containerTime;
+        return divideRounded(static_cast<Wide>(containerTime) * baseNum * timeScale, baseDen);
+    }
     // frames = t x base x rate; rate = timeScale / frameDuration
     const Wide frames = divideRounded(static_cast<Wide>(containerTime) * baseNum * timeScale,
                                           static_cast<Wide>(baseDen) * frameDuration);
@@ -33,7 +36,7 @@ std::int64_t TrackTiming::toTrackUnits(std::int64_t containerTime) const {
 }
 
 std::int64_t TrackTiming::toContainerUnits(std::int64_t trackTime) const {
-    if (!rescaled) return trackTime;
+    if (!rescaled && baseNum == 1 && baseDen == timeScale) return trackTime;
     return divideRounded(static_cast<Wide>(trackTime) * baseDen, static_cast<Wide>(timeScale) * baseNum);
 }
 
@@ -73,6 +76,18 @@ std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t 
     timing.timeScale = static_cast<std::int32_t>(rateNum);
     timing.frameDuration = rateDen;
     timing.rescaled = true;
+    return timing;
+}
+
+std::optional<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid) {
+    if (baseNum <= 0 || baseDen <= 0 || grid.timeScale <= 0 || grid.frameDuration <= 0) return std::nullopt;
+    const std::int64_t g = std::gcd(baseNum, baseDen);
+    TrackTiming timing;
+    timing.baseNum = baseNum / g;
+    timing.baseDen = baseDen / g;
+    timing.timeScale = grid.timeScale;
+    timing.frameDuration = grid.frameDuration;
+    timing.rescaled = grid.snapped;
     return timing;
 }
 

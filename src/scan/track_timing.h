@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "scan/frame_grid.h"
+
 namespace kestrin {
 
 // The unit in which a track's frames are numbered: frame k starts at k x frameDuration units of
@@ -12,13 +14,14 @@ namespace kestrin {
 struct TrackTiming {
     std::int32_t timeScale = 0;
     std::int64_t frameDuration = 0;
-    bool rescaled = false;  // time stamps need `toTrackUnits`
+    bool rescaled = false;  // time stamps are rounded onto the frame grid
 
     // Container time base as num/den seconds per unit.
     std::int64_t baseNum = 1;
     std::int64_t baseDen = 1;
 
-    // A container time stamp (already counted from the track's origin) in track units.
+    // A container time stamp (already counted from the track's origin) in track units: on the
+    // nearest frame when rescaled, to the nearest unit otherwise.
     std::int64_t toTrackUnits(std::int64_t containerTime) const;
     // The other way, for seeking.
     std::int64_t toContainerUnits(std::int64_t trackTime) const;
@@ -28,5 +31,9 @@ struct TrackTiming {
 // unknown. Gives nothing when neither describes a usable unit.
 std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
                                              std::int64_t rateDen);
+
+// The container's stamps counted on a grid measured elsewhere (the probe's), so that both number
+// the frames alike. Gives nothing for a base or grid without units.
+std::optional<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid);
 
 }  // namespace kestrin

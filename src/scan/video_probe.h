@@ -8,7 +8,7 @@
 
 #include "report/error.h"
 #include "scan/file_identity.h"
-#include "scan/media_time.h"
+#include "scan/frame_grid.h"
 #include "scan/sample_track.h"
 
 namespace kestrin {
@@ -26,17 +26,16 @@ struct FileTimecode {
 // What choosing a video needs to know of it, read without decoding a picture. The samples are
 // kept, so that the key-frame scan walks what the probe measured instead of reading it again.
 struct VideoProbe {
-    float nominalFrameRate = 0.0f;
-    MediaTime frameDuration;     // one frame: codecFrameFactor units of 1/timeScale second
-    MediaTime lastDecodeTime;    // of the last sample in decode order
+    FrameGrid grid;               // how its frames lie in time, its true rate among it
     std::int64_t frameCount = 0;  // the frames a viewer sees
-    std::shared_ptr<const SampleTrack> samples;
-    std::optional<FileIdentity> identity;  // of the file the samples were read from
-    std::optional<FileTimecode> timecode;  // when the file carries one
+    std::int64_t endTime = 0;     // when the last of them ends, in the grid's units
+    std::shared_ptr<const SampleTrack> samples;  // on the grid, in presentation order
+    std::optional<FileIdentity> identity;        // of the file the samples were read from
+    std::optional<FileTimecode> timecode;        // when the file carries one
 };
 
-// Fails when the file cannot be opened or has no video samples; the error says why in words a
-// user can act on.
+// Fails when the file cannot be opened, has no video samples or nothing that tells their rate;
+// the error says why in words a user can act on.
 Result<VideoProbe> probeVideo(const std::filesystem::path& file);
 
 }  // namespace kestrin

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "controller/messages.h"
@@ -48,6 +49,7 @@ struct Case {
     std::function<std::filesystem::path(const TempDir&)> make;
     Expect expect;
     std::string message;  // the last console line of a refusal
+    std::optional<std::size_t> row = std::nullopt;  // a rate chosen after the video, not the one it states
     // The frame comparison runs out of pictures before the scan end: it writes what it found,
     // says so, and the command line exits 1. The key-frame scan walks the whole sample tables.
     bool comparisonEndsEarly = false;
@@ -95,10 +97,10 @@ std::vector<Case> matrix() {
          [](const TempDir&) {
              return videos::dayLong(2592001);
          },
-         Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n"},
+         Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", 0},
         {"MP4 cut off in its media data",
          [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25FastStart), d / "cut.mp4", 0.6); }, Expect::Written, "",
-         true},
+         std::nullopt, true},
         {"damaged packets mid-stream",
          [](const TempDir& d) { return copyCorrupted(videos::shots(videos::kShots25FastStart), d / "damaged.mp4"); }, Expect::Written, ""},
         {"variable frame rate phone video",
@@ -116,6 +118,9 @@ void expectMarkersAtKnownCuts(const std::filesystem::path& file) {
     EXPECT_EQ(read.markerTicks.front(), 0);
     std::set<std::int64_t> known = {0};  // at whichever rate the probe chose
     for (std::size_t row = 0; row < 6; ++row) known.insert({exactTick(row, 31), exactTick(row, 50)});
+    // The phone video's frames lie on a 1/30 s clock with its third place empty, so they vary in
+    // rate and are placed by time: its joins show at 32/30 and 51/30 s.
+    known.insert({32 * 19200 / 30, 51 * 19200 / 30});
     for (auto t : read.markerTicks) EXPECT_TRUE(known.count(t)) << t;
     EXPECT_TRUE(std::is_sorted(read.markerTicks.begin(), read.markerTicks.end()));
 }
@@ -127,8 +132,9 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCommandLine) {
             SCOPED_TRACE(std::string(c.what) + ", " + mode);
             TempDir dir;
             const auto video = c.make(dir);
-            const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--name", "take1", "--mode", mode},
-                                       scratch);
+            std::vector<std::string> args = {video.string(), "--folder", dir.path().string(), "--name", "take1", "--mode", mode};
+            if (c.row) args.insert(args.end(), {"--rate", FrameRateTable[*c.row].token});
+            const CliResult r = runCli(args, scratch);
             if (c.expect == Expect::Refused) {
                 EXPECT_EQ(r.exit, 1) << r.out << r.err;
                 EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -136,7 +142,7 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCommandLine) {
             } else {
                 const bool early = c.comparisonEndsEarly && std::string(mode) == "compare";
                 EXPECT_EQ(r.exit, early ? 1 : 0) << r.out << r.err;
-                EXPECT_EQ(saysItEndedEarly(r.out, 89), early) << r.out;
+                EXPECT_EQ(saysItEndedEarly(r.out, 90), early) << r.out;
                 expectMarkersAtKnownCuts(dir / "take1.mid");
             }
         }
@@ -147,7 +153,10 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
     for (const auto& c : matrix()) {
         SCOPED_TRACE(c.what);
         Desk d;
-        d.chooseJob(c.make(d.dir));
+        d.chooseVideo(c.make(d.dir));
+        if (c.row) d.rate(*c.row);
+        d.controller.folderChosen(d.dir.path());
+        d.controller.useLastTCbutton(true);
         d.controller.runPressed();
         if (d.controller.isRunning()) d.finishRun();
         if (c.expect == Expect::Refused) {
@@ -162,7 +171,7 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
         } else {
             EXPECT_EQ(d.view.finished, c.comparisonEndsEarly ? ScanOutcome::WrittenShort : ScanOutcome::Written)
                 << d.view.console;
-            EXPECT_EQ(saysItEndedEarly(d.view.console, 89), c.comparisonEndsEarly) << d.view.console;
+            EXPECT_EQ(saysItEndedEarly(d.view.console, 90), c.comparisonEndsEarly) << d.view.console;
             expectMarkersAtKnownCuts(d.dir / "take1.mid");
         }
         EXPECT_TRUE(d.idle());

@@ -157,7 +157,7 @@ TEST(Batch, AnEarlyEndIsWrittenAndSaidSo) {
                             0),
               0u)
         << last[0];
-    EXPECT_EQ(last[0].substr(last[0].size() - 7), " of 89)");
+    EXPECT_EQ(last[0].substr(last[0].size() - 7), " of 90)");
     EXPECT_EQ(last[1], whole.string() + ": written " + (dir / "out/shots25_bframes.mid").string() + ", 3 cuts");
 
     std::filesystem::remove_all(dir / "out");
@@ -169,10 +169,10 @@ TEST(Batch, AnEarlyEndIsWrittenAndSaidSo) {
     const auto first = nlohmann::json::parse(lines(json.out).at(0));
     EXPECT_EQ(first["outcome"], "ended-early");
     EXPECT_EQ(first["files"], nlohmann::json::array({(dir / "out/cut.mid").string()}));
-    EXPECT_EQ(first["framesExpected"], 89);
-    EXPECT_LT(first["framesScanned"].get<int>(), 89);
+    EXPECT_EQ(first["framesExpected"], 90);
+    EXPECT_LT(first["framesScanned"].get<int>(), 90);
     EXPECT_EQ(first["message"], "Warning: the video ended before the scan end, " +
-                                    std::to_string(first["framesScanned"].get<int>()) + " of 89 frames scanned.");
+                                    std::to_string(first["framesScanned"].get<int>()) + " of 90 frames scanned.");
     EXPECT_EQ(nlohmann::json::parse(lines(json.out).at(1))["outcome"], "written");
 }
 
@@ -194,8 +194,8 @@ TEST(Batch, JsonForScripts) {
     EXPECT_EQ(json[0]["outcome"], "written");
     EXPECT_EQ(json[0]["message"], "");
     EXPECT_EQ(json[0]["files"], nlohmann::json::array({reels.out("reel1.mid").string()}));
-    EXPECT_EQ(json[0]["framesScanned"], 89);
-    EXPECT_EQ(json[0]["framesExpected"], 89);
+    EXPECT_EQ(json[0]["framesScanned"], 90);
+    EXPECT_EQ(json[0]["framesExpected"], 90);
     // The red first frame against the black before it, then the joins at 31 and 50.
     const auto cuts = json[0]["cuts"];
     ASSERT_EQ(cuts.size(), 3u) << cuts;
@@ -241,7 +241,7 @@ TEST(Batch, JsonAtDropFrameFromALaterStart) {
     EXPECT_EQ(cuts[1]["timecode"], "00:01:00;03");
     EXPECT_NEAR(cuts[1]["seconds"].get<double>(), 31 * 1001.0 / 30000, 1e-9);
     EXPECT_EQ(cuts[2]["timecode"], "00:01:00;22");
-    EXPECT_EQ(json["framesExpected"], 69);
+    EXPECT_EQ(json["framesExpected"], 70);
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
                          scratch);
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "Video File Path:file://" + video.string() + "\n"
-                     "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n"
+                     "frame duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:15\n"
                      ".mid File Destination:file://" + dir.path().string() + "/\n"
-                     "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+                     "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                      "scanning...  \n\nSUCCESS! .mid file written\n" + (dir / "reel1.mid").string() + "\n");
     EXPECT_EQ(r.err, "");  // diagnostic lines only with --verbose
     const auto file = readWithMidicsv(dir / "reel1.mid");
@@ -107,8 +107,9 @@ TEST(CommandLine, EveryRefusalEndsWithStatusOneAndNoFile) {
         {{"--video-start", "01:00:00:00", "--start", "00:59:00:00"}, msg::kStartBeforeVideo},
         {{"--start", "00:00:01:00", "--end", "00:00:01:00"}, msg::kEndNotAfterStart},
         {{"--start", "00:00:30:00", "--end", "00:00:40:00"},
-         "START scan timecode must be BEFORE the END of your video (00:00:03:14). Please revise.\n"},
-        {{}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", "day"},
+         "START scan timecode must be BEFORE the END of your video (00:00:03:15). Please revise.\n"},
+        {{"--rate", "30"}, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n",
+         "day"},
     };
     for (const auto& c : cases) {
         TempDir dir;

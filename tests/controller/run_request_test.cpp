@@ -121,10 +121,10 @@ TEST(RunRequest, EachRefusalInItsOrder) {
         {"end at start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:10"), msg::kEndNotAfterStart},
         {"end before start", true, timecodes("01:00:00:00", "01:00:00:10", "01:00:00:09"), msg::kEndNotAfterStart},
         // 89 frames long from 01:00:00:00: its last frame is the first label it does not reach.
-        {"start at the video's end", true, timecodes("01:00:00:00", "01:00:03:14", "01:00:04:00"),
-         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
+        {"start at the video's end", true, timecodes("01:00:00:00", "01:00:03:15", "01:00:04:00"),
+         "START scan timecode must be BEFORE the END of your video (01:00:03:15). Please revise.\n"},
         {"start after the video's end", true, timecodes("01:00:00:00", "01:00:30:00", "01:00:40:00"),
-         "START scan timecode must be BEFORE the END of your video (01:00:03:14). Please revise.\n"},
+         "START scan timecode must be BEFORE the END of your video (01:00:03:15). Please revise.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +146,7 @@ TEST(RunRequest, TheLongestNameAndAStartOnTheLastFrameAreAccepted) {
     d.chooseJob(videos::shots(videos::kShots25));
     const std::string longest(251, 'x');
     d.name(longest + ".mid");
-    d.type(TimecodeField::Start, "00:00:03:13");  // frame 88 of 0 to 89
+    d.type(TimecodeField::Start, "00:00:03:14");  // frame 89, the last of 0 to 89
     d.controller.runPressed();
     ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
     d.finishRun();
@@ -154,12 +154,20 @@ TEST(RunRequest, TheLongestNameAndAStartOnTheLastFrameAreAccepted) {
     EXPECT_TRUE(std::filesystem::exists(d.dir / (longest + ".mid")));
 }
 
-// A whole day of video reaches 24:00:00:00, a label no clock shows, so an end within the day is typed.
+// The videos are three frames spread over a day: variable rate, so measured by time, here on
+// 30 fps timecode. A whole day reaches 24:00:00:00, a label no clock shows, so an end within
+// the day is typed.
 TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
+    auto choose = [](Desk& d, std::int64_t frames) {
+        d.chooseVideo(videos::dayLong(frames));
+        d.rate(0);
+        d.controller.folderChosen(d.dir.path());
+        d.controller.useLastTCbutton(true);
+    };
     {
         Desk d;
-        d.chooseJob(videos::dayLong(2592001));
-        EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592001);
+        choose(d, 2592001);
+        EXPECT_EQ(d.controller.videoLengthOnTimecode(), 2592001);
         d.type(F::End, "23:00:00:00");
         d.controller.runPressed();
         EXPECT_EQ(d.view.console,
@@ -167,8 +175,8 @@ TEST(RunRequest, VideosUpToTwentyFourHoursAreAccepted) {
         EXPECT_FALSE(d.controller.isRunning());
     }
     Desk d;
-    d.chooseJob(videos::dayLong(2592000));
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 2592000);
+    choose(d, 2592000);
+    EXPECT_EQ(d.controller.videoLengthOnTimecode(), 2592000);
     d.type(F::End, "23:00:00:00");
     d.controller.runPressed();
     ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
@@ -182,14 +190,14 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
     d.type(F::VideoStart, "01:00:00:00");
     d.type(F::Start, "01:00:00:00");
     d.controller.useLastTCbutton(true);
-    EXPECT_EQ(d.view.shown(F::End), "01:00:03:14");  // 89 frames after the video start
+    EXPECT_EQ(d.view.shown(F::End), "01:00:03:15");  // the frame after the last of 90
     d.name("take1.MID");     // an extension typed with the name is the one the file gets
     d.view.progress = 42.0;  // left from an earlier run
     LogCapture log;
     d.controller.runPressed();
     ASSERT_TRUE(d.controller.isRunning());
     EXPECT_EQ(log.count("midi file has unique name."), 1);
-    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                               "scanning...  \n\n");
     EXPECT_EQ(d.view.progress, 42.0);  // kept until the scan posts
     EXPECT_TRUE(d.view.running);
@@ -197,13 +205,33 @@ TEST(RunRequest, AnAcceptedRunShowsItsDistancesAndWritesTheFile) {
 
     d.finishRun();
     EXPECT_EQ(d.view.finished, ScanOutcome::Written);
-    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 89\nvideo -> start: 0\nsession -> end: 139\n"
+    EXPECT_EQ(d.view.console, "session -> video: 50\nstart -> end: 90\nvideo -> start: 0\nsession -> end: 140\n"
                               "  \n\nSUCCESS! .mid file written\n" + (d.dir / "take1.mid").string() + "\n");
     EXPECT_TRUE(std::filesystem::exists(d.dir / "take1.mid"));
     EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.MID.mid"));
     EXPECT_TRUE(d.idle());
     EXPECT_EQ(d.view.cuts, 3);
     EXPECT_EQ(d.view.progress, 100.0);
+}
+
+// The end the video's length sets is the frame after the last, so the last frame is scanned too.
+TEST(RunRequest, ScanningToTheEndReachesTheLastFrame) {
+    for (const ScanMode mode : {ScanMode::CompareFrames, ScanMode::SeekKeyFrames}) {
+        SCOPED_TRACE(scanModeInfo(mode).title);
+        Desk d;
+        d.chooseJob(videos::lastFrameCut());
+        EXPECT_EQ(d.view.shown(F::End), "00:00:01:06");  // 31 frames at 25
+        d.controller.modeButton(mode);
+        d.controller.runPressed();
+        ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
+        EXPECT_NE(d.view.console.find("start -> end: 31\n"), std::string::npos) << d.view.console;
+        d.finishRun();
+        ASSERT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+        const auto file = readWithMidicsv(d.dir / "take1.mid");
+        ASSERT_TRUE(file.ok) << file.error;
+        ASSERT_FALSE(file.markerTicks.empty());
+        EXPECT_EQ(file.markerTicks.back(), exactTick(3, 30));
+    }
 }
 
 // The completion comes after every update the scan posted, however the scan ends.

@@ -57,7 +57,7 @@ TEST(VideoChanges, AVideoCutShortBeforeAReviewedScanIsSaidSoWhenTheReviewOpens) 
     d.queue.runUntil([&] { return !d.controller.isRunning(); });
     ASSERT_TRUE(d.controller.review().has_value()) << d.view.console;
     const std::string& console = d.view.console;
-    EXPECT_NE(console.find(" of 89 frames scanned.\n" + std::string(msg::kReviewOpen)), std::string::npos) << console;
+    EXPECT_NE(console.find(" of 90 frames scanned.\n" + std::string(msg::kReviewOpen)), std::string::npos) << console;
     EXPECT_FALSE(std::filesystem::exists(d.dir / "take1.mid"));
     d.controller.reviewWritePressed();
     EXPECT_EQ(d.view.finished, ScanOutcome::Written) << console;

@@ -23,11 +23,11 @@ TEST(VideoChoice, ProbeReportsDurationRateAndLength) {
     EXPECT_EQ(d.view.console, ".mid File Destination:" + fileUrlString(d.dir.path(), true) + "\n" +
                                   "Video File Path:file://" + video.string() + "\n" +
                                   "frame duration: 512 / 12800\nframe rate: 25.000000\n"
-                                  "approx. video length: 00:00:03:14\n");
+                                  "approx. video length: 00:00:03:15\n");
     EXPECT_EQ(d.view.consoleShows, 4);  // the folder line, then the probe's three
     EXPECT_EQ(d.controller.timeScale(), 12800);
     EXPECT_EQ(d.controller.codecFrameFactor(), 512);
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 89);  // the frames before the last one
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 90);  // every frame
     // The same video again runs the probe again.
     d.chooseVideo(video);
     EXPECT_EQ(d.view.consoleShows, 7);
@@ -50,7 +50,7 @@ TEST(VideoChoice, TheProbeComesBackThroughTheLoopWithTheControlsOffMeanwhile) {
     d.waitForProbe();
     EXPECT_FALSE(d.view.running);
     EXPECT_EQ(d.controller.videoFile(), video);
-    EXPECT_NE(d.view.console.find("approx. video length: 00:00:03:14\n"), std::string::npos);
+    EXPECT_NE(d.view.console.find("approx. video length: 00:00:03:15\n"), std::string::npos);
 }
 
 // Two choices in a row: only the later one's outcome counts, whichever probe ends first.
@@ -72,7 +72,7 @@ TEST(VideoChoice, AnEarlierProbesOutcomeIsDroppedOnceAnotherVideoIsChosen) {
     EXPECT_EQ(d.controller.rateRow(), 2u);
     EXPECT_EQ(d.view.console, "Video File Path:" + fileUrlString(first, false) + "\nVideo File Path:" +
                                   fileUrlString(second, false) +
-                                  "\nframe duration: 1001 / 30000\nframe rate: 29.970030\napprox. video length: 00:00:02:29\n");
+                                  "\nframe duration: 1001 / 30000\nframe rate: 29.970030\napprox. video length: 00:00:03:00\n");
     EXPECT_FALSE(d.view.running);
 }
 
@@ -107,8 +107,10 @@ TEST(VideoChoice, AbortWhileMeasuringGivesTheProbeUp) {
 
 TEST(VideoChoice, NominalRateSelectsTheRateControl) {
     struct Case { const char* rate; std::int64_t segment; };
-    const Case cases[] = {{"30000/1001", 2}, {"24000/1001", 5}, {"25", 3}, {"24", 4}, {"30", 0}, {"60000/1001", 0},
-                          {"15", 5}};
+    // Twice a timecode rate takes the rate its own timecode uses; the others keep the classification.
+    const Case cases[] = {{"30000/1001", 2}, {"24000/1001", 5}, {"25", 3},         {"24", 4},         {"30", 0},
+                          {"50", 3},         {"60000/1001", 2}, {"60", 0},         {"48", 4},         {"48000/1001", 5},
+                          {"15", 5},         {"25/2", 5},       {"120", 0},        {"100", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         Desk d;
@@ -156,11 +158,11 @@ TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
     EXPECT_EQ(d.view.console, msg::kNoVideo);
 }
 
-TEST(VideoChoice, ASingleFrameVideoIsZeroFramesLong) {
+TEST(VideoChoice, ASingleFrameVideoIsOneFrameLong) {
     Desk d;
     d.chooseVideo(videos::singleFrame());
-    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 0);
-    EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:00\n"), std::string::npos);
+    EXPECT_EQ(d.controller.totalVideoLengthInFrames(), 1);
+    EXPECT_NE(d.view.console.find("approx. video length: 00:00:00:01\n"), std::string::npos);
 }
 
 // The conversions use the rate the rate control shows, whatever was in force before.

@@ -135,6 +135,24 @@ TEST(MarkerFile, LongDeltasKeepEveryMarkerOnItsTick) {
                                                            video + 3 * 768 + 20LL * 3600 * 25 * 768 + 768}));
 }
 
+// Markers placed by time lie exactly on the ticks they are given, however far apart, and never
+// before the marker before them.
+TEST(MarkerFile, MarkersAtTicksLieOnThem) {
+    TempDir dir;
+    MarkerFileWriter writer(FrameRateTable[2]);
+    writer.begin(250, 10);  // 250 and 260 frames of 640.64 ticks: 160160 and 166566.4
+    const std::int64_t far = 166567 + 20LL * 3600 * 19200;
+    for (const std::int64_t tick : std::vector<std::int64_t>{166566, 166567, 166999, far, far - 5}) {
+        writer.appendMarkerAtTick(tick);
+    }
+    EXPECT_EQ(writer.position(), far);
+    EXPECT_EQ(writer.remainder(), 0.0);
+    ASSERT_TRUE(write(writer, dir.path(), "ticks"));
+    const auto read = test::readWithMidicsv(dir / "ticks.mid");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.markerTicks, (std::vector<std::int64_t>{160160, 166566, 166566, 166567, 166999, far, far}));
+}
+
 TEST(MarkerFile, ManyMarkersBeyondSixteenBitTrackLength) {
     TempDir dir;
     for (std::size_t row : {std::size_t{1}, std::size_t{5}}) {

@@ -49,7 +49,8 @@ TEST(EarlyEnd, AScanToTheVideosEndOrBeyondEndsOnTime) {
                 const ScanRun got = runScan(job, dir);
                 EXPECT_EQ(got.outcome, ScanOutcome::Written) << got.status;
                 EXPECT_FALSE(got.result.endedEarly);
-                EXPECT_EQ(got.result.expected, length - from);
+                // The key-frame scan examines the frames after its start.
+                EXPECT_EQ(got.result.expected, length - from - (mode == ScanMode::SeekKeyFrames ? 1 : 0));
                 if (v.constantRate) {
                     EXPECT_GE(got.result.examined, got.result.expected);
                 }

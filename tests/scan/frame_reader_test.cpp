@@ -35,7 +35,7 @@ TEST(FrameReader, FirstFrameIsExactlyTheStartFrame) {
         const VideoTiming timing = jobFor(video, unused.path(), v.row).scan.video;
         // Key frames, frames between them and B-frames, on both sides of the joins.
         for (std::int64_t k : {0, 5, 30, 31, 40, 49, 50, 62, 89}) {
-            auto opened = FrameReader::open(video, {k * timing.codecFrameFactor, timing.timeScale});
+            auto opened = FrameReader::open(video, {k * timing.codecFrameFactor, timing.timeScale}, *gridOf(timing));
             ASSERT_TRUE(opened) << v.file << ": " << opened.error().detail;
             auto& reader = *opened;
             const VideoFrame* frame = reader->next();

@@ -23,7 +23,7 @@ TEST(SeekKeyFrames, MarksTheKeyFramesOffTheCadence) {
     for (const auto& v : kShotVideos) {
         TempDir dir;
         Job job = keyFrameJob(videos::shots(v), dir, v.row);
-        ASSERT_EQ(job.scan.video.totalVideoLengthInFrames, 89) << v.file;
+        ASSERT_EQ(job.scan.video.totalVideoLengthInFrames, 90) << v.file;
         job.distanceFromSessionToVideo = 1000;
         job.scan.distanceToBeScanned = 89;
         LogCapture log;
@@ -69,6 +69,49 @@ TEST(SeekKeyFrames, StartBeyondTheLastSampleWritesTheFixedMarkersAtOnce) {
     ASSERT_EQ(got.outcome, ScanOutcome::Written) << got.status;
     EXPECT_EQ(got.file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 500)}));
     EXPECT_EQ(got.progress, std::vector<double>{100.0});  // only the one after writing
+}
+
+// The frames an edit list hides are no frames of the video: both scans and the probe count what a
+// viewer sees.
+TEST(SeekKeyFrames, TheTrimmedPreRollIsNotCounted) {
+    const auto video = videos::trimmedShots();
+    TempDir dir;
+    Job job = keyFrameJob(video, dir, 3);
+    EXPECT_EQ(job.scan.video.totalVideoLengthInFrames, 85);
+    job.scan.distanceToBeScanned = 85;
+    const ScanRun keys = scan(job, dir);
+    ASSERT_EQ(keys.outcome, ScanOutcome::Written) << keys.status;
+    EXPECT_EQ(keys.result.signal.keyFrames, (std::vector<std::int64_t>{7, 19, 26, 38, 45, 57, 69, 81}));
+    EXPECT_EQ(keys.file.markerTicks,
+              (std::vector<std::int64_t>{0, exactTick(3, 7), exactTick(3, 26), exactTick(3, 45)}));
+
+    TempDir dir2;
+    job.mode = ScanMode::CompareFrames;
+    const ScanRun compared = scan(job, dir2);
+    ASSERT_EQ(compared.outcome, ScanOutcome::Written) << compared.status;
+    EXPECT_EQ(compared.result.examined, 85);
+    EXPECT_EQ(compared.file.markerTicks, (std::vector<std::int64_t>{0, 0, exactTick(3, 26), exactTick(3, 45)}));
+}
+
+// A key frame whose packet carries no presentation time lies where it is shown, after the
+// B-frames decoded after it, not at its decode time.
+TEST(SeekKeyFrames, AKeyFrameWithoutAPresentationTimeLiesWhereItIsShown) {
+    const auto video = videos::openGopMpeg2();
+    TempDir dir;
+    Job job = keyFrameJob(video, dir, 3);
+    EXPECT_EQ(job.scan.video.totalVideoLengthInFrames, 200);
+    EXPECT_FALSE(job.scan.video.variableRate);
+    job.scan.distanceToBeScanned = 200;
+    const ScanRun keys = scan(job, dir);
+    ASSERT_EQ(keys.outcome, ScanOutcome::Written) << keys.status;
+    EXPECT_EQ(keys.result.signal.keyFrames, (std::vector<std::int64_t>{24, 48, 72, 96, 110, 134, 158, 182}));
+    EXPECT_EQ(keys.file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 110)}));
+
+    TempDir dir2;
+    job.mode = ScanMode::CompareFrames;
+    const ScanRun compared = scan(job, dir2);
+    ASSERT_EQ(compared.outcome, ScanOutcome::Written) << compared.status;
+    EXPECT_EQ(compared.file.markerTicks, (std::vector<std::int64_t>{0, 0, exactTick(3, 110)}));
 }
 
 TEST(SeekKeyFrames, EveryFrameAKeyFrameGivesNoCut) {

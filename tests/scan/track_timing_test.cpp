@@ -38,5 +38,36 @@ TEST(TrackTiming, MillisecondStampsLandOnTheirFrames) {
     }
 }
 
+// The decoder counts on the probe's grid, whatever unit the container's stamps come in.
+TEST(TrackTiming, StampsLandWhereTheProbesGridPutThem) {
+    struct Case {
+        const char* what;
+        std::int64_t baseNum, baseDen;
+        FrameGrid grid;
+        std::int64_t (*stamp)(std::int64_t k);  // frame k's stamp as the container has it
+    };
+    const Case cases[] = {
+        {"MKV remuxed to MP4", 1, 16000, {30000, 1001, true, false, {30000, 1001}},
+         [](std::int64_t k) { return 16 * ((k * 1001 + 15) / 30); }},
+        {"QuickTime 600", 1, 600, {24000, 1001, true, false, {24000, 1001}},
+         [](std::int64_t k) { return (k * 1001 * 600 + 12000) / 24000; }},
+        {"AVI counting frames of 1001/30000 s", 1001, 30000, {30000, 1001, false, false, {30000, 1001}},
+         [](std::int64_t k) { return k; }},
+        {"variable rate keeps its own stamps", 1, 90000, {90000, 3000, false, true, {30, 1}},
+         [](std::int64_t k) { return k * 3000 + (k % 3) * 700; }},
+    };
+    for (const auto& c : cases) {
+        const auto t = timingOnGrid(c.baseNum, c.baseDen, c.grid);
+        ASSERT_TRUE(t) << c.what;
+        for (std::int64_t k = 0; k < 20000; k += 13) {
+            const std::int64_t expected = c.grid.variableRate ? c.stamp(k) : k * c.grid.frameDuration;
+            ASSERT_EQ(t->toTrackUnits(c.stamp(k)), expected) << c.what << ", frame " << k;
+            // A seek to a frame's time asks for a stamp that is that frame again.
+            EXPECT_EQ(t->toTrackUnits(t->toContainerUnits(expected)), expected) << c.what << ", frame " << k;
+        }
+    }
+    EXPECT_FALSE(timingOnGrid(1, 600, FrameGrid{}));
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -3,11 +3,148 @@
 #include <algorithm>
 #include <string>
 
+#include "support/shell.h"
+
 namespace kestrin::test::videos {
 
 std::filesystem::path shots(const ShotVideo& v) {
     return fixtureVideo(v.file, shotsArgs(kThreeShots, "320x240", v.rate) + " " + v.codec + " " +
                                     keyFramesAtJoins(kThreeShots, 12));
+}
+
+std::filesystem::path trimmedShots() {
+    return fixtureVideo("shots25_trimmed.mp4", "-ss 0.2 -i " + shellQuote(shots(kShots25).string()) + " -c copy");
+}
+
+std::filesystem::path openGopMpeg2() {
+    const std::vector<Shot> shots = {{"red", 110}, {"0x2040c0", 90}};
+    // At a scene threshold of 0 this encoder would make every P-frame of the grain an I-frame.
+    return fixtureVideo("open_gop.mpg", shotsArgs(shots, "160x90", "25") +
+                                            " -c:v mpeg2video -bf 2 -g 24 -sc_threshold 1000000000 -threads 1 " +
+                                            keyFramesForcedAtJoins(shots));
+}
+
+namespace {
+
+// One encoder thread: the pictures are tiny, and threads would cost more than they save.
+std::string h264(int gop, const std::vector<Shot>& shots) {
+    return " -c:v libx264 -bf 2 -threads 1 -pix_fmt yuv420p " + keyFramesAtJoins(shots, gop);
+}
+// At a scene threshold of 0 these encoders would make every P-frame an I-frame.
+std::string mpegVideo(const char* codec, int bFrames, int gop) {
+    return std::string(" -c:v ") + codec + " -bf " + std::to_string(bFrames) + " -g " + std::to_string(gop) +
+           " -sc_threshold 1000000000 -threads 1 " + keyFramesForcedAtJoins(kFourShots);
+}
+std::string four(const char* rate) { return shotsArgs(kFourShots, "160x90", rate); }
+std::string copyOf(const std::filesystem::path& source, const std::string& options) {
+    return "-i " + shellQuote(source.string()) + " -c copy" + options;
+}
+
+std::filesystem::path four2997Mkv() { return fixtureVideo("four2997.mkv", four("30000/1001") + h264(25, kFourShots)); }
+std::filesystem::path four25Mp4() { return fixtureVideo("four25.mp4", four("25") + h264(25, kFourShots)); }
+std::filesystem::path driftMkv() {
+    return fixtureVideo("drift2997.mkv", flatShotsArgs(kDriftShots, "32x18", "30000/1001") + " -preset ultrafast" +
+                                             h264(300, kDriftShots));
+}
+
+std::filesystem::path four2997Mp4() { return fixtureVideo("four2997.mp4", four("30000/1001") + h264(25, kFourShots)); }
+std::filesystem::path four2997Remuxed() { return fixtureVideo("four2997_remuxed.mp4", copyOf(four2997Mkv(), "")); }
+std::filesystem::path four2997Mov600() {
+    return fixtureVideo("four2997_600.mov", four("30000/1001") + h264(25, kFourShots) + " -video_track_timescale 600");
+}
+std::filesystem::path four23976Mov600() {
+    return fixtureVideo("four23976_600.mov", four("24000/1001") + h264(25, kFourShots) + " -video_track_timescale 600");
+}
+std::filesystem::path four25Ts() { return fixtureVideo("four25.ts", four("25") + h264(25, kFourShots)); }
+std::filesystem::path four2997M2ts() {
+    return fixtureVideo("four2997.m2ts", four("30000/1001") + h264(25, kFourShots) + " -f mpegts -mpegts_m2ts_mode 1");
+}
+std::filesystem::path four25Ps() {
+    return fixtureVideo("four25_ps.mpg", four("25") + mpegVideo("mpeg2video", 2, 24) + " -f vob");
+}
+std::filesystem::path four25Mxf() { return fixtureVideo("four25.mxf", four("25") + mpegVideo("mpeg2video", 2, 24)); }
+std::filesystem::path four25Avi() { return fixtureVideo("four25.avi", four("25") + mpegVideo("mpeg4", 0, 25)); }
+std::filesystem::path four2997Webm() {
+    return fixtureVideo("four2997.webm", four("30000/1001") + " -c:v libvpx -deadline realtime -cpu-used 8 -b:v 300k"
+                                                              " -threads 1 -g 25 " + keyFramesForcedAtJoins(kFourShots));
+}
+std::filesystem::path four23976ProRes() {
+    return fixtureVideo("four23976_prores.mov", four("24000/1001") + " -c:v prores_ks -profile:v 0 -threads 1");
+}
+std::filesystem::path four25Trimmed() { return fixtureVideo("four25_trimmed.mp4", "-ss 0.2 " + copyOf(four25Mp4(), "")); }
+std::filesystem::path four25OneKeyFrame() {
+    return fixtureVideo("four25_one_key.ts",
+                        four("25") + " -c:v libx264 -bf 2 -threads 1 -pix_fmt yuv420p -g 1000 -sc_threshold 0");
+}
+std::filesystem::path driftRemuxed() { return fixtureVideo("drift2997_remuxed.mp4", copyOf(driftMkv(), "")); }
+std::filesystem::path driftMov600() {
+    return fixtureVideo("drift2997_600.mov", copyOf(driftMkv(), " -video_track_timescale 600"));
+}
+
+// Key frames every `gop` frames, the cadence starting again at every join, less `hidden` frames.
+std::vector<std::int64_t> cadence(const std::vector<Shot>& shots, int gop, std::int64_t hidden = 0) {
+    std::vector<std::int64_t> keys;
+    std::int64_t shotStart = 0;
+    for (const Shot& shot : shots) {
+        for (std::int64_t k = 0; k < shot.frames; k += gop) {
+            if (shotStart + k >= hidden) keys.push_back(shotStart + k - hidden);
+        }
+        shotStart += shot.frames;
+    }
+    if (keys.empty() || keys.front() != 0) keys.insert(keys.begin(), 0);
+    return keys;
+}
+
+std::vector<std::int64_t> everyFrame(std::int64_t frames) {
+    std::vector<std::int64_t> keys;
+    for (std::int64_t k = 0; k < frames; ++k) keys.push_back(k);
+    return keys;
+}
+
+}  // namespace
+
+const std::vector<ContainerVideo>& containerVideos() {
+    const auto* four = &kFourShots;
+    const auto* drift = &kDriftShots;
+    const auto every25 = cadence(kFourShots, 25);
+    static const std::vector<ContainerVideo> table = {
+        {"MP4, time scale 30000", four2997Mp4, four, 0, 2, "00:00:06:20", every25, 130, 0},
+        {"MKV remuxed to MP4", four2997Remuxed, four, 0, 2, "00:00:06:20", every25, 130, 0},
+        {"MOV, time scale 600, 29.97", four2997Mov600, four, 0, 2, "00:00:06:20", every25, 130, 0},
+        {"MOV, time scale 600, 23.976", four23976Mov600, four, 0, 5, "00:00:08:08", every25, 130, 0},
+        {"MPEG-TS", four25Ts, four, 0, 3, "00:00:08:00", every25, 130, 0},
+        {"M2TS", four2997M2ts, four, 0, 2, "00:00:06:20", every25, 130, 0},
+        {"MPEG-PS", four25Ps, four, 0, 3, "00:00:08:00", cadence(kFourShots, 24), 130, 0},
+        {"MXF", four25Mxf, four, 0, 3, "00:00:08:00", cadence(kFourShots, 24), 130, 0},
+        {"AVI", four25Avi, four, 0, 3, "00:00:08:00", every25, 130, 0},
+        {"WebM", four2997Webm, four, 0, 2, "00:00:06:20", every25, 130, 0},
+        {"ProRes MOV", four23976ProRes, four, 0, 5, "00:00:08:08", everyFrame(200), 130, 0},
+        {"MP4 trimmed by an edit list", four25Trimmed, four, 5, 3, "00:00:07:20", cadence(kFourShots, 25, 5), 130, 0},
+        {"MPEG-TS with one key frame", four25OneKeyFrame, four, 0, 3, "00:00:08:00", {0}, 130, 0},
+        {"ten minutes, MKV remuxed to MP4", driftRemuxed, drift, 0, 2, "00:09:42:08", cadence(kDriftShots, 300), 16900,
+         400},
+        {"ten minutes, MOV at time scale 600", driftMov600, drift, 0, 2, "00:09:42:08", cadence(kDriftShots, 300),
+         16900, 400},
+    };
+    return table;
+}
+
+std::filesystem::path offRate(const OffRateVideo& v) {
+    return fixtureVideo(v.file, shotsArgs(v.shots, "160x90", v.rate) + h264(12, v.shots));
+}
+
+std::filesystem::path variableRateShots() {
+    const std::vector<Shot> shots = {{"red", 30}, {"0x2040c0", 30}, {"0x30a040", 15}};
+    const char* rates[] = {"30", "24", "15"};
+    std::string graph;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        graph += "color=c=" + shots[i].colour + ":s=160x90:r=" + rates[i] + ",trim=end_frame=" +
+                 std::to_string(shots[i].frames) + ",setpts=PTS-STARTPTS[s" + std::to_string(i) + "];";
+    }
+    // Times kept as they come, on a clock of 1/600 s that holds all three rates.
+    graph += "[s0][s1][s2]concat=n=3:v=1:a=0,settb=1/600,noise=alls=12:allf=t[v]";
+    return fixtureVideo("vfr_30_24_15.mov", "-filter_complex \"" + graph + "\" -map \"[v]\" -fps_mode passthrough"
+                                            " -enc_time_base 1/600 -video_track_timescale 600" + h264(12, shots));
 }
 
 std::filesystem::path intraShots() {
@@ -57,9 +194,10 @@ std::filesystem::path dissolveThenCut() {
 }
 
 std::filesystem::path dayLong(std::int64_t frames) {
-    return fixtureVideo("day" + std::to_string(frames) + ".mp4",
-                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 2 -vf setpts=N*" + std::to_string(frames) +
-                            " -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
+    return fixtureVideo("vfr_day" + std::to_string(frames) + ".mp4",
+                        "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 3 -vf 'setpts=N+eq(N\\,2)*" +
+                            std::to_string(frames - 3) +
+                            "' -fps_mode passthrough -video_track_timescale 30 -time_base 1/30 -c:v libx264");
 }
 
 std::filesystem::path twoLevels() {
@@ -76,6 +214,12 @@ std::filesystem::path tinyPicture(int size) {
 
 std::filesystem::path singleFrame() {
     return fixtureVideo("single.mp4", "-f lavfi -i color=c=blue:s=64x64:r=25 -frames:v 1 -c:v libx264");
+}
+
+std::filesystem::path lastFrameCut() {
+    const std::vector<Shot> shots = {{"red", 30}, {"0x2040c0", 1}};
+    return fixtureVideo("last_frame_cut.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -bf 2 -pix_fmt yuv420p " +
+                                                  keyFramesAtJoins(shots, 12));
 }
 
 std::filesystem::path grey251() {

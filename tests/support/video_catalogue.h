@@ -37,6 +37,73 @@ inline const ShotVideo kShots25FastStart = {"shots25_faststart.mp4", "25",
 
 std::filesystem::path shots(const ShotVideo& v);
 
+// The 25 fps shots trimmed without re-encoding (ffmpeg -ss 0.2 -c copy): an edit list hides the
+// five frames of pre-roll before the new first frame, so a viewer sees 85 frames, the joins at
+// 26 and 45 and the other key frames at 7, 19, 38, 57, 69 and 81.
+std::filesystem::path trimmedShots();
+
+// Two shots of MPEG-2 with open GOPs in a program stream, joined at frame 110, 200 frames at 25 fps:
+// key frames every 24 and at the join, whose packets carry no presentation time.
+std::filesystem::path openGopMpeg2();
+
+// Four shots joined at frames 40, 97 and 160, 200 frames in all.
+inline const std::vector<Shot> kFourShots = {{"red", 40}, {"0x2040c0", 57}, {"0x30a040", 63}, {"yellow", 40}};
+// Ten minutes at 29.97 fps in three shots, joined at frames 8010 and 17000: 17,450 frames.
+inline const std::vector<Shot> kDriftShots = {{"red", 8010}, {"0x2040c0", 8990}, {"0x30a040", 450}};
+
+// One file of the table the frame-exact tests run over: shots in one container, time scale and
+// rate, everything counted as a viewer sees the frames.
+struct ContainerVideo {
+    const char* what;
+    std::filesystem::path (*make)();
+    const std::vector<Shot>* shots;
+    std::int64_t hidden;                  // frames an edit list hides at the start
+    std::size_t row;                      // the rate row the probe picks
+    const char* length;                   // the probe's length line at that rate
+    std::vector<std::int64_t> keyFrames;  // every key frame, the first at 0
+    std::int64_t laterStart;              // a scan start some key-frame intervals in
+    std::int64_t compareSpan;             // frames a compare scan examines from a start, 0: to the end
+};
+
+// The four shots of 160x90 as MP4 at time scale 30000, MKV remuxed to MP4, MOV at time scale 600
+// at 29.97 and 23.976, MPEG-TS, M2TS, MPEG-PS, MXF, AVI, WebM, ProRes MOV, an MP4 trimmed by an
+// edit list and a TS with one key frame; and ten minutes of tiny, flat drift shots remuxed from
+// Matroska to MP4 and to MOV at 600. Key frames come every 25 frames (MPEG-2: 24, ten minutes:
+// 300) and at every join.
+const std::vector<ContainerVideo>& containerVideos();
+
+// Three shots at a rate none of the timecode's is, joined at known frames, key frames every 12
+// frames and at the joins, 160x90 in MP4: three seconds or so.
+struct OffRateVideo {
+    const char* file;
+    const char* rate;         // as ffmpeg takes it
+    std::int64_t rateNum, rateDen;
+    std::vector<Shot> shots;
+    std::size_t row;          // the timecode rate the probe picks
+    const char* length;       // the length line at that rate, the duration on its timecode
+    const char* line;         // the console line that says the markers are placed by time
+};
+inline const OffRateVideo kOffRateVideos[] = {
+    {"offrate50.mp4", "50", 50, 1, {{"red", 61}, {"0x2040c0", 40}, {"0x30a040", 49}}, 3, "00:00:03:00",
+     "video at 50 fps on 25 fps timecode: markers placed by time\n"},
+    {"offrate5994.mp4", "60000/1001", 60000, 1001, {{"red", 73}, {"0x2040c0", 47}, {"0x30a040", 60}}, 2, "00:00:03:00",
+     "video at 59.94 fps on 29.97 DF fps timecode: markers placed by time\n"},
+    {"offrate60.mp4", "60", 60, 1, {{"red", 73}, {"0x2040c0", 47}, {"0x30a040", 60}}, 0, "00:00:03:00",
+     "video at 60 fps on 30 fps timecode: markers placed by time\n"},
+    {"offrate48.mp4", "48", 48, 1, {{"red", 59}, {"0x2040c0", 38}, {"0x30a040", 47}}, 4, "00:00:03:00",
+     "video at 48 fps on 24 fps timecode: markers placed by time\n"},
+    {"offrate15.mp4", "15", 15, 1, {{"red", 19}, {"0x2040c0", 14}, {"0x30a040", 12}}, 5, "00:00:03:00",
+     "video at 15 fps on 23.976 fps timecode: markers placed by time\n"},
+    {"offrate125.mp4", "25/2", 25, 2, {{"red", 15}, {"0x2040c0", 13}, {"0x30a040", 10}}, 5, "00:00:03:01",
+     "video at 12.5 fps on 23.976 fps timecode: markers placed by time\n"},
+};
+std::filesystem::path offRate(const OffRateVideo& v);
+
+// Shots at 30, 24 and 15 fps, as a phone records as the light falls: 30, 30 and 15 frames of
+// variable rate on QuickTime's time scale 600, joined at 1 s and 2.25 s, key frames every 12
+// frames and at the joins.
+std::filesystem::path variableRateShots();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.
@@ -58,7 +125,8 @@ std::filesystem::path greySteps();
 // then a hard cut at frame 85 to colour bars. Only the cut is a cut.
 std::filesystem::path dissolveThenCut();
 
-// Two frames, the second `frames` frames of 1/30 s after the first: a video that long.
+// A variable-rate video `frames` frames of 1/30 s long: three frames, at 0, 1/30 s and the last
+// `frames` - 1 of them after the first, shown for 1/30 s each.
 std::filesystem::path dayLong(std::int64_t frames);
 // Two flat 160x120 shots, RGB 0x808080 then 0x808094, ten frames each, lossless.
 std::filesystem::path twoLevels();
@@ -66,6 +134,8 @@ std::filesystem::path twoLevels();
 std::filesystem::path tinyPicture(int size);
 // A single blue frame.
 std::filesystem::path singleFrame();
+// 31 frames at 25 fps whose last frame starts a shot of its own, a key frame (every 12 besides).
+std::filesystem::path lastFrameCut();
 // 251 grey frames at 25 fps without B-frames.
 std::filesystem::path grey251();
 // 12 frames of test pattern at an ffmpeg rate such as "30000/1001".

@@ -31,8 +31,10 @@ std::filesystem::path fixtureVideo(const std::string& fileName, const std::strin
     return target;
 }
 
-std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
-                      const std::string& filters) {
+namespace {
+
+std::string joinedShots(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
+                        const std::string& after) {
     std::string graph;
     std::string labels;
     for (std::size_t i = 0; i < shots.size(); ++i) {
@@ -41,8 +43,19 @@ std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, c
                  std::to_string(shots[i].frames) + ",setpts=PTS-STARTPTS" + label + ";";
         labels += label;
     }
-    graph += labels + "concat=n=" + std::to_string(shots.size()) + ":v=1:a=0,noise=alls=12:allf=t" + filters + "[v]";
+    graph += labels + "concat=n=" + std::to_string(shots.size()) + ":v=1:a=0" + after + "[v]";
     return "-filter_complex \"" + graph + "\" -map \"[v]\"";
+}
+
+}  // namespace
+
+std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
+                      const std::string& filters) {
+    return joinedShots(shots, size, rate, ",noise=alls=12:allf=t" + filters);
+}
+
+std::string flatShotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate) {
+    return "-filter_threads 1 " + joinedShots(shots, size, rate, "");
 }
 
 std::vector<int> joins(const std::vector<Shot>& shots) {
@@ -52,10 +65,14 @@ std::vector<int> joins(const std::vector<Shot>& shots) {
     return out;
 }
 
-std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop) {
+std::string keyFramesForcedAtJoins(const std::vector<Shot>& shots) {
     std::string expr;
     for (int j : joins(shots)) expr += (expr.empty() ? "" : "+") + std::string("eq(n,") + std::to_string(j) + ")";
-    return "-g " + std::to_string(gop) + " -sc_threshold 0 -force_key_frames \"expr:" + expr + "\"";
+    return "-force_key_frames \"expr:" + expr + "\"";
+}
+
+std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop) {
+    return "-g " + std::to_string(gop) + " -sc_threshold 0 " + keyFramesForcedAtJoins(shots);
 }
 
 }  // namespace kestrin::test

@@ -23,9 +23,14 @@ struct Shot {
 // `filters` run after the join, e.g. ",setpts=..." (with its leading comma).
 std::string shotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate,
                       const std::string& filters = "");
+// The same shots flat, without grain: for pictures too small for grain to average out, and long
+// videos made quickly (on one thread).
+std::string flatShotsArgs(const std::vector<Shot>& shots, const std::string& size, const std::string& rate);
 
 // Key frames every `gop` frames and forced at every join, the cadence starting again after each.
 std::string keyFramesAtJoins(const std::vector<Shot>& shots, int gop);
+// Key frames forced at every join, for encoders whose scene detection is set otherwise.
+std::string keyFramesForcedAtJoins(const std::vector<Shot>& shots);
 
 std::vector<int> joins(const std::vector<Shot>& shots);
 

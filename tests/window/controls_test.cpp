@@ -175,7 +175,7 @@ TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
     ASSERT_TRUE(drag({QUrl::fromLocalFile(video)}));
     waitForProbe();
     EXPECT_EQ(console(), "Video File Path:file://" + video +
-                             "\nframe duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:14\n");
+                             "\nframe duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:15\n");
     EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);
     EXPECT_EQ(root.controller().videoFile(), std::filesystem::path(video.toStdString()));
     EXPECT_EQ(root.findChild<QLineEdit*>("videoPathField")->text(), video);

@@ -55,11 +55,11 @@ TEST_F(WindowRuns, TheDefaultsRunAtOnceAndARefusalClearsTheLastRunsFigures) {
     typeAtEnd(root.midiFileNameTextField, "first");
     typeAtEnd(root.videoStartTextField, "01000000");
     EXPECT_EQ(root.startTextField->text(), "01:00:00:00");  // followed the video start
-    EXPECT_EQ(root.endTextField->text(), "01:00:03:14");
+    EXPECT_EQ(root.endTextField->text(), "01:00:03:15");
     typeAtEnd(root.sessionStartTextField, "00595800");
     press(root.runButton);
     ASSERT_EQ(finishRun(), ScanOutcome::Written) << console().toStdString();
-    EXPECT_NE(console().toStdString().find("start -> end: 89\nvideo -> start: 0\n"), std::string::npos);
+    EXPECT_NE(console().toStdString().find("start -> end: 90\nvideo -> start: 0\n"), std::string::npos);
     ASSERT_EQ(root.progressBar->value(), root.progressBar->maximum());
     ASSERT_EQ(root.progressTextField->text(), "3");
 
@@ -76,7 +76,7 @@ TEST_F(WindowRuns, AFinishedRunWritesTheFileAndReturnsEveryControlToIdle) {
     typeAtEnd(root.midiFileNameTextField, "reel1");
     // "Scan to the end of the video" is on from the start, so the end is the video's already.
     ASSERT_TRUE(control("useLastTCCheckBox")->isChecked());
-    ASSERT_EQ(root.endTextField->text(), "00:00:03:14");
+    ASSERT_EQ(root.endTextField->text(), "00:00:03:15");
     press(root.runButton);
 
     // Running: the fourteen job controls off, Abort on, the spinner turning; the rest usable.

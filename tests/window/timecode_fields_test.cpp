@@ -157,32 +157,32 @@ TEST_F(WindowTimecodeFields, ScanToTheEndIsOnAndNeedsAVideoToAct) {
 }
 
 TEST_F(WindowTimecodeFields, TheEndFollowsEveryVideoAndVideoStartWhileTheBoxIsOn) {
-    // The probe counts the frames before the last one: 251 frames make a length of 250.
+    // The length is the number of frames: the end is the frame after the last of 251.
     chooseVideo(QString::fromStdString(videos::grey251().string()));
-    ASSERT_TRUE(console().contains("approx. video length: 00:00:10:00\n")) << console().toStdString();
+    ASSERT_TRUE(console().contains("approx. video length: 00:00:10:01\n")) << console().toStdString();
     ASSERT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);  // 25 fps, from the probe
-    EXPECT_EQ(root.endTextField->text(), "00:00:10:00");
+    EXPECT_EQ(root.endTextField->text(), "00:00:10:01");
     // The video start moves the end with it, and the scan start too, untyped as it is.
     typeAtEnd(root.videoStartTextField, "01000000");
     ASSERT_EQ(root.videoStartTextField->text(), "01:00:00:00");
     EXPECT_EQ(root.startTextField->text(), "01:00:00:00");
-    EXPECT_EQ(root.endTextField->text(), "01:00:10:00");
+    EXPECT_EQ(root.endTextField->text(), "01:00:10:01");
     // Another video: another end, at once.
     chooseVideo(QString::fromStdString(videos::shots(videos::kShots25).string()));
-    EXPECT_EQ(root.endTextField->text(), "01:00:03:14");
+    EXPECT_EQ(root.endTextField->text(), "01:00:03:15");
     press(root.videoClearButton);
     EXPECT_EQ(root.startTextField->text(), "00:00:00:00");
-    EXPECT_EQ(root.endTextField->text(), "00:00:03:14");
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:15");
     // A typed scan start is the user's; a cleared or typed end turns the box off.
     typeAtEnd(root.startTextField, "10");
     typeAtEnd(root.videoStartTextField, "5");
     EXPECT_EQ(root.startTextField->text(), "00:00:00:10");
-    EXPECT_EQ(root.endTextField->text(), "00:00:03:19");
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:20");
     press(root.endClearButton);
     EXPECT_FALSE(qobject_cast<QCheckBox*>(control("useLastTCCheckBox"))->isChecked());
     EXPECT_EQ(root.endTextField->text(), "00:00:00:00");
     press(control("useLastTCCheckBox"));
-    EXPECT_EQ(root.endTextField->text(), "00:00:03:19");
+    EXPECT_EQ(root.endTextField->text(), "00:00:03:20");
 }
 
 TEST_F(WindowTimecodeFields, DigitsEnterAtTheRightWhereverTheFieldWasClicked) {

@@ -1,20 +1,84 @@
 // Samples of containers without their own sample tables, read by demuxing: every packet of the
 // video track is read, none decoded.
 #include <algorithm>
+#include <limits>
+#include <numeric>
+#include <unordered_set>
 
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
+#include "scan/saturating.h"
 
 namespace kestrin::ffmpeg {
+namespace {
 
-Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file) {
+__extension__ typedef __int128 Wide;
+
+FrameRateFraction fraction(AVRational r) { return r.num > 0 && r.den > 0 ? FrameRateFraction{r.num, r.den} : FrameRateFraction{}; }
+
+std::int64_t divideRounded(Wide a, Wide b) {
+    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    return q > INT64_MAX ? INT64_MAX : q < INT64_MIN ? INT64_MIN : static_cast<std::int64_t>(q);
+}
+
+// A frame of an MPEG stream whose packet carries no presentation time (a key frame in a program
+// stream, say) is shown later than it is decoded: after the B-frames that follow it. Frames are
+// shown one a frame's time apart, so it takes the first place on that grid, at or after its
+// decode time, that no frame with a time of its own is shown at; frames without one, in decode
+// order, take the places left in turn. `frame` is one frame in units of 1/timeScale second,
+// frameNum/frameDen of them.
+void placeFramesWithoutTime(std::vector<SampleTiming>& samples, const std::vector<std::int64_t>& decodeTimes,
+                            const std::vector<bool>& timed, std::int64_t frameNum, std::int64_t frameDen) {
+    std::int64_t origin = 0;
+    bool haveOrigin = false;
+    for (std::size_t i = 0; i < samples.size() && !haveOrigin; ++i) {
+        if (timed[i]) origin = samples[i].presentationTime, haveOrigin = true;
+    }
+    if (!haveOrigin) return;
+    auto place = [&](std::int64_t t) { return divideRounded(static_cast<Wide>(t - origin) * frameDen, frameNum); };
+    auto at = [&](std::int64_t k) { return origin + divideRounded(static_cast<Wide>(k) * frameNum, frameDen); };
+    std::unordered_set<std::int64_t> taken;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (timed[i]) taken.insert(place(samples[i].presentationTime));
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (timed[i] || decodeTimes[i] == AV_NOPTS_VALUE) continue;
+        std::int64_t k = place(decodeTimes[i]);
+        if (at(k) < decodeTimes[i]) ++k;
+        while (!taken.insert(k).second) ++k;
+        samples[i].presentationTime = at(k);
+    }
+}
+
+}  // namespace
+
+Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
     auto input = openVideo(file);
     if (!input) return input.error();
-    const TrackTiming& timing = input->timing;
-    const float nominalFrameRate = input->frameRate.num > 0 ? static_cast<float>(av_q2d(input->frameRate)) : 0.0f;
+    // Times in units of 1/den second: a base of 1001/30000 (AVI, say) counts 1001 of them a stamp.
+    const AVRational base = input->stream->time_base;
+    const std::int64_t g = std::gcd<std::int64_t>(base.num, base.den);
+    const std::int64_t unitNum = base.num / g, unitDen = base.den / g;
+    if (unitDen > std::numeric_limits<std::int32_t>::max()) {
+        return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+    }
+    ContainerSamples out;
+    out.timeScale = static_cast<std::int32_t>(unitDen);
+    for (const AVRational r : {input->stream->avg_frame_rate, input->stream->r_frame_rate}) {
+        if (const auto f = fraction(r); f.valid()) out.statedRates.push_back(f);
+    }
 
-    std::vector<SampleTiming> samples;
+    // A packet without any stamp is taken for the frame after the one before.
+    std::int64_t frameUnits = 0;
+    if (!out.statedRates.empty()) {
+        const FrameRateFraction& r = out.statedRates.front();
+        frameUnits = std::max<std::int64_t>(1, unitDen * r.den / r.num);
+    }
+
+    std::vector<SampleTiming>& samples = out.decodeOrder;
+    std::vector<std::int64_t> decodeTimes;  // of packets without a presentation time
+    std::vector<bool> timed;
     PacketPtr packet(av_packet_alloc());
     const int index = input->stream->index;
     while (true) {
@@ -24,31 +88,34 @@ Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file) {
             if (rc != AVERROR_EOF) logLine("sample walk stopped: " + describe(rc));
             break;
         }
-        if (packet->stream_index == index) {
+        // Packets an edit list hides are decoded only, never shown: no frames of the video.
+        if (packet->stream_index == index && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
             const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            const std::int64_t pts = stamp != AV_NOPTS_VALUE ? timing.toTrackUnits(stamp - input->origin)
-                                     : samples.empty()   ? 0
-                                                         : samples.back().presentationTime + timing.frameDuration;
-            std::int64_t duration = packet->duration > 0 ? timing.toTrackUnits(packet->duration) : 0;
-            if (duration <= 0) duration = timing.frameDuration;
-            samples.push_back({pts, 0, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            const std::int64_t duration = packet->duration > 0 ? saturatingMul(packet->duration, unitNum) : 0;
+            const std::int64_t pts =
+                stamp != AV_NOPTS_VALUE ? saturatingMul(stamp - input->origin, unitNum)
+                : samples.empty()       ? 0
+                                        : saturatingAdd(samples.back().presentationTime,
+                                                        samples.back().duration > 0 ? samples.back().duration : frameUnits);
+            samples.push_back({pts, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            timed.push_back(packet->pts != AV_NOPTS_VALUE);
+            decodeTimes.push_back(packet->pts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE
+                                      ? saturatingMul(packet->dts - input->origin, unitNum)
+                                      : AV_NOPTS_VALUE);
         }
         av_packet_unref(packet.get());
     }
     if (samples.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
-    // Decode times as the sum of the durations before each sample, the first at 0, as sample
-    // tables count them; demuxers' guessed decode stamps are not reliable enough to number frames.
+    if (!out.statedRates.empty() && std::find(timed.begin(), timed.end(), false) != timed.end()) {
+        const FrameRateFraction& r = out.statedRates.front();
+        placeFramesWithoutTime(samples, decodeTimes, timed, unitDen * r.den, r.num);
+    }
     // The track's start time can be a damaged first stamp later than others: the earliest
     // presented frame is at 0 all the same.
-    std::int64_t decode = 0;
     std::int64_t origin = samples.front().presentationTime;
-    for (auto& s : samples) {
-        s.decodeTime = decode;
-        decode += s.duration;
-        origin = std::min(origin, s.presentationTime);
-    }
+    for (const auto& s : samples) origin = std::min(origin, s.presentationTime);
     for (auto& s : samples) s.presentationTime -= origin;
-    return SampleTrackRead{SampleTrack(timing.timeScale, std::move(samples)), nominalFrameRate};
+    return out;
 }
 
 }  // namespace kestrin::ffmpeg

@@ -16,6 +16,7 @@ namespace {
 
 class FrameDecoder : public FrameSource {
 public:
+    std::filesystem::path file;
     VideoInput input;
     CodecPtr codec;
     PacketPtr packet{av_packet_alloc()};
@@ -26,8 +27,8 @@ public:
     std::int64_t nextGuess = 0;    // for frames without a time stamp
     bool draining = false;
     bool finished = false;
-    bool checkSeek = false;        // the first frame after a seek shows whether it went far enough
-    bool seekedToStart = false;
+    bool seeked = false;           // a seek not yet shown to have landed at or before the start
+    std::int64_t seekBack = 0;     // how far before the start the last seek aimed, track units
 
     SwsContext* sws = nullptr;
     std::vector<std::uint8_t> rgb;
@@ -56,11 +57,41 @@ public:
 
     void seekTo(std::int64_t trackTime) {
         const std::int64_t target = input.origin + input.timing.toContainerUnits(trackTime);
-        if (av_seek_frame(input.format.get(), input.stream->index, target, AVSEEK_FLAG_BACKWARD) < 0) {
-            av_seek_frame(input.format.get(), input.stream->index, input.origin, AVSEEK_FLAG_BACKWARD);
-        }
+        seeked = av_seek_frame(input.format.get(), input.stream->index, target, AVSEEK_FLAG_BACKWARD) >= 0;
         avcodec_flush_buffers(codec.get());
         draining = false;
+    }
+
+    // A seek lands wherever the container's index or a search of its time stamps puts it: in a
+    // transport or program stream that is any packet near the target, often after the key frame
+    // the start frame is decoded from, so decoding begins at the next one. The first frame
+    // decoded after a seek shows whether it can be trusted: a key frame at or before the start.
+    // Otherwise, or when nothing is decoded at all, the next seek aims twice as far before the
+    // start (a second the first time), and once that reaches the first frame the file is read
+    // again from its first packet, which always gives every frame.
+    bool seekEarlier() {
+        seekBack = seekBack == 0 ? input.timing.timeScale : seekBack * 2;
+        if (seekBack < start) {
+            logLine("the seek landed after the start frame; seeking further back");
+            seekTo(start - seekBack);
+            if (seeked) return true;
+        }
+        return readFromTheBeginning();
+    }
+
+    bool readFromTheBeginning() {
+        seeked = false;
+        logLine("decoding from the beginning of the video");
+        auto reopened = openVideo(file);
+        if (!reopened) {
+            logLine("the video could not be opened again: " + reopened.error().detail);
+            return false;
+        }
+        reopened->timing = input.timing;  // the probe's grid, not the container's own choice
+        input = std::move(*reopened);
+        avcodec_flush_buffers(codec.get());
+        draining = false;
+        return true;
     }
 
     std::int64_t frameTime() {
@@ -108,13 +139,12 @@ public:
             if (rc == 0) {
                 const std::int64_t t = frameTime();
                 nextGuess = t + input.timing.frameDuration;
-                if (checkSeek) {
-                    checkSeek = false;
-                    if (t > start && !seekedToStart) {
-                        // The index put us past the start frame: read from the beginning instead.
-                        seekedToStart = true;
+                if (seeked) {
+                    const bool trusted = frame->key_frame && t <= start;
+                    seeked = false;
+                    if (!trusted) {
                         av_frame_unref(frame.get());
-                        seekTo(0);
+                        if (!seekEarlier()) break;
                         continue;
                     }
                 }
@@ -130,12 +160,14 @@ public:
                 av_frame_unref(frame.get());
                 continue;
             }
-            if (rc == AVERROR_EOF) break;
+            if (rc == AVERROR_EOF || (rc == AVERROR(EAGAIN) && draining)) {
+                if (seeked && seekEarlier()) continue;
+                break;
+            }
             if (rc != AVERROR(EAGAIN)) {
                 logLine("decoding stopped: " + describe(rc));
                 break;
             }
-            if (draining) break;
             if (!readPacket()) {
                 draining = true;
                 avcodec_send_packet(codec.get(), nullptr);
@@ -154,10 +186,17 @@ public:
 }  // namespace
 
 Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                bool convertWholeFrames) {
+                                                const FrameGrid* grid, bool convertWholeFrames) {
     auto decoder = std::make_unique<FrameDecoder>();
     auto input = openVideo(file);
     if (!input) return input.error();
+    if (grid) {
+        const AVRational base = input->stream->time_base;
+        const auto onGrid = timingOnGrid(base.num, base.den, *grid);
+        if (!onGrid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+        input->timing = *onGrid;
+    }
+    decoder->file = file;
     decoder->input = std::move(*input);
     decoder->convertWholeFrames = convertWholeFrames;
     if (auto opened = decoder->openDecoder(); !opened) return opened.error();
@@ -168,7 +207,9 @@ Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& fil
     }
     if (decoder->start > 0) {
         decoder->seekTo(decoder->start);
-        decoder->checkSeek = true;
+        if (!decoder->seeked && !decoder->readFromTheBeginning()) {
+            return Error{ErrorKind::NotReadable, "The video could not be read again from its beginning."};
+        }
     }
     return std::unique_ptr<FrameSource>(std::move(decoder));
 }

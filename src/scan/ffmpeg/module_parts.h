@@ -5,8 +5,8 @@
 namespace kestrin::ffmpeg {
 
 Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                bool convertWholeFrames);
-Result<SampleTrackRead> demuxSampleTrack(const std::filesystem::path& file);
+                                                const FrameGrid* grid, bool convertWholeFrames);
+Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file);
 std::vector<std::string> demuxerExtensions();
 
 }  // namespace kestrin::ffmpeg

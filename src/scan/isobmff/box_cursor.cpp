@@ -28,7 +28,7 @@ void ByteCursor::skip(std::size_t n) {
 }
 
 std::optional<Box> ChildBoxes::next() {
-    if (problem_) return std::nullopt;
+    if (!status_) return std::nullopt;
     const std::size_t left = bytes_.size() - pos_;
     // Old QuickTime writers end some child lists with a 32-bit zero; fewer bytes than a box
     // header cannot hold another child, so they are padding, not damage.
@@ -43,7 +43,7 @@ std::optional<Box> ChildBoxes::next() {
     std::size_t headerSize = 8;
     // Built only on failure: this runs once per child box.
     auto fail = [&](const std::string& what) {
-        problem_ = malformed(fourCcText(type) + " box inside " + parentName_ + " " + what);
+        status_ = malformed(fourCcText(type) + " box inside " + parentName_ + " " + what);
         return std::nullopt;
     };
     if (size32 == 0) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "scan/isobmff/problem.h"
+#include "scan/isobmff/read_errors.h"
 
 namespace kestrin::isobmff {
 
@@ -50,15 +50,15 @@ public:
     ChildBoxes(std::span<const std::uint8_t> payload, const char* parentName)
         : bytes_(payload), parentName_(parentName) {}
 
-    // The next child; empty at the end or at a broken header, which problem() then describes.
+    // The next child; empty at the end or at a broken header, which status() then describes.
     std::optional<Box> next();
-    const std::optional<Problem>& problem() const { return problem_; }
+    const Status& status() const { return status_; }
 
 private:
     std::span<const std::uint8_t> bytes_;
     const char* parentName_;
     std::size_t pos_ = 0;
-    std::optional<Problem> problem_;
+    Status status_;
 };
 
 // Version and flags that open a "full" box.

@@ -6,6 +6,6 @@
 namespace kestrin::isobmff {
 
 // readFirstVideoTrack on any byte source; the fuzzer feeds it memory.
-ReadResult readFirstVideoTrack(ByteSource& source);
+Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source);
 
 }  // namespace kestrin::isobmff

@@ -2,49 +2,36 @@
 
 #include <utility>
 
-#include "scan/isobmff/problem.h"
 #include "scan/isobmff/reader_core.h"
 #include "scan/isobmff/table_expansion.h"
 #include "scan/isobmff/top_level_walk.h"
 #include "scan/isobmff/track_boxes.h"
 
 namespace kestrin::isobmff {
-namespace {
 
-ReadResult failed(Problem problem) {
-    ReadResult result;
-    result.failure = problem.failure;
-    result.detail = std::move(problem.detail);
-    return result;
-}
-
-}  // namespace
-
-ReadResult readFirstVideoTrack(ByteSource& source) {
+Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
     MovieLocation location;
-    if (auto problem = locateMovie(source, location)) return failed(std::move(*problem));
+    if (auto located = locateMovie(source, location); !located) return located.error();
 
     std::vector<std::uint8_t> movie(static_cast<std::size_t>(location.payloadSize));
-    if (!source.readAt(location.payloadOffset, movie)) return failed({Failure::Unreadable, source.failure()});
+    if (!source.readAt(location.payloadOffset, movie)) return Error{ErrorKind::NotReadable, source.failure()};
 
     TrackBoxes track;
-    if (auto problem = findVideoTrack(movie, track)) return failed(std::move(*problem));
+    if (auto found = findVideoTrack(movie, track); !found) return found.error();
 
     VideoTrackTables tables;
     tables.trackId = track.trackId;
     tables.timeScale = track.timeScale;
     tables.editMediaTime = track.editMediaTime;
-    if (auto problem = expandSamples(track, source.size(), tables.samples)) return failed(std::move(*problem));
+    tables.edited = track.edited;
+    if (auto expanded = expandSamples(track, source.size(), tables.samples); !expanded) return expanded.error();
     tables.bytesRead = source.bytesRead();
-
-    ReadResult result;
-    result.tables = std::move(tables);
-    return result;
+    return tables;
 }
 
-ReadResult readFirstVideoTrack(const std::filesystem::path& file) {
+Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file) {
     FileSource source(file);
-    if (!source.isOpen()) return failed({Failure::Unreadable, file.string() + ": " + source.failure()});
+    if (!source.isOpen()) return Error{ErrorKind::NotReadable, file.string() + ": " + source.failure()};
     return readFirstVideoTrack(source);
 }
 

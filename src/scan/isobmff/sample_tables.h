@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "report/error.h"
 
 // Reads the sample tables of the first video track of an ISO base media file (MP4, MOV, M4V)
 // from its moov box alone: timing, sync flags and sizes of every sample without touching the
@@ -25,33 +25,28 @@ struct VideoTrackTables {
     // Media time at which presentation starts: that of the first edit that is not empty, 0 when
     // there is no edit list. Presentation time of a sample = compositionTime - editMediaTime.
     std::int64_t editMediaTime = 0;
+    // There is such an edit: samples presented before it are decoded only, never shown (the
+    // frames before the first key frame of a trimmed file, say).
+    bool edited = false;
     std::vector<TrackSample> samples;   // in decode order
     std::uint64_t bytesRead = 0;        // bytes read from the file to produce this
 };
 
-enum class Failure {
-    // No ftyp/moov structure at the top level: the first box header is not one (its type is
-    // not four printable characters, or its size is below its header), or no moov turns up and
-    // no ftyp either. Text, images such as PNG, empty files, other containers land here, and
-    // so does a compressed moov (cmov), which takes a general demuxer. Let another demuxer try.
-    NotIsoBmff,
-    Fragmented,    // moof fragments, or an mvex in the moov, carry the samples: let another demuxer try
-    NoVideoTrack,  // a valid file without a 'vide' track
-    // Inconsistent or truncated: an ftyp but no moov (a recording that was never finished), a
-    // moov cut short or over 1 GiB, boxes that do not fit their parent or have size 0 below
-    // the top level, counts their boxes cannot hold, a video track without samples, versions
-    // of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside its
-    // mdat still reads when the moov before it is whole.
-    Malformed,
-    Unreadable,    // the file cannot be opened or read, or is not a regular file (a folder, say)
-};
-
-struct ReadResult {
-    std::optional<VideoTrackTables> tables;
-    Failure failure = Failure::NotIsoBmff;  // meaningful only without tables
-    std::string detail;                     // a short description for the diagnostic log
-};
-
-ReadResult readFirstVideoTrack(const std::filesystem::path& file);
+// The tables, or why there are none:
+// - ErrorKind::WrongFormat: not for this reader, let another demuxer try. No ftyp/moov structure
+//   at the top level (the first box header is not one, its type not four printable characters or
+//   its size below its header; or no moov turns up and no ftyp either): text, images such as PNG,
+//   empty files and other containers land here, and so does a compressed moov (cmov). Samples
+//   carried in moof fragments, or an mvex in the moov, land here too; the detail names the box.
+// - ErrorKind::NotAVideo: a valid file without a 'vide' track.
+// - ErrorKind::Malformed: inconsistent or truncated. An ftyp but no moov (a recording that was
+//   never finished), a moov cut short or over 1 GiB, boxes that do not fit their parent or have
+//   size 0 below the top level, counts their boxes cannot hold, a video track without samples,
+//   versions of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside
+//   its mdat still reads when the moov before it is whole.
+// - ErrorKind::NotReadable: the file cannot be opened or read, or is not a regular file (a
+//   folder, say).
+// The detail is a short description for the diagnostic log.
+Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file);
 
 }  // namespace kestrin::isobmff

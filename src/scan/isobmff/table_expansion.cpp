@@ -19,7 +19,7 @@ std::string claims(const char* box, std::uint64_t count, const char* what, std::
            " bytes";
 }
 
-std::optional<Problem> expandSizes(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
+Status expandSizes(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
     if (track.stsz) {
         ByteCursor cursor(*track.stsz);
         const auto header = readFullBoxHeader(cursor);
@@ -36,12 +36,12 @@ std::optional<Problem> expandSizes(const TrackBoxes& track, std::uint64_t fileSi
             }
             samples.resize(count);
             for (auto& sample : samples) sample.size = uniformSize;
-            return std::nullopt;
+            return {};
         }
         if (count > cursor.remaining() / 4) return malformed(claims("stsz", count, "sizes", cursor.remaining()));
         samples.resize(count);
         for (auto& sample : samples) sample.size = cursor.u32();
-        return std::nullopt;
+        return {};
     }
     if (track.stz2) {
         ByteCursor cursor(*track.stz2);
@@ -71,12 +71,12 @@ std::optional<Problem> expandSizes(const TrackBoxes& track, std::uint64_t fileSi
                 samples[i].size = static_cast<std::uint32_t>(table[2 * i]) << 8 | table[2 * i + 1];
             }
         }
-        return std::nullopt;
+        return {};
     }
     return malformed("the video track has neither stsz nor stz2");
 }
 
-std::optional<Problem> expandDecodeTimes(Bytes stts, std::vector<TrackSample>& samples) {
+Status expandDecodeTimes(Bytes stts, std::vector<TrackSample>& samples) {
     ByteCursor cursor(stts);
     const auto header = readFullBoxHeader(cursor);
     if (header.version != 0) return malformed("stts version " + std::to_string(header.version));
@@ -101,10 +101,10 @@ std::optional<Problem> expandDecodeTimes(Bytes stts, std::vector<TrackSample>& s
     if (next < samples.size()) {
         return malformed("stts covers " + std::to_string(next) + " of " + std::to_string(samples.size()) + " samples");
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Problem> addCompositionOffsets(Bytes ctts, std::vector<TrackSample>& samples) {
+Status addCompositionOffsets(Bytes ctts, std::vector<TrackSample>& samples) {
     ByteCursor cursor(ctts);
     const auto header = readFullBoxHeader(cursor);
     if (header.version > 1) return malformed("ctts version " + std::to_string(header.version));
@@ -121,13 +121,13 @@ std::optional<Problem> addCompositionOffsets(Bytes ctts, std::vector<TrackSample
         for (; next < end; ++next) samples[next].compositionTime += offset;
     }
     // A short ctts leaves the remaining samples at offset 0, as players do.
-    return std::nullopt;
+    return {};
 }
 
-std::optional<Problem> markSyncSamples(const std::optional<Bytes>& stss, std::vector<TrackSample>& samples) {
+Status markSyncSamples(const std::optional<Bytes>& stss, std::vector<TrackSample>& samples) {
     if (!stss) {
         for (auto& sample : samples) sample.sync = true;
-        return std::nullopt;
+        return {};
     }
     ByteCursor cursor(*stss);
     const auto header = readFullBoxHeader(cursor);
@@ -141,21 +141,20 @@ std::optional<Problem> markSyncSamples(const std::optional<Bytes>& stss, std::ve
         // Numbers start at 1; one outside the track names no sample and changes nothing.
         if (number >= 1 && number <= samples.size()) samples[number - 1].sync = true;
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize,
-                                     std::vector<TrackSample>& samples) {
+Status expandSamples(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
     samples.clear();
-    if (auto problem = expandSizes(track, fileSize, samples)) return problem;
+    if (auto status = expandSizes(track, fileSize, samples); !status) return status;
     if (!track.stts) return malformed("the video track has no stts");
-    if (auto problem = expandDecodeTimes(*track.stts, samples)) return problem;
+    if (auto status = expandDecodeTimes(*track.stts, samples); !status) return status;
     if (track.ctts) {
-        if (auto problem = addCompositionOffsets(*track.ctts, samples)) return problem;
+        if (auto status = addCompositionOffsets(*track.ctts, samples); !status) return status;
     }
-    if (auto problem = markSyncSamples(track.stss, samples)) return problem;
+    if (auto status = markSyncSamples(track.stss, samples); !status) return status;
     // Callers subtract the edit from every composition time; that must not overflow either.
     for (const auto& sample : samples) {
         std::int64_t presentation = 0;
@@ -163,7 +162,7 @@ std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t file
             return malformed("elst media time " + std::to_string(track.editMediaTime) + " is out of range");
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestrin::isobmff

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "scan/isobmff/problem.h"
+#include "scan/isobmff/read_errors.h"
 #include "scan/isobmff/sample_tables.h"
 #include "scan/isobmff/track_boxes.h"
 
@@ -16,7 +16,6 @@ inline constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 25;
 
 // Expands the run-length tables of `track` into one entry per sample. `fileSize` bounds the
 // count of a uniform stsz, which has no table to bound it.
-std::optional<Problem> expandSamples(const TrackBoxes& track, std::uint64_t fileSize,
-                                     std::vector<TrackSample>& samples);
+Status expandSamples(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples);
 
 }  // namespace kestrin::isobmff

@@ -15,15 +15,15 @@ constexpr int kMaxTopLevelBoxes = 1 << 16;
 
 }  // namespace
 
-std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
+Status locateMovie(ByteSource& source, MovieLocation& movie) {
     const std::uint64_t fileSize = source.size();
     bool haveFileType = false;
     bool haveMovie = false;
     // Until an ftyp or a moov shows up nothing says this is our kind of file, so a header
     // that does not parse means "some other format"; after that it means damage.
-    auto broken = [&](const std::string& what, std::uint64_t offset) -> std::optional<Problem> {
+    auto broken = [&](const std::string& what, std::uint64_t offset) -> Status {
         const std::string detail = what + " at offset " + std::to_string(offset);
-        if (!haveFileType && !haveMovie) return Problem{Failure::NotIsoBmff, detail};
+        if (!haveFileType && !haveMovie) return otherFormat(detail);
         return malformed(detail);
     };
 
@@ -40,7 +40,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
             break;  // a few stray bytes at the end cannot hide a box
         }
         std::array<std::uint8_t, 16> header{};
-        if (!source.readAt(offset, std::span(header).first(8))) return Problem{Failure::Unreadable, source.failure()};
+        if (!source.readAt(offset, std::span(header).first(8))) return Error{ErrorKind::NotReadable, source.failure()};
         ByteCursor cursor(header);
         const std::uint32_t size32 = cursor.u32();
         const std::uint32_t type = cursor.u32();
@@ -54,7 +54,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
         if (size32 == 1) {
             if (left < 16) return broken(fourCcText(type) + " box with a cut-off 64-bit size", offset);
             if (!source.readAt(offset + 8, std::span(header).subspan(8, 8))) {
-                return Problem{Failure::Unreadable, source.failure()};
+                return Error{ErrorKind::NotReadable, source.failure()};
             }
             size = cursor.u64();
             headerSize = 16;
@@ -65,7 +65,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
             if (haveMovie) break;
             return broken(fourCcText(type) + " box smaller than its header", offset);
         }
-        if (type == fourCc("moof")) return Problem{Failure::Fragmented, "moof box at offset " + std::to_string(offset)};
+        if (type == fourCc("moof")) return otherFormat("moof box at offset " + std::to_string(offset));
         if (size > left) {
             // A file cut short: everything before this box is whole, this one is not.
             if (type == fourCc("moov") && !haveMovie) {
@@ -86,7 +86,7 @@ std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie) {
         offset += size;
     }
     if (!haveMovie) return broken(std::string("no moov box") + stop, offset);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestrin::isobmff

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "scan/isobmff/byte_source.h"
-#include "scan/isobmff/problem.h"
+#include "scan/isobmff/read_errors.h"
 
 namespace kestrin::isobmff {
 
@@ -19,6 +19,6 @@ inline constexpr std::uint64_t kMaxMovieBytes = std::uint64_t{1} << 30;
 
 // Walks the top-level boxes by their headers alone, seeking over everything else, and finds
 // the first moov. A moof anywhere before the end of the walk means a fragmented file.
-std::optional<Problem> locateMovie(ByteSource& source, MovieLocation& movie);
+Status locateMovie(ByteSource& source, MovieLocation& movie);
 
 }  // namespace kestrin::isobmff

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "scan/isobmff/problem.h"
+#include "scan/isobmff/read_errors.h"
 
 namespace kestrin::isobmff {
 
@@ -16,6 +16,7 @@ struct TrackBoxes {
     std::uint32_t trackId = 0;
     std::uint32_t timeScale = 0;
     std::int64_t editMediaTime = 0;
+    bool edited = false;  // an edit that is not empty says where presentation starts
     std::optional<Bytes> stts;
     std::optional<Bytes> ctts;
     std::optional<Bytes> stss;
@@ -26,6 +27,7 @@ struct TrackBoxes {
 // Finds the first trak of the moov whose media handler is 'vide' and reads its headers.
 // Only the fixed path moov/trak/mdia/minf/stbl (and trak/edts) is entered, so nesting depth
 // is bounded by construction, whatever the file claims.
-std::optional<Problem> findVideoTrack(Bytes moov, TrackBoxes& track);
+// Fails with ErrorKind::NotAVideo when no trak is a video.
+Status findVideoTrack(Bytes moov, TrackBoxes& track);
 
 }  // namespace kestrin::isobmff

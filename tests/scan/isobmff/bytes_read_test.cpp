@@ -34,14 +34,14 @@ TEST(BytesRead, IndependentOfBitrateAndMoovPlace) {
         // Otherwise the comparison below would prove nothing.
         ASSERT_GT(highSize, 10 * lowSize);
 
-        const ReadResult lowRead = readFirstVideoTrack(low);
-        const ReadResult highRead = readFirstVideoTrack(high);
-        ASSERT_TRUE(lowRead.tables) << lowRead.detail;
-        ASSERT_TRUE(highRead.tables) << highRead.detail;
-        ASSERT_EQ(lowRead.tables->samples.size(), highRead.tables->samples.size());
+        const Result<VideoTrackTables> lowRead = readFirstVideoTrack(low);
+        const Result<VideoTrackTables> highRead = readFirstVideoTrack(high);
+        ASSERT_TRUE(lowRead) << lowRead.error().detail;
+        ASSERT_TRUE(highRead) << highRead.error().detail;
+        ASSERT_EQ(lowRead->samples.size(), highRead->samples.size());
 
-        const std::uint64_t lowBytes = lowRead.tables->bytesRead;
-        const std::uint64_t highBytes = highRead.tables->bytesRead;
+        const std::uint64_t lowBytes = lowRead->bytesRead;
+        const std::uint64_t highBytes = highRead->bytesRead;
         EXPECT_LT(highBytes, highSize / 20) << "read " << highBytes << " of " << highSize;
         // The moov grows only where the muxer splits the mdat into more chunks (8 bytes each).
         const std::uint64_t difference = highBytes > lowBytes ? highBytes - lowBytes : lowBytes - highBytes;

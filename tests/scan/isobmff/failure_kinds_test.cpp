@@ -35,7 +35,8 @@ void expectSameSamples(const VideoTrackTables& a, const VideoTrackTables& b) {
 struct KindCase {
     const char* name;
     std::function<bool(const std::filesystem::path&)> make;  // creates the thing at the path
-    Failure expected;
+    ErrorKind expected;
+    const char* mentions = "";  // in the detail
 };
 
 // Test names in failure messages instead of raw bytes.
@@ -47,23 +48,23 @@ bool writeText(const std::filesystem::path& p) {
 }
 
 const KindCase kKinds[] = {
-    {"TextFile", writeText, Failure::NotIsoBmff},
+    {"TextFile", writeText, ErrorKind::WrongFormat},
     {"EmptyFile",
      [](const auto& p) {
          test::writeBytes(p, {});
          return true;
      },
-     Failure::NotIsoBmff},
+     ErrorKind::WrongFormat},
     {"Png",
      [](const auto& p) { return test::ffmpeg("-f lavfi -i testsrc2=size=16x16 -frames:v 1 -f image2 -c:v png", p); },
-     Failure::NotIsoBmff},
+     ErrorKind::WrongFormat},
     {"FragmentedMp4",
      [](const auto& p) { return test::ffmpeg(std::string(kClip) + " -movflags frag_keyframe+empty_moov -f mp4", p); },
-     Failure::Fragmented},
+     ErrorKind::WrongFormat, "moof"},
     {"AudioOnlyM4a", [](const auto& p) { return test::ffmpeg("-f lavfi -i sine=duration=1 -c:a aac -f ipod", p); },
-     Failure::NoVideoTrack},
-    {"Folder", [](const auto& p) { return std::filesystem::create_directory(p); }, Failure::Unreadable},
-    {"MissingFile", [](const auto&) { return true; }, Failure::Unreadable},
+     ErrorKind::NotAVideo},
+    {"Folder", [](const auto& p) { return std::filesystem::create_directory(p); }, ErrorKind::NotReadable},
+    {"MissingFile", [](const auto&) { return true; }, ErrorKind::NotReadable},
 };
 
 class FailureKinds : public ::testing::TestWithParam<KindCase> {};
@@ -72,10 +73,11 @@ TEST_P(FailureKinds, GivesItsFailure) {
     TempDir dir;
     const auto path = dir / "input";
     ASSERT_TRUE(GetParam().make(path));
-    const ReadResult result = readFirstVideoTrack(path);
-    EXPECT_FALSE(result.tables);
-    EXPECT_EQ(result.failure, GetParam().expected) << result.detail;
-    EXPECT_FALSE(result.detail.empty());
+    const Result<VideoTrackTables> result = readFirstVideoTrack(path);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, GetParam().expected) << result.error().detail;
+    EXPECT_FALSE(result.error().detail.empty());
+    EXPECT_NE(result.error().detail.find(GetParam().mentions), std::string::npos) << result.error().detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FailureKinds, ::testing::ValuesIn(kKinds),
@@ -90,10 +92,10 @@ TEST(FailureKinds, MvexAloneMeansFragmented) {
     ASSERT_TRUE(moov);
     bytes.resize(moov->offset + moov->size);
     test::writeBytes(dir / "cut.mp4", bytes);
-    const ReadResult result = readFirstVideoTrack(dir / "cut.mp4");
-    EXPECT_FALSE(result.tables);
-    EXPECT_EQ(result.failure, Failure::Fragmented);
-    EXPECT_NE(result.detail.find("mvex"), std::string::npos) << result.detail;
+    const Result<VideoTrackTables> result = readFirstVideoTrack(dir / "cut.mp4");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::WrongFormat);
+    EXPECT_NE(result.error().detail.find("mvex"), std::string::npos) << result.error().detail;
 }
 
 // Truncation at several places, with the moov in front or behind the mdat.
@@ -121,8 +123,8 @@ TEST_P(Truncation, ReadsWhatIsWholeOnly) {
     TempDir dir;
     const auto whole = dir / "whole.mp4";
     ASSERT_TRUE(test::ffmpeg(std::string(kClip) + (c.faststart ? " -movflags +faststart" : ""), whole));
-    const ReadResult reference = readFirstVideoTrack(whole);
-    ASSERT_TRUE(reference.tables) << reference.detail;
+    const Result<VideoTrackTables> reference = readFirstVideoTrack(whole);
+    ASSERT_TRUE(reference) << reference.error().detail;
 
     Bytes bytes = test::readBytes(whole);
     const auto box = boxes::findTopLevel(boxes::topLevel(bytes), c.cutBox);
@@ -130,13 +132,13 @@ TEST_P(Truncation, ReadsWhatIsWholeOnly) {
     bytes.resize(box->offset + static_cast<std::size_t>(static_cast<double>(box->size) * c.fraction));
     test::writeBytes(dir / "cut.mp4", bytes);
 
-    const ReadResult result = readFirstVideoTrack(dir / "cut.mp4");
+    const Result<VideoTrackTables> result = readFirstVideoTrack(dir / "cut.mp4");
     if (c.readable) {
-        ASSERT_TRUE(result.tables) << result.detail;
-        expectSameSamples(*result.tables, *reference.tables);
+        ASSERT_TRUE(result) << result.error().detail;
+        expectSameSamples(*result, *reference);
     } else {
-        EXPECT_FALSE(result.tables);
-        EXPECT_EQ(result.failure, Failure::Malformed) << result.detail;
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, ErrorKind::Malformed) << result.error().detail;
     }
 }
 
@@ -197,8 +199,8 @@ TEST_P(SameTables, AfterRewrite) {
     TempDir dir;
     const auto original = dir / "original.mp4";
     ASSERT_TRUE(test::ffmpeg(std::string(kClip) + (r.faststart ? " -movflags +faststart" : ""), original));
-    const ReadResult reference = readFirstVideoTrack(original);
-    ASSERT_TRUE(reference.tables) << reference.detail;
+    const Result<VideoTrackTables> reference = readFirstVideoTrack(original);
+    ASSERT_TRUE(reference) << reference.error().detail;
 
     Bytes bytes = test::readBytes(original);
     const Bytes before = bytes;
@@ -206,9 +208,9 @@ TEST_P(SameTables, AfterRewrite) {
     if (HasFatalFailure()) return;
     ASSERT_NE(bytes, before);
     test::writeBytes(dir / "rewritten.mp4", bytes);
-    const ReadResult result = readFirstVideoTrack(dir / "rewritten.mp4");
-    ASSERT_TRUE(result.tables) << result.detail;
-    expectSameSamples(*result.tables, *reference.tables);
+    const Result<VideoTrackTables> result = readFirstVideoTrack(dir / "rewritten.mp4");
+    ASSERT_TRUE(result) << result.error().detail;
+    expectSameSamples(*result, *reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, SameTables, ::testing::ValuesIn(kRewrites),

@@ -56,9 +56,9 @@ TEST_P(FfprobeAgreement, EverySampleMatches) {
     const auto file = dir / c.output;
     ASSERT_TRUE(test::ffmpeg(c.arguments, file));
 
-    const ReadResult result = readFirstVideoTrack(file);
-    ASSERT_TRUE(result.tables) << result.detail;
-    const VideoTrackTables& t = *result.tables;
+    const Result<VideoTrackTables> result = readFirstVideoTrack(file);
+    ASSERT_TRUE(result) << result.error().detail;
+    const VideoTrackTables& t = *result;
     const auto packets = test::probeVideoPackets(file);
     ASSERT_TRUE(packets);
     ASSERT_EQ(t.samples.size(), packets->size());

@@ -16,7 +16,7 @@ using test::Bytes;
 using test::TempDir;
 namespace boxes = test::boxes;
 
-ReadResult readBytes(const Bytes& file) {
+Result<VideoTrackTables> readBytes(const Bytes& file) {
     TempDir dir;
     test::writeBytes(dir / "hand.mp4", file);
     return readFirstVideoTrack(dir / "hand.mp4");
@@ -32,14 +32,14 @@ TEST(HandMadeTables, PlainTrackReadsAsBuilt) {
     boxes::Track t = threeSamples();
     t.tkhd = boxes::tkhd(0, 42);
     t.mdhd = boxes::mdhd(0, 90000);
-    const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-    ASSERT_TRUE(r.tables) << r.detail;
-    EXPECT_EQ(r.tables->trackId, 42u);
-    EXPECT_EQ(r.tables->timeScale, 90000u);
-    EXPECT_EQ(r.tables->editMediaTime, 0);
-    ASSERT_EQ(r.tables->samples.size(), 3u);
+    const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+    ASSERT_TRUE(r) << r.error().detail;
+    EXPECT_EQ(r->trackId, 42u);
+    EXPECT_EQ(r->timeScale, 90000u);
+    EXPECT_EQ(r->editMediaTime, 0);
+    ASSERT_EQ(r->samples.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        const auto& s = r.tables->samples[i];
+        const auto& s = r->samples[i];
         EXPECT_EQ(s.decodeTime, static_cast<std::int64_t>(100 * i));
         EXPECT_EQ(s.compositionTime, s.decodeTime);
         EXPECT_EQ(s.duration, 100u);
@@ -53,10 +53,10 @@ TEST(HandMadeTables, HeaderVersionsZeroAndOne) {
         boxes::Track t = threeSamples();
         t.tkhd = boxes::tkhd(version, 0x01020304u + version);
         t.mdhd = boxes::mdhd(version, 48000u + version);
-        const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-        ASSERT_TRUE(r.tables) << r.detail;
-        EXPECT_EQ(r.tables->trackId, 0x01020304u + version);
-        EXPECT_EQ(r.tables->timeScale, 48000u + version);
+        const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+        ASSERT_TRUE(r) << r.error().detail;
+        EXPECT_EQ(r->trackId, 0x01020304u + version);
+        EXPECT_EQ(r->timeScale, 48000u + version);
     }
 }
 
@@ -75,10 +75,10 @@ TEST(HandMadeTables, Stz2AtEveryFieldSize) {
         boxes::Track t;
         const auto n = static_cast<std::uint32_t>(c.sizes.size());
         t.tables = {boxes::stts({{n, 40}}), boxes::stz2(c.bits, c.sizes)};
-        const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-        ASSERT_TRUE(r.tables) << r.detail;
+        const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+        ASSERT_TRUE(r) << r.error().detail;
         std::vector<std::uint32_t> sizes;
-        for (const auto& s : r.tables->samples) sizes.push_back(s.size);
+        for (const auto& s : r->samples) sizes.push_back(s.size);
         EXPECT_EQ(sizes, c.sizes) << int(c.bits) << "-bit fields";
     }
 }
@@ -88,11 +88,11 @@ TEST(HandMadeTables, CompositionOffsetsAreSignedInBothVersions) {
         boxes::Track t;
         // Offsets -100 and +200 in either version; a short ctts leaves the last sample at 0.
         t.tables = {boxes::stts({{4, 100}}), boxes::stsz({1, 1, 1, 1}), boxes::ctts(version, {{1, 200}, {2, -100}})};
-        const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-        ASSERT_TRUE(r.tables) << r.detail;
+        const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+        ASSERT_TRUE(r) << r.error().detail;
         const std::int64_t offsets[] = {200, -100, -100, 0};
         for (std::size_t i = 0; i < 4; ++i) {
-            const auto& s = r.tables->samples[i];
+            const auto& s = r->samples[i];
             EXPECT_EQ(s.compositionTime - s.decodeTime, offsets[i]) << "version " << int(version) << " sample " << i;
         }
     }
@@ -104,18 +104,24 @@ TEST(HandMadeTables, EditListGivesTheFirstNonEmptyEdit) {
         std::optional<std::uint8_t> version;  // none: no edts at all
         std::vector<std::int64_t> mediaTimes;
         std::int64_t expected;
+        bool edited;
     };
     const Case cases[] = {
-        {"no edit list", std::nullopt, {}, 0}, {"no entries", 0, {}, 0},
-        {"one edit", 0, {1001}, 1001},         {"empty edits first", 0, {-1, -1, 300, 700}, 300},
-        {"only empty edits", 0, {-1}, 0},      {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000},
+        {"no edit list", std::nullopt, {}, 0, false},
+        {"no entries", 0, {}, 0, false},
+        {"one edit", 0, {1001}, 1001, true},
+        {"an edit at 0", 0, {0}, 0, true},
+        {"empty edits first", 0, {-1, -1, 300, 700}, 300, true},
+        {"only empty edits", 0, {-1}, 0, false},
+        {"64-bit media time", 1, {-1, 5'000'000'000}, 5'000'000'000, true},
     };
     for (const auto& c : cases) {
         boxes::Track t = threeSamples();
         if (c.version) t.elst = boxes::elst(*c.version, c.mediaTimes);
-        const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-        ASSERT_TRUE(r.tables) << c.name << ": " << r.detail;
-        EXPECT_EQ(r.tables->editMediaTime, c.expected) << c.name;
+        const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+        ASSERT_TRUE(r) << r.error().detail;
+        EXPECT_EQ(r->editMediaTime, c.expected) << c.name;
+        EXPECT_EQ(r->edited, c.edited) << c.name;
     }
 }
 
@@ -135,10 +141,10 @@ TEST(HandMadeTables, SyncSamples) {
         boxes::Track t;
         t.tables = {boxes::stts({{4, 1}}), boxes::stsz({5, 5, 5, 5})};
         if (c.stss) t.tables.push_back(boxes::stss(*c.stss));
-        const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-        ASSERT_TRUE(r.tables) << c.name << ": " << r.detail;
+        const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+        ASSERT_TRUE(r) << r.error().detail;
         std::vector<bool> sync;
-        for (const auto& s : r.tables->samples) sync.push_back(s.sync);
+        for (const auto& s : r->samples) sync.push_back(s.sync);
         EXPECT_EQ(sync, c.expected) << c.name;
     }
 }
@@ -146,12 +152,12 @@ TEST(HandMadeTables, SyncSamples) {
 TEST(HandMadeTables, UniformSampleSize) {
     boxes::Track t;
     t.tables = {boxes::stts({{2, 10}, {1, 30}}), boxes::stszUniform(700, 3)};
-    const ReadResult r = readBytes(boxes::file({boxes::trak(t)}));
-    ASSERT_TRUE(r.tables) << r.detail;
-    ASSERT_EQ(r.tables->samples.size(), 3u);
-    for (const auto& s : r.tables->samples) EXPECT_EQ(s.size, 700u);
-    EXPECT_EQ(r.tables->samples[2].decodeTime, 20);
-    EXPECT_EQ(r.tables->samples[2].duration, 30u);
+    const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::trak(t)}));
+    ASSERT_TRUE(r) << r.error().detail;
+    ASSERT_EQ(r->samples.size(), 3u);
+    for (const auto& s : r->samples) EXPECT_EQ(s.size, 700u);
+    EXPECT_EQ(r->samples[2].decodeTime, 20);
+    EXPECT_EQ(r->samples[2].duration, 30u);
 }
 
 TEST(HandMadeTables, TheFirstVideoTrakCountsAndOthersAreSkipped) {
@@ -165,11 +171,11 @@ TEST(HandMadeTables, TheFirstVideoTrakCountsAndOthersAreSkipped) {
     second.tables = {boxes::stts({{1, 5}}), boxes::stsz({9})};
     // Unknown boxes, a 64-bit sized one among them, and QuickTime's 4-byte zero terminator.
     const Bytes moovExtras = boxes::concat({boxes::box("udta", Bytes(12, 7)), boxes::largeBox("free", Bytes(3, 0))});
-    const ReadResult r = readBytes(boxes::file({boxes::box("mvhd", Bytes(100, 0)), boxes::trak(sound), moovExtras,
+    const Result<VideoTrackTables> r = readBytes(boxes::file({boxes::box("mvhd", Bytes(100, 0)), boxes::trak(sound), moovExtras,
                                                 boxes::trak(first), boxes::trak(second), Bytes(4, 0)}));
-    ASSERT_TRUE(r.tables) << r.detail;
-    EXPECT_EQ(r.tables->trackId, 2u);
-    EXPECT_EQ(r.tables->samples.size(), 3u);
+    ASSERT_TRUE(r) << r.error().detail;
+    EXPECT_EQ(r->trackId, 2u);
+    EXPECT_EQ(r->samples.size(), 3u);
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ namespace boxes = test::boxes;
 // Far above what any of these tiny files needs, far below what their claims would cost.
 constexpr std::size_t kAllocationLimit = 1 << 20;
 
-ReadResult readProbed(const Bytes& file, std::size_t& largestAllocation) {
+Result<VideoTrackTables> readProbed(const Bytes& file, std::size_t& largestAllocation) {
     TempDir dir;
     test::writeBytes(dir / "hostile.mp4", file);
     test::AllocationProbe probe;
-    ReadResult r = readFirstVideoTrack(dir / "hostile.mp4");
+    Result<VideoTrackTables> r = readFirstVideoTrack(dir / "hostile.mp4");
     largestAllocation = probe.largest();
     return r;
 }
@@ -216,10 +216,10 @@ class HostileBoxes : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileBoxes, FailCleanly) {
     std::size_t largest = 0;
-    const ReadResult r = readProbed(GetParam().make(), largest);
-    EXPECT_FALSE(r.tables);
-    EXPECT_EQ(r.failure, Failure::Malformed) << r.detail;
-    EXPECT_NE(r.detail.find(GetParam().detail), std::string::npos) << r.detail;
+    const Result<VideoTrackTables> r = readProbed(GetParam().make(), largest);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ErrorKind::Malformed) << r.error().detail;
+    EXPECT_NE(r.error().detail.find(GetParam().detail), std::string::npos) << r.error().detail;
     EXPECT_LT(largest, kAllocationLimit);
 }
 
@@ -229,13 +229,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileBoxes, ::testing::ValuesIn(kCases),
 TEST(HostileBoxesAccepted, SttsClaimingMoreSamplesYieldsOnlyStszCount) {
     // Counts past the last sample are ignored, not expanded.
     std::size_t largest = 0;
-    const ReadResult r =
+    const Result<VideoTrackTables> r =
         readProbed(withTables({boxes::stts({{2, 10}, {0xFFFFFFFFu, 20}, {0xFFFFFFFFu, 30}}), goodStsz()}), largest);
-    ASSERT_TRUE(r.tables) << r.detail;
-    ASSERT_EQ(r.tables->samples.size(), 3u);
-    EXPECT_EQ(r.tables->samples[1].duration, 10u);
-    EXPECT_EQ(r.tables->samples[2].duration, 20u);
-    EXPECT_EQ(r.tables->samples[2].decodeTime, 20);
+    ASSERT_TRUE(r) << r.error().detail;
+    ASSERT_EQ(r->samples.size(), 3u);
+    EXPECT_EQ(r->samples[1].duration, 10u);
+    EXPECT_EQ(r->samples[2].duration, 20u);
+    EXPECT_EQ(r->samples[2].decodeTime, 20);
     EXPECT_LT(largest, kAllocationLimit);
 }
 
@@ -243,8 +243,8 @@ TEST(HostileBoxesAccepted, ProbeSeesTheTablesOfARealRead) {
     // The probe itself must see allocations, or the limits above would prove nothing.
     std::size_t largest = 0;
     std::vector<std::uint32_t> sizes(20000, 7);
-    const ReadResult r = readProbed(withTables({boxes::stts({{20000, 1}}), boxes::stsz(sizes)}), largest);
-    ASSERT_TRUE(r.tables) << r.detail;
+    const Result<VideoTrackTables> r = readProbed(withTables({boxes::stts({{20000, 1}}), boxes::stsz(sizes)}), largest);
+    ASSERT_TRUE(r) << r.error().detail;
     EXPECT_GE(largest, 20000 * sizeof(TrackSample));
 }
 
@@ -257,10 +257,10 @@ TEST(HostileBoxesAccepted, OversizedMoovIsRefusedUnread) {
     test::writeBytes(path, head);
     std::filesystem::resize_file(path, moovSize + 1024);
     test::AllocationProbe probe;
-    const ReadResult r = readFirstVideoTrack(path);
-    EXPECT_FALSE(r.tables);
-    EXPECT_EQ(r.failure, Failure::Malformed) << r.detail;
-    EXPECT_NE(r.detail.find("too big"), std::string::npos) << r.detail;
+    const Result<VideoTrackTables> r = readFirstVideoTrack(path);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ErrorKind::Malformed) << r.error().detail;
+    EXPECT_NE(r.error().detail.find("too big"), std::string::npos) << r.error().detail;
     EXPECT_LT(probe.largest(), kAllocationLimit);
 }
 
