@@ -57,9 +57,11 @@ void checkRun(kestrin::ScanOutcome outcome, const kestrin::ScanResult& result, c
     }
     // A file that gives out early still gets what was found, and the run says so.
     require((outcome == ScanOutcome::WrittenShort) == result.endedEarly, "an early end is reported as one");
+    // The key-frame scan examines the frames after its start, the comparison its start too.
+    const std::int64_t firstExamined =
+        job.scan.distanceFromVideoToStart + (job.mode == kestrin::ScanMode::SeekKeyFrames ? 1 : 0);
     require(result.expected == std::min(job.scan.distanceToBeScanned,
-                                        std::max<std::int64_t>(0, job.scan.video.totalVideoLengthInFrames -
-                                                                      job.scan.distanceFromVideoToStart)),
+                                        std::max<std::int64_t>(0, job.scan.video.totalVideoLengthInFrames - firstExamined)),
             "the frames expected are the scan's, up to the video's end");
     const std::size_t row = job.rateRow;
     const auto ticks = kestrin::fuzz::markerTicks(readFile(file), row);
