@@ -94,6 +94,10 @@ std::filesystem::path matrixCode119() {
                         "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
 }
 
+std::filesystem::path picture(const PictureEncoding& encoding) {
+    return fixtureVideo(encoding.file, std::string("-f lavfi -i testsrc2=size=320x180:rate=25 -frames:v 30 ") + encoding.args);
+}
+
 std::filesystem::path stillPicture() {
     return fixtureVideo("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
 }

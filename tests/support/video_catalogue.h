@@ -73,6 +73,22 @@ std::filesystem::path atRate(const char* rate);
 // MPEG-2 whose stream names matrix code 119, which no standard defines.
 std::filesystem::path matrixCode119();
 
+// 30 frames of one moving test picture in encodings that must give the same fingerprints: the
+// first, 320x180 in 8-bit 4:2:0 at a high quality, is the reference.
+struct PictureEncoding {
+    const char* file;
+    const char* args;  // size, pixel format and codec, after the source
+};
+inline const PictureEncoding kPictureEncodings[] = {
+    {"picture_320_420.mp4", "-c:v libx264 -crf 16 -pix_fmt yuv420p"},
+    {"picture_160_444_low.mp4", "-vf scale=160:90 -c:v libx264 -b:v 120k -pix_fmt yuv444p"},
+    {"picture_256_full.mov", "-vf scale=256:144:out_range=full -c:v mjpeg -q:v 6 -pix_fmt yuvj420p"},
+    {"picture_480_10bit.mkv", "-vf scale=480:270 -c:v ffv1 -pix_fmt yuv420p10le"},
+    {"picture_320_rgb.mkv", "-c:v ffv1 -pix_fmt gbrp"},
+    {"picture_320_grey.mkv", "-c:v ffv1 -pix_fmt gray"},
+};
+std::filesystem::path picture(const PictureEncoding& encoding);
+
 // Not videos.
 std::filesystem::path stillPicture();  // one PNG
 std::filesystem::path tone();          // a second of AAC audio in M4A
