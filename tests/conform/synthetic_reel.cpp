@@ -7,21 +7,32 @@
 namespace kestrin::synthetic {
 namespace {
 
-// A shot's look: per cell a level, a swing and a wave's speed and phase.
+// A shot's look, as pictures are: a brightness, a few broad waves of light across the frame
+// that drift (the shot's movement), and fine detail of each cell's own that swings a little.
 struct Look {
-    float level[Fingerprint::kCells], swing[Fingerprint::kCells], speed[Fingerprint::kCells], phase[Fingerprint::kCells];
+    static constexpr int kWaves = 3;
+    float brightness;
+    float amplitude[kWaves], across[kWaves], down[kWaves], phase[kWaves], drift[kWaves];
+    float detail[Fingerprint::kCells], detailPhase[Fingerprint::kCells], detailSpeed[Fingerprint::kCells];
 };
 
 Look lookOf(std::uint32_t seed, bool slow) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<float> level(40, 210), swing(4, 30), phase(0, 6.2832f);
-    std::uniform_real_distribution<float> speed(slow ? 0.005f : 0.05f, slow ? 0.02f : 0.2f);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    const float pace = slow ? 0.1f : 1.0f;
     Look look{};
+    look.brightness = uniform(40, 200);
+    for (int w = 0; w < Look::kWaves; ++w) {
+        look.amplitude[w] = uniform(8, 30);
+        look.across[w] = uniform(0.3f, 1.5f);
+        look.down[w] = uniform(0.3f, 1.5f);
+        look.phase[w] = uniform(0, 6.2832f);
+        look.drift[w] = pace * uniform(0.03f, 0.12f);
+    }
     for (int c = 0; c < Fingerprint::kCells; ++c) {
-        look.level[c] = level(random);
-        look.swing[c] = swing(random);
-        look.speed[c] = speed(random);
-        look.phase[c] = phase(random);
+        look.detail[c] = uniform(2, 10);
+        look.detailPhase[c] = uniform(0, 6.2832f);
+        look.detailSpeed[c] = pace * uniform(0.05f, 0.2f);
     }
     return look;
 }
@@ -48,10 +59,18 @@ Fingerprint Source::frame(std::int64_t f) const {
     std::size_t shot = 0;
     while (shot + 1 < shotLengths.size() && f >= shotLengths[shot]) f -= shotLengths[shot++];
     const Look look = lookOf(seed * 7919u + static_cast<std::uint32_t>(shot), shot % 3 == 2);
+    const double t = static_cast<double>(f);
     Fingerprint p;
-    for (int c = 0; c < Fingerprint::kCells; ++c) {
-        const double v = look.level[c] + look.swing[c] * std::sin(look.phase[c] + look.speed[c] * static_cast<double>(f));
-        p.cells[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(std::clamp(v, 0.0, 255.0) * Fingerprint::kLevel);
+    for (int r = 0; r < Fingerprint::kRows; ++r) {
+        for (int c = 0; c < Fingerprint::kColumns; ++c) {
+            const int cell = r * Fingerprint::kColumns + c;
+            double v = look.brightness + look.detail[cell] * std::sin(look.detailPhase[cell] + look.detailSpeed[cell] * t);
+            for (int w = 0; w < Look::kWaves; ++w) {
+                v += look.amplitude[w] * std::cos(6.2832 * (look.across[w] * double(c) / Fingerprint::kColumns + look.down[w] * double(r) / Fingerprint::kRows) +
+                                                  look.phase[w] + look.drift[w] * t);
+            }
+            p.cells[static_cast<std::size_t>(cell)] = static_cast<std::uint16_t>(std::clamp(v, 0.0, 255.0) * Fingerprint::kLevel);
+        }
     }
     return p;
 }

@@ -7,9 +7,10 @@
 #include "conform/fingerprint.h"
 
 // Fingerprints of made-up reels, for the alignment's tests and its benchmark: no video is
-// decoded. A source is a row of shots; each shot's cells swing on slow waves of their own, so
-// every frame differs from its neighbours by a level or two, as moving pictures do; every third
-// shot (the third, the sixth, ...) moves a tenth as fast, nearly a still.
+// decoded. A source is a row of shots; each shot has a brightness, broad waves of light across
+// the frame that drift and fine detail that swings, so neighbouring cells go together and every
+// frame differs from the next by a few levels, as moving pictures do. Every third shot (the
+// third, the sixth, ...) moves a tenth as fast, nearly a still.
 namespace kestrin::synthetic {
 
 struct Source {
