@@ -32,7 +32,7 @@ std::vector<Stretch> alignVersions(std::span<const Fingerprint> oldPrints, std::
     const auto oldCount = static_cast<std::int64_t>(oldPrints.size());
     const auto newCount = static_cast<std::int64_t>(newPrints.size());
     if (newCount == 0) return {};
-    const FrameIndex index(oldPrints);
+    FrameIndex index(oldPrints, costs.near);
 
     // Every frame's states, kept for the walk back; the best state of each frame.
     std::vector<Step> steps;
@@ -61,7 +61,7 @@ std::vector<Stretch> alignVersions(std::span<const Fingerprint> oldPrints, std::
         }
         // The first frame starts anywhere for nothing; later ones pay to leave the best path.
         const std::int64_t base = j == 0 ? 0 : previousBest + costs.jump;
-        index.nearest(print, costs.near, costs.nearest, near);
+        index.nearest(print, costs.nearest, near);
         jumps.clear();
         jumps.push_back({kUnmatched, base + costs.unmatched, kJumped});
         for (const FrameIndex::Near& n : near) jumps.push_back({n.frame - j, base + n.distance, kJumped});
