@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrin {
 namespace {
 
@@ -15,6 +19,22 @@ std::uint16_t fullRangeSixteenths(std::int64_t sum, std::int64_t count, const Yu
     if (yuv) level = (level - yuv->yOffset) * yuv->yScale / 65536.0;
     const double v = std::clamp(level * Fingerprint::kLevel + 0.5, 0.0, 255.0 * Fingerprint::kLevel);
     return static_cast<std::uint16_t>(v);
+}
+
+// A run of 8-bit samples summed, sixteen at a time where the processor sums bytes in one go.
+std::uint32_t runSum(const std::uint8_t* p, int n) {
+    std::uint64_t total = 0;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; x + 16 <= n; x += 16) {
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x)), zero));
+    }
+    total = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) + static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; x < n; ++x) total += p[x];
+    return static_cast<std::uint32_t>(total);
 }
 
 }  // namespace
@@ -53,15 +73,11 @@ Fingerprint FingerprintSampler::take(const VideoFrame& frame) {
     const YuvToRgb* yuv = kind == VideoFrame::Kind::Rgb ? nullptr : frame.yuvToRgb();
 
     if (kind != VideoFrame::Kind::Rgb && plainByte(y)) {
-        // 8-bit luma: whole runs of each row, which the compiler turns into wide additions.
+        // 8-bit luma: whole runs of each row.
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const std::uint8_t* row = y.base + static_cast<std::int64_t>(rows_[i]) * y.lineSize;
             std::int64_t* cells = sums.data() + rowCell_[i] * Fingerprint::kColumns;
-            for (int c = 0; c < Fingerprint::kColumns; ++c) {
-                std::uint32_t s = 0;
-                for (int x = columnX_[c]; x < columnX_[c + 1]; ++x) s += row[x];
-                cells[c] += s;
-            }
+            for (int c = 0; c < Fingerprint::kColumns; ++c) cells[c] += runSum(row + columnX_[c], columnX_[c + 1] - columnX_[c]);
         }
     } else {
         for (std::size_t i = 0; i < rows_.size(); ++i) {

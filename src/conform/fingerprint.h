@@ -11,7 +11,8 @@ namespace kestrin {
 // What the comparison of two versions knows of a frame: the mean luma of a 16 by 9 grid of
 // cells, in sixteenths of a full-range 8-bit level. Cell bounds are fractions of the picture,
 // and each cell averages whole rows of its pixels, so another size, codec or bitrate of the
-// same picture gives nearly the same values; the range and depth are taken out.
+// same picture gives nearly the same values; the range and depth are taken out. A cell reads
+// at most 16 of its rows, spread down it, each from end to end.
 struct Fingerprint {
     static constexpr int kColumns = 16, kRows = 9, kCells = kColumns * kRows;
     static constexpr int kLevel = 16;  // one 8-bit level
@@ -30,7 +31,7 @@ public:
     Fingerprint take(const VideoFrame& frame);
 
 private:
-    static constexpr int kRowsPerCell = 32;  // at most: a taller cell reads every n-th row
+    static constexpr int kRowsPerCell = 16;  // at most, spread down the cell: reading costs by the row
 
     void layOut(int width, int height);
 
