@@ -82,16 +82,29 @@ FrameIndex::FrameIndex(std::span<const Fingerprint> prints, std::uint32_t bound)
 
 void FrameIndex::nearest(const Fingerprint& print, std::size_t most, std::vector<Near>& out) {
     out.clear();
+    if (most == 0) return;
     if (++search_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0);
         search_ = 1;
     }
     const Blocks q = blocksOf(print);
+    auto closer = [](const Near& a, const Near& b) { return a.distance != b.distance ? a.distance < b.distance : a.frame < b.frame; };
+    // Once `most` are found, the farthest of them (the heap's top) is the bound.
+    std::uint32_t limit = bound_;
     auto measure = [&](std::uint32_t f, const Blocks& blocks) {
-        if (blockDistance(blocks, q) > bound_ || seen_[f] == search_) return;
+        if (blockDistance(blocks, q) > limit || seen_[f] == search_) return;
         seen_[f] = search_;
-        const std::uint32_t d = fingerprintDistance(prints_[f], print);
-        if (d <= bound_) out.push_back({d, f});
+        const Near n{fingerprintDistance(prints_[f], print), f};
+        if (n.distance > limit) return;
+        if (out.size() == most) {
+            if (!closer(n, out.front())) return;
+            std::pop_heap(out.begin(), out.end(), closer);
+            out.back() = n;
+        } else {
+            out.push_back(n);
+        }
+        std::push_heap(out.begin(), out.end(), closer);
+        if (out.size() == most) limit = out.front().distance;
     };
     for (int row = 0; row < kRows; ++row) {
         const Grid& g = grids_[static_cast<std::size_t>(row)];
@@ -125,12 +138,7 @@ void FrameIndex::nearest(const Fingerprint& print, std::size_t most, std::vector
             }
         }
     }
-    auto closer = [](const Near& a, const Near& b) { return a.distance != b.distance ? a.distance < b.distance : a.frame < b.frame; };
-    if (out.size() > most) {
-        std::nth_element(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(most), out.end(), closer);
-        out.resize(most);
-    }
-    std::sort(out.begin(), out.end(), closer);
+    std::sort_heap(out.begin(), out.end(), closer);
 }
 
 }  // namespace kestrin
