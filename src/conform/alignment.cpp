@@ -32,7 +32,18 @@ std::vector<Stretch> alignVersions(std::span<const Fingerprint> oldPrints, std::
     const auto oldCount = static_cast<std::int64_t>(oldPrints.size());
     const auto newCount = static_cast<std::int64_t>(newPrints.size());
     if (newCount == 0) return {};
-    FrameIndex index(oldPrints, costs.near);
+    // The diagonals the index offers at every lookupEvery-th frame.
+    const std::int64_t every = std::max<std::int64_t>(1, costs.lookupEvery);
+    std::vector<std::vector<std::int64_t>> offered(static_cast<std::size_t>((newCount + every - 1) / every));
+    {
+        FrameIndex index(oldPrints, costs.near);
+        std::vector<FrameIndex::Near> near;
+        for (std::size_t k = 0; k < offered.size(); ++k) {
+            const std::int64_t j = static_cast<std::int64_t>(k) * every;
+            index.nearest(newPrints[static_cast<std::size_t>(j)], costs.nearest, near);
+            for (const FrameIndex::Near& n : near) offered[k].push_back(n.frame - j);
+        }
+    }
 
     // Every frame's states, kept for the walk back; the best state of each frame.
     std::vector<Step> steps;
@@ -43,7 +54,6 @@ std::vector<Stretch> alignVersions(std::span<const Fingerprint> oldPrints, std::
     bestOf.reserve(static_cast<std::size_t>(newCount));
 
     std::vector<State> previous, current, jumps, merged;
-    std::vector<FrameIndex::Near> near;
     std::int64_t previousBest = 0;
     for (std::int64_t j = 0; j < newCount; ++j) {
         const Fingerprint& print = newPrints[static_cast<std::size_t>(j)];
@@ -61,11 +71,21 @@ std::vector<Stretch> alignVersions(std::span<const Fingerprint> oldPrints, std::
         }
         // The first frame starts anywhere for nothing; later ones pay to leave the best path.
         const std::int64_t base = j == 0 ? 0 : previousBest + costs.jump;
-        index.nearest(print, costs.nearest, near);
         jumps.clear();
         jumps.push_back({kUnmatched, base + costs.unmatched, kJumped});
-        for (const FrameIndex::Near& n : near) jumps.push_back({n.frame - j, base + n.distance, kJumped});
+        const auto sample = static_cast<std::size_t>(j / every);
+        for (std::size_t k = sample; k <= sample + 1 && k < offered.size(); ++k) {
+            for (const std::int64_t d : offered[k]) {
+                const std::int64_t oldFrame = j + d;
+                if (oldFrame < 0 || oldFrame >= oldCount) continue;
+                const std::uint32_t distance = fingerprintDistance(oldPrints[static_cast<std::size_t>(oldFrame)], print);
+                if (distance <= costs.near) jumps.push_back({d, base + distance, kJumped});
+            }
+        }
         std::sort(jumps.begin(), jumps.end(), byDiagonal);
+        // Both samples may offer a diagonal.
+        jumps.erase(std::unique(jumps.begin(), jumps.end(), [](const State& a, const State& b) { return a.diagonal == b.diagonal; }),
+                    jumps.end());
         // Both lists are in diagonal order: merge, a jump replacing a continuation only when
         // strictly cheaper.
         merged.clear();

@@ -33,8 +33,12 @@ struct AlignmentCosts {
     std::uint32_t mismatchCap = 12 * kOneLevel;
     // Leaving one run for another: what keeps noise from cutting a stretch in pieces.
     std::uint32_t jump = 6 * kOneLevel;
-    std::size_t nearest = 16;  // old frames considered for each new frame
-    std::size_t beam = 48;     // runs followed at once
+    std::size_t nearest = 16;  // old frames the index offers for a frame it is asked about
+    // The index is asked about every 4th new frame; the frames between are offered the diagonals
+    // found on either side, so that no stretch of 4 frames or more goes unfound, and its first
+    // frame is found exactly.
+    std::int64_t lookupEvery = 4;
+    std::size_t beam = 48;  // runs followed at once
 };
 
 // Which stretches of the new version are which stretches of the old one, covering the new

@@ -83,9 +83,14 @@ TEST(Alignment, FindsEveryReEditToTheFrame) {
          1.6},
     };
     const auto old = synthetic::version(x.source, x.oldPieces());
-    for (const Case& c : cases) {
-        const auto fresh = synthetic::version(x.source, c.pieces, c.noise);
-        EXPECT_EQ(alignVersions(old, fresh), truth(x.oldPieces(), c.pieces)) << c.what;
+    // Asking the index about every frame, and about every fourth as the default does.
+    for (const std::int64_t every : {1, 4}) {
+        AlignmentCosts costs;
+        costs.lookupEvery = every;
+        for (const Case& c : cases) {
+            const auto fresh = synthetic::version(x.source, c.pieces, c.noise);
+            EXPECT_EQ(alignVersions(old, fresh, costs), truth(x.oldPieces(), c.pieces)) << c.what << ", every " << every;
+        }
     }
 }
 
