@@ -26,7 +26,7 @@ struct AlignmentCosts {
     static constexpr std::uint32_t kOneLevel = Fingerprint::kCells * Fingerprint::kLevel;
 
     // A new frame is looked up among the old frames within this distance; re-encoding at
-    // another size and a low bitrate moves a frame well under one level.
+    // another size and a low bitrate moves a frame by less than a level.
     std::uint32_t near = 3 * kOneLevel;
     // The cost of a new frame that matches nothing, and the most a mismatched frame costs.
     std::uint32_t unmatched = 3 * kOneLevel;

@@ -1,7 +1,6 @@
 #include "conform/change_list.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kestrin {
 namespace {

@@ -1,8 +1,6 @@
 #include "conform/frame_index.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <numeric>
 
 namespace kestrin {
 

@@ -1,6 +1,7 @@
 #include "controller/compare_versions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
