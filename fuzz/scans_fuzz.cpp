@@ -1,4 +1,4 @@
-// Any file as the video of a short run in both modes, the job settled by the run request from
+// Any file as the video of a short run in each mode, the job settled by the run request from
 // the probe and timecodes: nothing may crash, and a marker file that gets written must read back
 // well formed, with a marker for every cut counted and every marker on a frame the scan reached.
 //
@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "marker_file_check.h"
 #include "scan/compare_frames.h"
+#include "scan/detect_shots.h"
 #include "scan/seek_key_frames.h"
 #include "timecode/tc_distance.h"
 
@@ -150,6 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto keyResult = kestrin::seekKeyFrames(keys.job.scan, keyed, abort);
     checkRun(kestrin::reportScan(keys.job, keyResult, status).outcome, keyResult, *request.folder / "keys.mid", keys.job,
              keyed.cuts, static_cast<std::int64_t>(chosen.probe.samples->size()));
+
+    request.name = "shots";
+    request.mode = kestrin::ScanMode::DetectShots;
+    request.sensitivityText = std::to_string((h >> 3) % 40 + 1);
+    const kestrin::RunDecision shots = kestrin::judgeRunRequest(request);
+    require(shots.accepted, "the same job is accepted for shots");
+    CutCounter detected;
+    const auto shotResult = kestrin::detectShots(shots.job.scan, detected, abort);
+    checkRun(kestrin::reportScan(shots.job, shotResult, status).outcome, shotResult, *request.folder / "shots.mid",
+             shots.job, detected.cuts, toBeScanned - 1);
 
     std::filesystem::remove_all(*request.folder);
     return 0;
