@@ -5,7 +5,7 @@
 
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg_module.h"
-#include "scan/isobmff/sample_tables.h"
+#include "scan/isobmff/reader_core.h"
 #include "scan/saturating.h"
 
 namespace kestrin {
@@ -65,7 +65,14 @@ Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
 }
 
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
-    const auto iso = isobmff::readFirstVideoTrack(file);
+    auto opened = MediaFile::open(file);
+    if (!opened) return opened.error();
+    return readSampleTrack(*opened);
+}
+
+Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
+    isobmff::FileSource source(file.descriptor(), file.size());
+    const auto iso = isobmff::readFirstVideoTrack(source);
     if (iso && iso->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         return measureSamples(fromIsoTables(*iso));
     }
@@ -86,7 +93,7 @@ Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
     // Other containers are demuxed, which needs the FFmpeg libraries.
     auto module = ffmpegModule();
     if (!module) return module.error();
-    auto demuxed = (*module)->demuxSampleTrack(file);
+    auto demuxed = (*module)->demuxSampleTrack({file.descriptor(), file.path()});
     if (!demuxed) return demuxed.error();
     return measureSamples(*demuxed);
 }

@@ -5,6 +5,7 @@
 
 #include "report/error.h"
 #include "scan/frame_grid.h"
+#include "scan/media_file.h"
 #include "scan/sample_track.h"
 
 namespace kestrin {
@@ -28,6 +29,7 @@ struct SampleTrackRead {
 // The frames of the file's first video track. MP4 and MOV are read from their sample tables
 // alone, never touching the sample data; other containers are demuxed without decoding.
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file);
+Result<SampleTrackRead> readSampleTrack(const MediaFile& file);
 
 // Measures the grid of a container's samples and puts every time on it. Fails (NotAVideo)
 // without samples and (Malformed) when nothing tells their rate.

@@ -9,6 +9,7 @@
 #include "report/error.h"
 #include "scan/file_identity.h"
 #include "scan/frame_grid.h"
+#include "scan/media_file.h"
 #include "scan/sample_track.h"
 
 namespace kestrin {
@@ -34,8 +35,9 @@ struct VideoProbe {
     std::optional<FileTimecode> timecode;        // when the file carries one
 };
 
-// Fails when the file cannot be opened, has no video samples or nothing that tells their rate;
-// the error says why in words a user can act on.
+// Fails when the file cannot be opened, is no regular file, has no video samples or nothing that
+// tells their rate; the error says why in words a user can act on.
 Result<VideoProbe> probeVideo(const std::filesystem::path& file);
+Result<VideoProbe> probeVideo(const MediaFile& file);
 
 }  // namespace kestrin

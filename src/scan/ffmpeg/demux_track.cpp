@@ -53,7 +53,7 @@ void placeFramesWithoutTime(std::vector<SampleTiming>& samples, const std::vecto
 
 }  // namespace
 
-Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
+Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file) {
     auto input = openVideo(file);
     if (!input) return input.error();
     // Times in units of 1/den second: a base of 1001/30000 (AVI, say) counts 1001 of them a stamp.

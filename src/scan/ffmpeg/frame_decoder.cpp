@@ -16,7 +16,6 @@ namespace {
 
 class FrameDecoder : public FrameSource {
 public:
-    std::filesystem::path file;
     VideoInput input;
     CodecPtr codec;
     PacketPtr packet{av_packet_alloc()};
@@ -82,7 +81,7 @@ public:
     bool readFromTheBeginning() {
         seeked = false;
         logLine("decoding from the beginning of the video");
-        auto reopened = openVideo(file);
+        auto reopened = openVideo(input.file, input.name);
         if (!reopened) {
             logLine("the video could not be opened again: " + reopened.error().detail);
             return false;
@@ -185,8 +184,8 @@ public:
 
 }  // namespace
 
-Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                const FrameGrid* grid, bool convertWholeFrames) {
+Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, MediaTime start, const FrameGrid* grid,
+                                                bool convertWholeFrames) {
     auto decoder = std::make_unique<FrameDecoder>();
     auto input = openVideo(file);
     if (!input) return input.error();
@@ -196,7 +195,6 @@ Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& fil
         if (!onGrid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
         input->timing = *onGrid;
     }
-    decoder->file = file;
     decoder->input = std::move(*input);
     decoder->convertWholeFrames = convertWholeFrames;
     if (auto opened = decoder->openDecoder(); !opened) return opened.error();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "scan/isobmff/reader_core.h"
+#include "scan/media_file.h"
 #include "scan/isobmff/table_expansion.h"
 #include "scan/isobmff/top_level_walk.h"
 #include "scan/isobmff/track_boxes.h"
@@ -30,8 +31,9 @@ Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
 }
 
 Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file) {
-    FileSource source(file);
-    if (!source.isOpen()) return Error{ErrorKind::NotReadable, file.string() + ": " + source.failure()};
+    auto opened = MediaFile::open(file);
+    if (!opened) return Error{ErrorKind::NotReadable, opened.error().detail};
+    FileSource source(opened->descriptor(), opened->size());
     return readFirstVideoTrack(source);
 }
 

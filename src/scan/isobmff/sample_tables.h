@@ -45,7 +45,7 @@ struct VideoTrackTables {
 //   versions of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside
 //   its mdat still reads when the moov before it is whole.
 // - ErrorKind::NotReadable: the file cannot be opened or read, or is not a regular file (a
-//   folder, say).
+//   folder, a pipe: it is opened without waiting, and its type told from the descriptor).
 // The detail is a short description for the diagnostic log.
 Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file);
 
