@@ -14,18 +14,15 @@ Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
     MovieLocation location;
     if (auto located = locateMovie(source, location); !located) return located.error();
 
-    std::vector<std::uint8_t> movie(static_cast<std::size_t>(location.payloadSize));
-    if (!source.readAt(location.payloadOffset, movie)) return Error{ErrorKind::NotReadable, source.failure()};
-
     TrackBoxes track;
-    if (auto found = findVideoTrack(movie, track); !found) return found.error();
+    if (auto found = findVideoTrack(source, location, track); !found) return found.error();
 
     VideoTrackTables tables;
     tables.trackId = track.trackId;
     tables.timeScale = track.timeScale;
     tables.editMediaTime = track.editMediaTime;
     tables.edited = track.edited;
-    if (auto expanded = expandSamples(track, source.size(), tables.samples); !expanded) return expanded.error();
+    if (auto expanded = expandSamples(track, tables.samples); !expanded) return expanded.error();
     tables.bytesRead = source.bytesRead();
     return tables;
 }
