@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ struct FfmpegModule {
     // frame k) or, without one, in units of the decoder's own choosing.
     Result<std::unique_ptr<FrameSource>> (*openFrames)(const DescriptorFile& file, MediaTime start,
                                                        const FrameGrid* grid, bool convertWholeFrames);
-    Result<ContainerSamples> (*demuxSampleTrack)(const DescriptorFile& file);
+    // Fails (TooLarge, "more than N frames") at the first video packet beyond `maxFrames`.
+    Result<ContainerSamples> (*demuxSampleTrack)(const DescriptorFile& file, std::uint64_t maxFrames);
     std::vector<std::string> (*demuxerExtensions)();
 };
 

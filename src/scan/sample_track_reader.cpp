@@ -5,6 +5,7 @@
 
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg_module.h"
+#include "scan/frame_limit.h"
 #include "scan/isobmff/reader_core.h"
 #include "scan/saturating.h"
 
@@ -35,7 +36,7 @@ ContainerSamples fromIsoTables(const isobmff::VideoTrackTables& tables) {
 
 }  // namespace
 
-Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
+Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
     if (samples.decodeOrder.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
     std::vector<std::int64_t> times;
     times.reserve(samples.decodeOrder.size());
@@ -46,20 +47,22 @@ Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
     const std::int64_t lastDuration = samples.decodeOrder.back().duration;
     const auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
     if (!grid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+    const std::int64_t lastTime = times.back();
+    std::vector<std::int64_t>().swap(times);
 
+    // Put on the grid where they lie: a day of frames is a third of a gigabyte per copy.
     const std::int32_t scale = samples.timeScale;
-    std::vector<SampleTiming> onItsGrid;
-    onItsGrid.reserve(samples.decodeOrder.size());
-    for (const auto& s : samples.decodeOrder) {
+    std::vector<SampleTiming>& onItsGrid = samples.decodeOrder;
+    for (auto& s : onItsGrid) {
         const std::int64_t duration = grid->snapped ? grid->frameDuration : inGridUnits(*grid, scale, s.duration);
-        onItsGrid.push_back({onGrid(*grid, scale, s.presentationTime), duration, s.fullSync});
+        s = {onGrid(*grid, scale, s.presentationTime), duration, s.fullSync};
     }
     const auto frames = static_cast<std::int64_t>(onItsGrid.size());
     // A damaged file can claim durations that would overflow.
     std::int64_t endTime = saturatingMul(frames, grid->frameDuration);
     if (grid->variableRate) {
         const std::int64_t shown = lastDuration > 0 ? inGridUnits(*grid, scale, lastDuration) : grid->frameDuration;
-        endTime = saturatingAdd(onGrid(*grid, scale, times.back()), shown);
+        endTime = saturatingAdd(onGrid(*grid, scale, lastTime), shown);
     }
     return SampleTrackRead{SampleTrack(grid->timeScale, std::move(onItsGrid)), *grid, endTime};
 }
@@ -72,9 +75,11 @@ Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
 
 Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
     isobmff::FileSource source(file.descriptor(), file.size());
-    const auto iso = isobmff::readFirstVideoTrack(source);
+    auto iso = isobmff::readFirstVideoTrack(source);
     if (iso && iso->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-        return measureSamples(fromIsoTables(*iso));
+        ContainerSamples samples = fromIsoTables(*iso);
+        std::vector<isobmff::TrackSample>().swap(iso->samples);
+        return measureSamples(std::move(samples));
     }
     if (!iso) {
         switch (iso.error().kind) {
@@ -83,6 +88,8 @@ Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
             case ErrorKind::NotReadable:
                 return Error{ErrorKind::NotReadable,
                              iso.error().detail.empty() ? "The file cannot be read." : iso.error().detail};
+            case ErrorKind::TooLarge:  // a claim no demuxer should be asked to build either
+                return iso.error();
             case ErrorKind::Malformed:
                 logLine("sample tables unreadable (" + iso.error().detail + "), demuxing instead");
                 break;
@@ -93,9 +100,13 @@ Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
     // Other containers are demuxed, which needs the FFmpeg libraries.
     auto module = ffmpegModule();
     if (!module) return module.error();
-    auto demuxed = (*module)->demuxSampleTrack({file.descriptor(), file.path()});
+    auto demuxed = (*module)->demuxSampleTrack({file.descriptor(), file.path()}, kMaxFrames);
+    if (!demuxed && demuxed.error().kind == ErrorKind::TooLarge) {
+        return Error{ErrorKind::TooLarge,
+                     "The video track holds " + demuxed.error().detail + ", more than 24 hours at 120 frames a second can have."};
+    }
     if (!demuxed) return demuxed.error();
-    return measureSamples(*demuxed);
+    return measureSamples(std::move(*demuxed));
 }
 
 }  // namespace kestrin

@@ -33,6 +33,6 @@ Result<SampleTrackRead> readSampleTrack(const MediaFile& file);
 
 // Measures the grid of a container's samples and puts every time on it. Fails (NotAVideo)
 // without samples and (Malformed) when nothing tells their rate.
-Result<SampleTrackRead> measureSamples(const ContainerSamples& samples);
+Result<SampleTrackRead> measureSamples(ContainerSamples samples);
 
 }  // namespace kestrin

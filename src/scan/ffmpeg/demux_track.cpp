@@ -53,7 +53,7 @@ void placeFramesWithoutTime(std::vector<SampleTiming>& samples, const std::vecto
 
 }  // namespace
 
-Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file) {
+Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames) {
     auto input = openVideo(file);
     if (!input) return input.error();
     // Times in units of 1/den second: a base of 1001/30000 (AVI, say) counts 1001 of them a stamp.
@@ -90,6 +90,11 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file) {
         }
         // Packets an edit list hides are decoded only, never shown: no frames of the video.
         if (packet->stream_index == index && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            // A container without tables has nothing to say how many frames are to come: the
+            // list stops where no real video could go on.
+            if (samples.size() >= maxFrames) {
+                return Error{ErrorKind::TooLarge, "more than " + std::to_string(maxFrames) + " frames"};
+            }
             const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const std::int64_t duration = packet->duration > 0 ? saturatingMul(packet->duration, unitNum) : 0;
             const std::int64_t pts =

@@ -6,7 +6,7 @@ namespace kestrin::ffmpeg {
 
 Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, MediaTime start, const FrameGrid* grid,
                                                 bool convertWholeFrames);
-Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file);
+Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames);
 std::vector<std::string> demuxerExtensions();
 
 }  // namespace kestrin::ffmpeg
