@@ -44,6 +44,8 @@ struct VideoTrackTables {
 //   size 0 below the top level, counts their boxes cannot hold, a video track without samples,
 //   versions of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside
 //   its mdat still reads when the moov before it is whole.
+// - ErrorKind::TooLarge: a table (or the edit list) whose box holds more entries than a day of
+//   video at 120 fps can need, or a uniform stsz claiming more samples; refused before it is read.
 // - ErrorKind::NotReadable: the file cannot be opened or read, or is not a regular file (a
 //   folder, a pipe: it is opened without waiting, and its type told from the descriptor).
 // The detail is a short description for the diagnostic log.
