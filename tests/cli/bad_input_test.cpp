@@ -215,6 +215,26 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
     }
 }
 
+// A picture the decoder refuses is said as what it is, not as the decoder's error code.
+TEST(BadInput, APictureLargerThanTheDecoderTakesIsSaid) {
+    TempDir dir, scratch;
+    // One grey frame of 8200 x 8200, a few pixels over what the decoder takes, in a hole.
+    const auto video = dir / "huge_frame.y4m";
+    const std::string header = "YUV4MPEG2 W8200 H8200 F25:1 Ip A1:1 Cmono\nFRAME\n";
+    writeBytes(video, header);
+    std::filesystem::resize_file(video, header.size() + 8200 * 8200);
+    for (const char* mode : {"compare", "shots"}) {
+        SCOPED_TRACE(mode);
+        const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--name", mode, "--mode", mode}, scratch);
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(msg::kAssetReaderError) +
+                             "The picture is 8200 x 8200 pixels, more than the decoder takes (8192 x 8192).\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / (std::string(mode) + ".mid")));
+    }
+}
+
 TEST(BadInput, UnreadableVideo) {
     TempDir dir, scratch;
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);

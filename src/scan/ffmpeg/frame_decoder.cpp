@@ -2,6 +2,7 @@
 #include "scan/ffmpeg/module_parts.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -13,6 +14,8 @@ extern "C" {
 
 namespace kestrin::ffmpeg {
 namespace {
+
+constexpr int kLargestSide = 8192;
 
 class FrameDecoder : public FrameSource {
 public:
@@ -49,7 +52,16 @@ public:
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         // A damaged header can claim a picture of 16000 x 16000, whose frames the decoder would
         // allocate at once; no real video has more pixels than 8192 x 8192.
-        codec->max_pixels = std::int64_t{8192} * 8192;
+        codec->max_pixels = std::int64_t{kLargestSide} * kLargestSide;
+        // The decoder would refuse it with EINVAL alone, its reason only in the log.
+        if (par->width > 0 && par->height > 0 &&
+            av_image_check_size2(static_cast<unsigned>(par->width), static_cast<unsigned>(par->height),
+                                 codec->max_pixels, AV_PIX_FMT_NONE, 0, nullptr) < 0) {
+            const auto side = std::to_string(kLargestSide);
+            return Error{ErrorKind::Unsupported, "The picture is " + std::to_string(par->width) + " x " +
+                                                     std::to_string(par->height) + " pixels, more than the decoder takes (" +
+                                                     side + " x " + side + ")."};
+        }
         if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) return errorOf(rc);
         return {};
     }
