@@ -1,6 +1,7 @@
 #include "scan/sample_track_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "report/diagnostic_log.h"
@@ -34,6 +35,16 @@ ContainerSamples fromIsoTables(const isobmff::VideoTrackTables& tables) {
     return out;
 }
 
+// A timecode track's frame number as a label at its own rate, when the track is what it says:
+// its number of frames the rounded rate of its time scale and frame duration (30 at 29.97).
+std::optional<FileTimecode> timecodeOf(const isobmff::TimecodeTrack& t) {
+    if (t.timeScale == 0 || t.frameDuration == 0) return std::nullopt;
+    if (std::llround(static_cast<double>(t.timeScale) / t.frameDuration) != t.framesPerSecond) return std::nullopt;
+    const bool dropFrame = t.flags & 1u, wrapsAtMidnight = t.flags & 2u, mayBeNegative = t.flags & 4u;
+    const std::int64_t frame = mayBeNegative ? static_cast<std::int32_t>(t.firstFrame) : t.firstFrame;
+    return timecodeOfFrame(frame, static_cast<int>(t.framesPerSecond), dropFrame, wrapsAtMidnight);
+}
+
 }  // namespace
 
 Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
@@ -64,7 +75,7 @@ Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
         const std::int64_t shown = lastDuration > 0 ? inGridUnits(*grid, scale, lastDuration) : grid->frameDuration;
         endTime = saturatingAdd(onGrid(*grid, scale, lastTime), shown);
     }
-    return SampleTrackRead{SampleTrack(grid->timeScale, std::move(onItsGrid)), *grid, endTime};
+    return SampleTrackRead{SampleTrack(grid->timeScale, std::move(onItsGrid)), *grid, endTime, std::nullopt};
 }
 
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file) {
@@ -79,7 +90,9 @@ Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
     if (iso && iso->timeScale <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         ContainerSamples samples = fromIsoTables(*iso);
         std::vector<isobmff::TrackSample>().swap(iso->samples);
-        return measureSamples(std::move(samples));
+        auto read = measureSamples(std::move(samples));
+        if (read && iso->timecode) read->timecode = timecodeOf(*iso->timecode);
+        return read;
     }
     if (!iso) {
         switch (iso.error().kind) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "report/error.h"
+#include "scan/file_timecode.h"
 #include "scan/frame_grid.h"
 #include "scan/media_file.h"
 #include "scan/sample_track.h"
@@ -24,10 +26,12 @@ struct SampleTrackRead {
     SampleTrack track;           // times and durations in the grid's units
     FrameGrid grid;
     std::int64_t endTime = 0;    // when the last frame ends, in the grid's units
+    std::optional<FileTimecode> timecode;  // the file's, where it carries one that exists
 };
 
 // The frames of the file's first video track. MP4 and MOV are read from their sample tables
-// alone, never touching the sample data; other containers are demuxed without decoding.
+// alone, never touching the sample data (only the one frame number of a timecode track);
+// other containers are demuxed without decoding.
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file);
 Result<SampleTrackRead> readSampleTrack(const MediaFile& file);
 

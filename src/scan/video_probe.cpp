@@ -19,6 +19,7 @@ Result<VideoProbe> probeVideo(const MediaFile& file) {
     probe.frameCount = static_cast<std::int64_t>(read->track.size());
     probe.endTime = read->endTime;
     probe.samples = std::make_shared<const SampleTrack>(std::move(read->track));
+    probe.timecode = read->timecode;
     // Taken when it was opened: a file changed while it was read counts as changed.
     probe.identity = file.identity();
     return probe;

@@ -3,6 +3,7 @@
 #include "scan/isobmff/box_cursor.h"
 #include "scan/isobmff/four_cc.h"
 #include "scan/isobmff/table_reads.h"
+#include "scan/isobmff/timecode_track.h"
 #include "scan/isobmff/track_boxes.h"
 
 namespace kestrin::isobmff {
@@ -86,12 +87,17 @@ Status readTables(Walk& walk, const Box& stbl, TrackBoxes& track) {
     return {};
 }
 
-// Sets isVideo and, for the video trak, fills `track`.
-Status readTrack(Walk& walk, const Box& trak, TrackBoxes& track, bool& isVideo) {
-    static constexpr std::uint32_t trakTypes[] = {fourCc("tkhd"), fourCc("edts"), fourCc("mdia")};
-    std::optional<Box> trakBoxes[3];
-    if (auto status = collect(walk, trak, "trak", trakTypes, trakBoxes); !status) return status;
-    const auto& [tkhd, edts, mdia] = trakBoxes;
+// A trak's boxes on the way to its tables, and what its media handler says it holds.
+struct Trak {
+    std::uint32_t handler = 0;
+    std::optional<Box> tkhd, edts, tref, mdhd, minf;
+};
+
+Status locateTrak(Walk& walk, const Box& box, Trak& trak) {
+    static constexpr std::uint32_t trakTypes[] = {fourCc("tkhd"), fourCc("edts"), fourCc("tref"), fourCc("mdia")};
+    std::optional<Box> trakBoxes[4];
+    if (auto status = collect(walk, box, "trak", trakTypes, trakBoxes); !status) return status;
+    const auto& [tkhd, edts, tref, mdia] = trakBoxes;
     // A trak without a media box cannot be the video; it is not ours to judge further.
     if (!mdia) return {};
 
@@ -102,18 +108,20 @@ Status readTrack(Walk& walk, const Box& trak, TrackBoxes& track, bool& isVideo) 
     if (!hdlr) return {};
     const auto handlerType = readHandlerType(walk, *hdlr);
     if (!handlerType) return handlerType.error();
-    if (*handlerType != fourCc("vide")) return {};
-    isVideo = true;
+    trak = {*handlerType, tkhd, edts, tref, mdhd, minf};
+    return {};
+}
 
-    if (!tkhd) return malformed("the video trak has no tkhd");
-    if (!mdhd) return malformed("the video trak has no mdhd");
-    if (!minf) return malformed("the video trak has no minf");
-    if (auto status = readTrackHeader(walk, *tkhd, track); !status) return status;
-    if (auto status = readMediaHeader(walk, *mdhd, track); !status) return status;
-    if (edts) {
+Status readVideoTrack(Walk& walk, const Trak& trak, TrackBoxes& track) {
+    if (!trak.tkhd) return malformed("the video trak has no tkhd");
+    if (!trak.mdhd) return malformed("the video trak has no mdhd");
+    if (!trak.minf) return malformed("the video trak has no minf");
+    if (auto status = readTrackHeader(walk, *trak.tkhd, track); !status) return status;
+    if (auto status = readMediaHeader(walk, *trak.mdhd, track); !status) return status;
+    if (trak.edts) {
         static constexpr std::uint32_t editTypes[] = {fourCc("elst")};
         std::optional<Box> editBoxes[1];
-        if (auto status = collect(walk, *edts, "edts", editTypes, editBoxes); !status) return status;
+        if (auto status = collect(walk, *trak.edts, "edts", editTypes, editBoxes); !status) return status;
         if (editBoxes[0]) {
             if (auto status = readEditList(walk.source, *editBoxes[0], track); !status) return status;
         }
@@ -121,14 +129,42 @@ Status readTrack(Walk& walk, const Box& trak, TrackBoxes& track, bool& isVideo) 
 
     static constexpr std::uint32_t infoTypes[] = {fourCc("stbl")};
     std::optional<Box> infoBoxes[1];
-    if (auto status = collect(walk, *minf, "minf", infoTypes, infoBoxes); !status) return status;
+    if (auto status = collect(walk, *trak.minf, "minf", infoTypes, infoBoxes); !status) return status;
     if (!infoBoxes[0]) return malformed("the video trak has no stbl");
     return readTables(walk, *infoBoxes[0], track);
 }
 
+// The first track a trak's tref names as its timecode.
+std::optional<std::uint32_t> referencedTimecode(Walk& walk, const Trak& trak) {
+    if (!trak.tref) return std::nullopt;
+    static constexpr std::uint32_t referenceTypes[] = {fourCc("tmcd")};
+    std::optional<Box> references[1];
+    if (!collect(walk, *trak.tref, "tref", referenceTypes, references) || !references[0]) return std::nullopt;
+    const auto ids = readPayload(walk.source, *references[0], 4);
+    if (!ids) return std::nullopt;
+    ByteCursor cursor(*ids);
+    const std::uint32_t id = cursor.u32();
+    return cursor.ok() ? std::optional(id) : std::nullopt;
+}
+
+struct TimecodeCandidate {
+    std::uint32_t trackId;
+    TimecodeTrack track;
+};
+
+std::optional<TimecodeCandidate> readTimecodeTrak(Walk& walk, const Trak& trak) {
+    if (!trak.tkhd || !trak.minf) return std::nullopt;
+    TrackBoxes header;
+    if (!readTrackHeader(walk, *trak.tkhd, header)) return std::nullopt;
+    const auto track = readTimecodeTrack(walk.source, walk.budget, *trak.minf);
+    if (!track) return std::nullopt;
+    return TimecodeCandidate{header.trackId, *track};
+}
+
 }  // namespace
 
-Status findVideoTrack(ByteSource& source, const MovieLocation& movie, TrackBoxes& track) {
+Status findTracks(ByteSource& source, const MovieLocation& movie, TrackBoxes& video,
+                  std::optional<TimecodeTrack>& timecode) {
     Walk walk{source};
     const Box moov{fourCc("moov"), movie.payloadOffset, movie.payloadSize};
     // The moov's own children first: an mvex means the samples live in fragments, and it may
@@ -145,12 +181,30 @@ Status findVideoTrack(ByteSource& source, const MovieLocation& movie, TrackBoxes
         }
         if (!children.status()) return children.status();
     }
-    for (const Box& trak : traks) {
-        bool isVideo = false;
-        if (auto status = readTrack(walk, trak, track, isVideo); !status) return status;
-        if (isVideo) return {};
+    bool haveVideo = false;
+    std::optional<std::uint32_t> reference;
+    std::vector<TimecodeCandidate> timecodes;
+    for (const Box& box : traks) {
+        Trak trak;
+        // A trak past the video that does not parse only costs its timecode, if it is one.
+        if (auto status = locateTrak(walk, box, trak); !status) {
+            if (haveVideo) continue;
+            return status;
+        }
+        if (trak.handler == fourCc("tmcd")) {
+            if (auto candidate = readTimecodeTrak(walk, trak)) timecodes.push_back(*candidate);
+        } else if (trak.handler == fourCc("vide") && !haveVideo) {
+            if (auto status = readVideoTrack(walk, trak, video); !status) return status;
+            reference = referencedTimecode(walk, trak);
+            haveVideo = true;
+        }
     }
-    return Error{ErrorKind::NotAVideo, "no trak with a 'vide' handler"};
+    if (!haveVideo) return Error{ErrorKind::NotAVideo, "no trak with a 'vide' handler"};
+    for (const auto& candidate : timecodes) {
+        if (reference && candidate.trackId == *reference) timecode = candidate.track;
+    }
+    if (!timecode && !timecodes.empty()) timecode = timecodes.front().track;
+    return {};
 }
 
 }  // namespace kestrin::isobmff

@@ -15,13 +15,15 @@ Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
     if (auto located = locateMovie(source, location); !located) return located.error();
 
     TrackBoxes track;
-    if (auto found = findVideoTrack(source, location, track); !found) return found.error();
+    std::optional<TimecodeTrack> timecode;
+    if (auto found = findTracks(source, location, track, timecode); !found) return found.error();
 
     VideoTrackTables tables;
     tables.trackId = track.trackId;
     tables.timeScale = track.timeScale;
     tables.editMediaTime = track.editMediaTime;
     tables.edited = track.edited;
+    tables.timecode = timecode;
     if (auto expanded = expandSamples(track, tables.samples); !expanded) return expanded.error();
     tables.bytesRead = source.bytesRead();
     return tables;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "report/error.h"
@@ -19,6 +20,18 @@ struct TrackSample {
     bool sync;                     // listed in stss, or every sample when there is no stss
 };
 
+// The QuickTime timecode track that times the video, as stored: its 'tmcd' sample entry and the
+// frame number its first sample holds. Nothing here is checked; see FileTimecode for that.
+struct TimecodeTrack {
+    std::uint32_t flags = 0;            // bit 0 drop-frame, bit 1 wraps at 24 hours, bit 2 may be negative
+    std::uint32_t timeScale = 0;
+    std::uint32_t frameDuration = 0;    // the track's frame rate is timeScale / frameDuration
+    std::uint32_t framesPerSecond = 0;  // "number of frames": the labels' frames run up to one less
+    std::uint32_t firstFrame = 0;       // of the first sample, counted from 00:00:00:00
+
+    bool operator==(const TimecodeTrack&) const = default;
+};
+
 struct VideoTrackTables {
     std::uint32_t trackId = 0;
     std::uint32_t timeScale = 0;        // mdhd, units per second; never 0 in a result
@@ -29,6 +42,9 @@ struct VideoTrackTables {
     // frames before the first key frame of a trimmed file, say).
     bool edited = false;
     std::vector<TrackSample> samples;   // in decode order
+    // The timecode track the video's tref names, or else the first one there is; none when the
+    // file has none or its boxes are broken, which never fails the read.
+    std::optional<TimecodeTrack> timecode;
     std::uint64_t bytesRead = 0;        // bytes read from the file to produce this
 };
 

@@ -8,6 +8,7 @@
 #include "scan/isobmff/box_cursor.h"
 #include "scan/isobmff/byte_source.h"
 #include "scan/isobmff/read_errors.h"
+#include "scan/isobmff/sample_tables.h"
 #include "scan/isobmff/top_level_walk.h"
 
 namespace kestrin::isobmff {
@@ -31,9 +32,11 @@ struct TrackBoxes {
 
 // Finds the first trak of the moov whose media handler is 'vide' and reads its headers and
 // tables, box by box: nothing of the moov is read that these do not need. Only the fixed path
-// moov/trak/mdia/minf/stbl (and trak/edts) is entered, so nesting depth is bounded by
-// construction, whatever the file claims.
+// moov/trak/mdia/minf/stbl (and trak/edts, trak/tref) is entered, so nesting depth is bounded by
+// construction, whatever the file claims. Of the traks whose handler is 'tmcd', the one the
+// video's tref names, or else the first, gives `timecode`.
 // Fails with ErrorKind::NotAVideo when no trak is a video.
-Status findVideoTrack(ByteSource& source, const MovieLocation& movie, TrackBoxes& track);
+Status findTracks(ByteSource& source, const MovieLocation& movie, TrackBoxes& video,
+                  std::optional<TimecodeTrack>& timecode);
 
 }  // namespace kestrin::isobmff
