@@ -45,6 +45,13 @@ std::optional<FileTimecode> timecodeOf(const isobmff::TimecodeTrack& t) {
     return timecodeOfFrame(frame, static_cast<int>(t.framesPerSecond), dropFrame, wrapsAtMidnight);
 }
 
+// A container's label, at the rate the frames were measured to have.
+std::optional<FileTimecode> timecodeOf(const std::string& stated, const FrameGrid& grid) {
+    const double rate = grid.rate.value();
+    if (stated.empty() || !(rate >= 1 && rate <= 60.5)) return std::nullopt;
+    return timecodeOfLabel(stated, static_cast<int>(std::lround(rate)));
+}
+
 }  // namespace
 
 Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
@@ -119,7 +126,10 @@ Result<SampleTrackRead> readSampleTrack(const MediaFile& file) {
                      "The video track holds " + demuxed.error().detail + ", more than 24 hours at 120 frames a second can have."};
     }
     if (!demuxed) return demuxed.error();
-    return measureSamples(std::move(*demuxed));
+    const std::string stated = std::move(demuxed->statedTimecode);
+    auto read = measureSamples(std::move(*demuxed));
+    if (read) read->timecode = timecodeOf(stated, read->grid);
+    return read;
 }
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "report/error.h"
@@ -19,6 +20,7 @@ struct ContainerSamples {
     std::int32_t timeScale = 0;
     std::vector<SampleTiming> decodeOrder;
     std::vector<FrameRateFraction> statedRates;
+    std::string statedTimecode;  // the first frame's label as the container states it, unchecked
 };
 
 // A video track's frames on their grid.
@@ -31,7 +33,8 @@ struct SampleTrackRead {
 
 // The frames of the file's first video track. MP4 and MOV are read from their sample tables
 // alone, never touching the sample data (only the one frame number of a timecode track);
-// other containers are demuxed without decoding.
+// other containers are demuxed without decoding, but for the first frame of MPEG and H.264
+// streams whose container states no timecode (GOP and SMPTE timecodes live in the pictures).
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file);
 Result<SampleTrackRead> readSampleTrack(const MediaFile& file);
 

@@ -8,6 +8,7 @@
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
+#include "scan/ffmpeg/stream_timecode.h"
 #include "scan/saturating.h"
 
 namespace kestrin::ffmpeg {
@@ -76,6 +77,7 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint6
         frameUnits = std::max<std::int64_t>(1, unitDen * r.den / r.num);
     }
 
+    StatedTimecode timecode(*input);
     std::vector<SampleTiming>& samples = out.decodeOrder;
     std::vector<std::int64_t> decodeTimes;  // of packets without a presentation time
     std::vector<bool> timed;
@@ -103,6 +105,7 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint6
                                         : saturatingAdd(samples.back().presentationTime,
                                                         samples.back().duration > 0 ? samples.back().duration : frameUnits);
             samples.push_back({pts, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            timecode.look(*packet);
             timed.push_back(packet->pts != AV_NOPTS_VALUE);
             decodeTimes.push_back(packet->pts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE
                                       ? saturatingMul(packet->dts - input->origin, unitNum)
@@ -111,6 +114,7 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint6
         av_packet_unref(packet.get());
     }
     if (samples.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
+    out.statedTimecode = timecode.label();
     if (!out.statedRates.empty() && std::find(timed.begin(), timed.end(), false) != timed.end()) {
         const FrameRateFraction& r = out.statedRates.front();
         placeFramesWithoutTime(samples, decodeTimes, timed, unitDen * r.den, r.num);
