@@ -45,13 +45,23 @@ std::int64_t firstFrameFrom(const VideoTiming& video, const SampleTrack* samples
     return std::min<std::int64_t>(held(ceilDiv(from, frame)), video.totalVideoLengthInFrames);
 }
 
+// Containers that write the rate in decimals (AVI's 2997/125, a tag's 29.97) state the NTSC rates
+// a part per million off; such a video is meant at that rate, and a few parts per million never
+// make a frame's difference within a day.
+bool sameRate(FrameRateFraction own, std::int64_t num, std::int64_t den) {
+    if (num <= 0 || den <= 0) return false;
+    const Wide a = static_cast<Wide>(own.num) * den;
+    const Wide b = static_cast<Wide>(num) * own.den;
+    const Wide difference = a > b ? a - b : b - a;
+    return difference * 1'000'000 <= b * 5;
+}
+
 }  // namespace
 
 bool countsFrames(const VideoTiming& video, const FrameRate& rate) {
     if (!video.rate.valid()) return true;  // a job made without a probe knows of nothing else
     if (video.variableRate) return false;
-    const FrameRateFraction own = reduced(video.rate);
-    return own == reduced({rate.rateNum, rate.rateDen}) || own == reduced({rate.pulldownNum, rate.pulldownDen});
+    return sameRate(video.rate, rate.rateNum, rate.rateDen) || sameRate(video.rate, rate.pulldownNum, rate.pulldownDen);
 }
 
 std::int64_t lengthOnTimecode(const VideoTiming& video, const FrameRate& rate) {

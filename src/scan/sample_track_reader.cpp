@@ -63,10 +63,11 @@ Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
     // Sample tables give each sample the time to the next one in decode order, so only the last
     // sample's says how long a frame is shown: muxers put the last frame's there.
     const std::int64_t lastDuration = samples.decodeOrder.back().duration;
-    const auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
+    auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
     if (!grid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
     const std::int64_t lastTime = times.back();
     std::vector<std::int64_t>().swap(times);
+    grid->firstStamp = samples.firstStamp;
 
     // Put on the grid where they lie: a day of frames is a third of a gigabyte per copy.
     const std::int32_t scale = samples.timeScale;

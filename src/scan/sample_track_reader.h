@@ -21,6 +21,7 @@ struct ContainerSamples {
     std::vector<SampleTiming> decodeOrder;
     std::vector<FrameRateFraction> statedRates;
     std::string statedTimecode;  // the first frame's label as the container states it, unchecked
+    std::optional<std::int64_t> firstStamp;  // the container's stamp of the frame at time 0
 };
 
 // A video track's frames on their grid.

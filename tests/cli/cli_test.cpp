@@ -334,30 +334,46 @@ TEST(CommandLine, AnInterruptBeforeTheRunIsAcceptedExitsWith130) {
     std::filesystem::create_directories(deep);
     std::filesystem::copy_file(shots25(), deep / "reel1.mp4");
     Spawned cli({(deep / "reel1.mp4").string(), "--folder", deep.string(), "--name", "take1"}, 4096);
-    // Until its main thread is asleep in the write to the full pipe.
+    const std::filesystem::path proc = "/proc/" + std::to_string(cli.pid);
+    auto where = [](const std::filesystem::path& task) {
+        std::string wchan;
+        std::ifstream(task / "wchan") >> wchan;
+        return wchan;
+    };
+    auto interruptThreadWaiting = [&] {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator(proc / "task", ec)) {
+            if (where(task.path()).find("sigtimedwait") != std::string::npos) return true;
+        }
+        return false;
+    };
+    // Until its main thread is asleep in the write to the full pipe and its interrupt thread in
+    // its wait for a signal.
     bool blocked = false;
     for (int i = 0; i < 2000 && !blocked; ++i) {
-        std::ifstream wchan("/proc/" + std::to_string(cli.pid) + "/wchan");
-        std::string where;
-        wchan >> where;
-        blocked = where.find("pipe_write") != std::string::npos;
+        blocked = where(proc).find("pipe_write") != std::string::npos && interruptThreadWaiting();
         if (!blocked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(blocked);
     ::kill(cli.pid, SIGINT);
     // The interrupt is taken while the pipe is still full: nothing is read until the program has
-    // gone or its interrupt thread has left its wait (a sanitizer's exit may want the pipe read),
-    // since reading at once would race that thread against the unblocked run.
+    // gone, or its interrupt thread has left its wait and is not running either (asleep in a
+    // sanitizer's exit, which may want the pipe read). Reading earlier would race that thread
+    // against the unblocked run.
+    // A process's or thread's state letter, after its name in parentheses, which may hold spaces.
+    auto state = [](const std::filesystem::path& stat) {
+        std::string line;
+        std::getline(std::ifstream(stat) >> std::ws, line);
+        const auto close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+    };
     auto taken = [&] {
-        const std::filesystem::path proc = "/proc/" + std::to_string(cli.pid);
-        std::string pid, name, state;
-        std::ifstream(proc / "stat") >> pid >> name >> state;
-        if (state == "Z") return true;
+        if (state(proc / "stat") == 'Z') return true;
         std::error_code ec;
         for (const auto& task : std::filesystem::directory_iterator(proc / "task", ec)) {
-            std::string where;
-            std::ifstream(task.path() / "wchan") >> where;
-            if (where.find("sigtimedwait") != std::string::npos) return false;
+            if (state(task.path() / "stat") == 'R' || where(task.path()).find("sigtimedwait") != std::string::npos) {
+                return false;
+            }
         }
         return true;
     };

@@ -160,6 +160,9 @@ TEST(OffRate, FramesAreCountedOnlyAtTheTimecodesRateOrItsPullDownPartner) {
         {video(24, 1, false), 4, true},      {video(24000, 1001, false), 4, true}, {video(24, 1, false), 5, true},
         {video(25, 1, false), 0, false},     {video(30000, 1001, false), 3, false}, {video(24, 1, false), 0, false},
         {video(50, 1, false), 3, false},     {video(60000, 1001, false), 2, false}, {video(30, 1, true), 0, false},
+        // Rates written in decimals: the NTSC rates a part per million off; 23.98 is not one.
+        {video(2997, 125, false), 5, true},   {video(2997, 100, false), 2, true}, {video(2997, 125, false), 4, true},
+        {video(2398, 100, false), 5, false},
         {VideoTiming{}, 3, true},  // a job made without a probe
     };
     for (const auto& c : cases) {

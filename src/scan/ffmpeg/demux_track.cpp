@@ -124,6 +124,7 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint6
     std::int64_t origin = samples.front().presentationTime;
     for (const auto& s : samples) origin = std::min(origin, s.presentationTime);
     for (auto& s : samples) s.presentationTime -= origin;
+    out.firstStamp = saturatingAdd(input->origin, origin / unitNum);
     return out;
 }
 
