@@ -61,14 +61,14 @@ TEST(TimecodeOfFrame, DropFrameCountingNeverShowsASkippedLabelAndSkipsNoOther) {
     // across each skip.
     std::optional<FileTimecode> before = timecodeOfFrame(0, 30, true, false);
     // Labels counted as if none were skipped.
-    auto parts = [](const std::string& l) {
+    auto uncounted = [](const std::string& l) {
         auto two = [&](std::size_t at) { return (l[at] - '0') * 10 + (l[at + 1] - '0'); };
         return two(0) * 108000 + two(3) * 1800 + two(6) * 30 + two(9);
     };
     for (std::int64_t frame = 1; frame < 2589408; ++frame) {
         const auto now = timecodeOfFrame(frame, 30, true, false);
         ASSERT_TRUE(now && before) << frame;
-        const int step = parts(now->label) - parts(before->label);
+        const int step = uncounted(now->label) - uncounted(before->label);
         const bool skip = now->label.compare(6, 5, "00;02") == 0 && now->label[4] != '0';
         ASSERT_EQ(step, skip ? 3 : 1) << before->label << " then " << now->label;
         before = now;
