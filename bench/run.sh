@@ -103,6 +103,20 @@ measure "$runs" "Key-frame scan of a one-hour MP4 ($size_mb MB): memory and byte
   "ffprobe packet listing" "$(packets "$videos/small_60min.mp4")" \
   "kestrin-cli keyframes" "$(keyframes "$videos/small_60min.mp4")"
 
+# Files of a few kilobytes on disk whose boxes claim tables of a day at far more than 120 fps, or
+# a moov of a gigabyte: refusing them, or reading the little they hold, must cost little memory.
+sparse="$videos/sparse"
+"$build/bench/sparse_claims" "$sparse"
+for claim in "claims_2pow25_samples|2^25 samples of one byte claimed by a 4 KB file|peakmb=64" \
+             "claims_2pow25_sizes|a table of 2^25 sample sizes claimed by an 8 KB file|peakmb=64" \
+             "moov_of_1gib|a moov of 1 GiB, three samples and a hole, in an 8 KB file|peakmb=64" \
+             "claims_a_day_at_120fps|a day at 120 fps, the most accepted, claimed by a 4 KB file|peakmb=700"; do
+  IFS='|' read -r file what mark <<<"$claim"
+  measure 3 "Memory: $what" --mark "$mark" \
+    "probe of a one-minute MP4@1" "$(probe "$videos/small_1min.mp4")" \
+    "probe of $file.mp4@1" "$(probe "$sparse/$file.mp4")"
+done
+
 echo
 "$build/bench/progress_cost"
 if [ -x "$build/bench/review_cost" ]; then

@@ -10,12 +10,9 @@
 
 namespace kestrin {
 
-// What choosing a file reads of it: the probe, after a look at what kind of file it is, so that
-// a pipe, a device or a socket is refused with its reason before anything opens it.
-Result<VideoProbe> probeChosenFile(const std::filesystem::path& file);
-
-// Runs probeChosenFile on a thread of its own and posts its outcome to the main queue, so a slow
-// or stalled disk never holds up the front's main loop. The thread is not waited for: a probe
+// Runs the probe on a thread of its own and posts its outcome to the main queue, so a slow or
+// stalled disk never holds up the front's main loop (a pipe, a device or a socket the probe
+// refuses at once, from the type of what it opened without waiting). The thread is not waited for: a probe
 // stuck on a dead mount must not keep a window from closing. Once this object goes, nothing
 // more is posted.
 class BackgroundProbe {

@@ -37,13 +37,9 @@ inline constexpr const char* kScanning = "scanning...  \n\n";
 
 inline constexpr const char* kVideoFilePath = "Video File Path:";
 inline constexpr const char* kFolderPath = ".mid File Destination:";
+// Followed by the media layer's reason on a line of its own (what the file is instead of a
+// regular file, say: src/scan/media_file.cpp).
 inline constexpr const char* kNoVideoTrack = "No video track could be read from this file.\n";
-// The reasons said on the line after it, where the media layer gives none of its own.
-inline constexpr const char* kFileIsFolder = "The file is a folder.";
-inline constexpr const char* kFileIsPipe = "The file is a named pipe, not a regular file.";
-inline constexpr const char* kFileIsDevice = "The file is a device, not a regular file.";
-inline constexpr const char* kFileIsSocket = "The file is a socket, not a regular file.";
-inline constexpr const char* kFileIsNotRegular = "The file is not a regular file.";
 inline constexpr const char* kProbeAbandoned = "The video was not measured: choose it again when its disk answers.\n";
 inline constexpr const char* kNoUsableTiming = "The video track gives no usable timing.";
 inline constexpr const char* kFrameDuration = "frame duration: %lld / %d\nframe rate: %f\n";

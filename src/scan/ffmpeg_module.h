@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,13 @@ public:
     virtual MediaTime lastFrameTime() const = 0;
 };
 
+// A regular file the module reads: the descriptor it was opened with (the module reads through a
+// duplicate of its own, for as long as it reads), and the name FFmpeg's format guess looks at.
+struct DescriptorFile {
+    int descriptor = -1;
+    std::filesystem::path name;
+};
+
 // What the media layer needs of FFmpeg. FFmpeg's libraries pull in well over a hundred shared
 // objects that take longer to load than a whole key-frame scan of an MP4 file, so they live in a
 // module of their own, loaded the first time a picture must be decoded or a container without
@@ -29,9 +37,10 @@ public:
 struct FfmpegModule {
     // Frames from `start`, in the units of `grid` (the probe's, so that frame k is the probe's
     // frame k) or, without one, in units of the decoder's own choosing.
-    Result<std::unique_ptr<FrameSource>> (*openFrames)(const std::filesystem::path& file, MediaTime start,
+    Result<std::unique_ptr<FrameSource>> (*openFrames)(const DescriptorFile& file, MediaTime start,
                                                        const FrameGrid* grid, bool convertWholeFrames);
-    Result<ContainerSamples> (*demuxSampleTrack)(const std::filesystem::path& file);
+    // Fails (TooLarge, "more than N frames") at the first video packet beyond `maxFrames`.
+    Result<ContainerSamples> (*demuxSampleTrack)(const DescriptorFile& file, std::uint64_t maxFrames);
     std::vector<std::string> (*demuxerExtensions)();
 };
 

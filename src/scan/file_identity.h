@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -20,5 +21,6 @@ struct FileIdentity {
 };
 
 std::optional<FileIdentity> identify(const std::filesystem::path& file);
+FileIdentity identityOf(const struct stat& info);
 
 }  // namespace kestrin

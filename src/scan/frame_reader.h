@@ -5,6 +5,7 @@
 
 #include "report/error.h"
 #include "scan/frame_grid.h"
+#include "scan/media_file.h"
 #include "scan/media_time.h"
 #include "scan/video_frame.h"
 
@@ -32,6 +33,10 @@ public:
     // Frames in units the reader chooses from the container, for reading a file unprobed.
     static Result<std::unique_ptr<FrameReader>> open(const std::filesystem::path& file, MediaTime start,
                                                      Options options = {});
+    // The same from a file already open; the reader keeps a descriptor of its own.
+    static Result<std::unique_ptr<FrameReader>> open(const MediaFile& file, MediaTime start, const FrameGrid& grid,
+                                                     Options options = {});
+    static Result<std::unique_ptr<FrameReader>> open(const MediaFile& file, MediaTime start, Options options = {});
     ~FrameReader();
 
     // The next frame, valid until the next call; nullptr at the end of the track.

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "report/error.h"
+#include "scan/file_timecode.h"
 #include "scan/frame_grid.h"
+#include "scan/media_file.h"
 #include "scan/sample_track.h"
 
 namespace kestrin {
@@ -17,6 +20,7 @@ struct ContainerSamples {
     std::int32_t timeScale = 0;
     std::vector<SampleTiming> decodeOrder;
     std::vector<FrameRateFraction> statedRates;
+    std::string statedTimecode;  // the first frame's label as the container states it, unchecked
     std::optional<std::int64_t> firstStamp;  // the container's stamp of the frame at time 0
 };
 
@@ -25,14 +29,18 @@ struct SampleTrackRead {
     SampleTrack track;           // times and durations in the grid's units
     FrameGrid grid;
     std::int64_t endTime = 0;    // when the last frame ends, in the grid's units
+    std::optional<FileTimecode> timecode;  // the file's, where it carries one that exists
 };
 
 // The frames of the file's first video track. MP4 and MOV are read from their sample tables
-// alone, never touching the sample data; other containers are demuxed without decoding.
+// alone, never touching the sample data (only the one frame number of a timecode track);
+// other containers are demuxed without decoding, but for the first frame of MPEG and H.264
+// streams whose container states no timecode (GOP and SMPTE timecodes live in the pictures).
 Result<SampleTrackRead> readSampleTrack(const std::filesystem::path& file);
+Result<SampleTrackRead> readSampleTrack(const MediaFile& file);
 
 // Measures the grid of a container's samples and puts every time on it. Fails (NotAVideo)
 // without samples and (Malformed) when nothing tells their rate.
-Result<SampleTrackRead> measureSamples(const ContainerSamples& samples);
+Result<SampleTrackRead> measureSamples(ContainerSamples samples);
 
 }  // namespace kestrin

@@ -5,7 +5,12 @@
 namespace kestrin {
 
 Result<VideoProbe> probeVideo(const std::filesystem::path& file) {
-    const auto identity = identify(file);
+    auto opened = MediaFile::open(file);
+    if (!opened) return opened.error();
+    return probeVideo(*opened);
+}
+
+Result<VideoProbe> probeVideo(const MediaFile& file) {
     auto read = readSampleTrack(file);
     if (!read) return read.error();
     if (read->track.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
@@ -14,8 +19,9 @@ Result<VideoProbe> probeVideo(const std::filesystem::path& file) {
     probe.frameCount = static_cast<std::int64_t>(read->track.size());
     probe.endTime = read->endTime;
     probe.samples = std::make_shared<const SampleTrack>(std::move(read->track));
-    // Taken before the read: a file changed while it was read counts as changed.
-    probe.identity = identity;
+    probe.timecode = read->timecode;
+    // Taken when it was opened: a file changed while it was read counts as changed.
+    probe.identity = file.identity();
     return probe;
 }
 

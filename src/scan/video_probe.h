@@ -8,20 +8,12 @@
 
 #include "report/error.h"
 #include "scan/file_identity.h"
+#include "scan/file_timecode.h"
 #include "scan/frame_grid.h"
+#include "scan/media_file.h"
 #include "scan/sample_track.h"
 
 namespace kestrin {
-
-// The timecode a file carries for its first frame (a QuickTime timecode track, MXF, an MPEG
-// GOP header, a container's tag), as the file writes it: "01:00:00:00", or with ";" before the
-// frames for drop-frame.
-struct FileTimecode {
-    std::string label;
-    bool dropFrame = false;
-
-    bool operator==(const FileTimecode&) const = default;
-};
 
 // What choosing a video needs to know of it, read without decoding a picture. The samples are
 // kept, so that the key-frame scan walks what the probe measured instead of reading it again.
@@ -34,8 +26,9 @@ struct VideoProbe {
     std::optional<FileTimecode> timecode;        // when the file carries one
 };
 
-// Fails when the file cannot be opened, has no video samples or nothing that tells their rate;
-// the error says why in words a user can act on.
+// Fails when the file cannot be opened, is no regular file, has no video samples or nothing that
+// tells their rate; the error says why in words a user can act on.
 Result<VideoProbe> probeVideo(const std::filesystem::path& file);
+Result<VideoProbe> probeVideo(const MediaFile& file);
 
 }  // namespace kestrin

@@ -42,6 +42,35 @@ std::filesystem::path copyCorrupted(const std::filesystem::path& from, const std
     return to;
 }
 
+// Big-endian 32-bit fields, as box sizes and counts are stored.
+std::string fields(std::initializer_list<std::uint32_t> values) {
+    std::string out;
+    for (const std::uint32_t v : values) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
+    }
+    return out;
+}
+std::string box(const char* type, const std::string& payload) {
+    return fields({static_cast<std::uint32_t>(8 + payload.size())}) + type + payload;
+}
+
+// An MP4 of a few kilobytes on disk whose tables claim one more sample than a day at 120 fps
+// has, each one byte, one tick of 1/30 s apart; the file is long enough to hold them, in a hole.
+std::filesystem::path claimingMoreThanADay(const std::filesystem::path& dir) {
+    const std::uint32_t samples = 24 * 3600 * 120 + 1;
+    const std::string tables = box("stts", fields({0, 1, samples, 1})) + box("stsz", fields({0, 1, samples}));
+    const std::string trak =
+        box("trak", box("tkhd", fields({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) +
+                        box("mdia", box("mdhd", fields({0, 0, 0, 30, 0, 0})) +
+                                        box("hdlr", fields({0, 0}) + "vide" + fields({0, 0, 0})) +
+                                        box("minf", box("stbl", tables))));
+    const std::string head = box("ftyp", "isom" + fields({0x200}) + "isom") + box("moov", trak);
+    const auto path = dir / "day_and_a_frame.mp4";
+    writeBytes(path, head + fields({samples + 8}) + "mdat");
+    std::filesystem::resize_file(path, head.size() + 8 + samples);
+    return path;
+}
+
 enum class Expect { Refused, Written };
 
 struct Case {
@@ -53,6 +82,8 @@ struct Case {
     // The frame comparison runs out of pictures before the scan end: it writes what it found,
     // says so, and the command line exits 1. The key-frame scan walks the whole sample tables.
     bool comparisonEndsEarly = false;
+    // The reason said on the line after "No video track could be read from this file.".
+    std::string reason = "";
 };
 
 // The console's line for a scan that ended early, with the frames it expected of the video.
@@ -98,6 +129,9 @@ std::vector<Case> matrix() {
              return videos::dayLong(2592001);
          },
          Expect::Refused, "The length of your video is 2592001 frames, which exceeds 24 hours. Check video format.\n", 0},
+        {"MP4 of 4 KB claiming more frames than a day at 120 fps",
+         [](const TempDir& d) { return claimingMoreThanADay(d.path()); }, Expect::Refused, noVideo, std::nullopt, false,
+         "stsz claims 10368001 samples, more than 24 hours at 120 frames a second can have\n"},
         {"MP4 cut off in its media data",
          [](const TempDir& d) { return copyCut(videos::shots(videos::kShots25FastStart), d / "cut.mp4", 0.6); }, Expect::Written, "",
          std::nullopt, true},
@@ -138,6 +172,9 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCommandLine) {
             if (c.expect == Expect::Refused) {
                 EXPECT_EQ(r.exit, 1) << r.out << r.err;
                 EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+                if (!c.reason.empty()) {
+                    EXPECT_NE(r.out.find(msg::kNoVideoTrack + c.reason), std::string::npos) << r.out;
+                }
                 EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
             } else {
                 const bool early = c.comparisonEndsEarly && std::string(mode) == "compare";
@@ -175,6 +212,26 @@ TEST(BadInput, EveryCaseEndsCalmlyThroughTheCore) {
             expectMarkersAtKnownCuts(d.dir / "take1.mid");
         }
         EXPECT_TRUE(d.idle());
+    }
+}
+
+// A picture the decoder refuses is said as what it is, not as the decoder's error code.
+TEST(BadInput, APictureLargerThanTheDecoderTakesIsSaid) {
+    TempDir dir, scratch;
+    // One grey frame of 8200 x 8200, a few pixels over what the decoder takes, in a hole.
+    const auto video = dir / "huge_frame.y4m";
+    const std::string header = "YUV4MPEG2 W8200 H8200 F25:1 Ip A1:1 Cmono\nFRAME\n";
+    writeBytes(video, header);
+    std::filesystem::resize_file(video, header.size() + 8200 * 8200);
+    for (const char* mode : {"compare", "shots"}) {
+        SCOPED_TRACE(mode);
+        const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--name", mode, "--mode", mode}, scratch);
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string(msg::kAssetReaderError) +
+                             "The picture is 8200 x 8200 pixels, more than the decoder takes (8192 x 8192).\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(std::filesystem::exists(dir / (std::string(mode) + ".mid")));
     }
 }
 

@@ -47,6 +47,23 @@ TEST(CommandLine, WritesTheKnownCutsAndPrintsEveryMessage) {
                                                            exactTick(3, 100)}));
 }
 
+// --video-start file: the first frame of a video carrying 10:00:00:00 lies ten seconds after a
+// session starting at 09:59:50:00, and the cuts 31 and 50 frames after it.
+TEST(CommandLine, TheVideosOwnTimecodeStartsIt) {
+    TempDir dir, scratch;
+    const auto video = videos::timecodedShots();
+    const Result r = cli({video.string(), "--folder", dir.path().string(), "--name", "reel1", "--session", "09:59:50:00",
+                          "--video-start", "file"},
+                         scratch);
+    EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("timecode in the file: 10:00:00:00\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("session -> video: 250\n"), std::string::npos) << r.out;
+    const auto file = readWithMidicsv(dir / "reel1.mid");
+    ASSERT_TRUE(file.ok) << file.error;
+    EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{exactTick(3, 250), exactTick(3, 250), exactTick(3, 281),
+                                                           exactTick(3, 300)}));
+}
+
 TEST(CommandLine, DiagnosticLinesOnlyWithVerbose) {
     TempDir scratch;
     for (const bool verbose : {false, true}) {

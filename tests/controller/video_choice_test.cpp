@@ -158,6 +158,33 @@ TEST(VideoChoice, AFileWithoutAVideoLeavesTheJobWithoutOne) {
     EXPECT_EQ(d.view.console, msg::kNoVideo);
 }
 
+// The timecode a video carries is told when it is chosen and typed into Video start only when
+// asked for; a video without one leaves nothing to type.
+TEST(VideoChoice, TheVideosOwnTimecodeIsToldAndTypedWhenAskedFor) {
+    Desk d;
+    d.chooseVideo(videos::timecodedShots());
+    EXPECT_NE(d.view.console.find("timecode in the file: 10:00:00:00\n"), std::string::npos) << d.view.console;
+    EXPECT_EQ(d.view.fileTimecode, "10:00:00:00");
+    EXPECT_EQ(d.view.shown(F::VideoStart), "00:00:00:00");
+    d.controller.useVideoTimecodePressed();
+    EXPECT_EQ(d.view.shown(F::VideoStart), "10:00:00:00");
+    EXPECT_EQ(d.view.colourOf(F::VideoStart), TextColour::Black);
+
+    const auto& dropFrame = videos::timecodedVideos()[1];
+    ASSERT_EQ(dropFrame.expected, (FileTimecode{"01:01:00;02", true}));
+    d.controller.clearConsole();
+    d.chooseVideo(videos::timecoded(dropFrame));
+    EXPECT_NE(d.view.console.find("timecode in the file: 01:01:00;02 (drop-frame)\n"), std::string::npos)
+        << d.view.console;
+    EXPECT_EQ(d.view.fileTimecode, "01:01:00;02");
+
+    d.chooseVideo(videos::shots(videos::kShots25));
+    EXPECT_EQ(d.view.fileTimecode, std::nullopt);
+    d.controller.clearConsole();
+    d.controller.useVideoTimecodePressed();
+    EXPECT_EQ(d.view.console, msg::kNoFileTimecode);
+}
+
 TEST(VideoChoice, ASingleFrameVideoIsOneFrameLong) {
     Desk d;
     d.chooseVideo(videos::singleFrame());

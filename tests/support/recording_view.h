@@ -27,6 +27,7 @@ public:
     std::string console;
     int consoleShows = 0;
     std::optional<ScanOutcome> finished;
+    std::optional<std::string> fileTimecode;  // what "Use the video's timecode" would type
 
     const std::string& shown(TimecodeField f) const { return fieldText[static_cast<int>(f)]; }
     TextColour colourOf(TimecodeField f) const { return colour[static_cast<int>(f)]; }
@@ -49,6 +50,7 @@ public:
         ++consoleShows;
     }
     void runFinished(ScanOutcome o) override { finished = o; }
+    void showFileTimecode(const std::optional<std::string>& t) override { fileTimecode = t; }
 };
 
 // The tests run the main loop themselves, as the command line does.

@@ -238,6 +238,47 @@ std::filesystem::path matrixCode119() {
                         "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
 }
 
+const std::vector<TimecodedVideo>& timecodedVideos() {
+    const char* h264 = "-c:v libx264 -pix_fmt yuv420p";
+    const char* mpeg2 = "-c:v mpeg2video";
+    const FileTimecode nd{"09:59:58:12", false}, df{"01:01:00;02", true};
+    static const std::vector<TimecodedVideo> table = {
+        {"MOV, 25 fps", "tc25.mov", "25", h264, "-timecode '09:59:58:12'", nd},
+        {"MOV, 29.97 drop-frame", "tc2997df.mov", "30000/1001", h264, "-timecode '01:01:00;02'", df},
+        {"MOV, 23.976", "tc23976.mov", "24000/1001", h264, "-timecode '00:59:59:23'", FileTimecode{"00:59:59:23", false}},
+        {"MP4, 25 fps", "tc25.mp4", "25", h264, "-timecode '09:59:58:12'", nd},
+        {"MP4, 29.97 drop-frame", "tc2997df.mp4", "30000/1001", h264, "-timecode '01:01:00;02'", df},
+        {"MP4, 30 fps, the last frame of the day", "tc30.mp4", "30", h264, "-timecode '23:59:59:29'",
+         FileTimecode{"23:59:59:29", false}},
+        {"MXF, 25 fps", "tc25.mxf", "25", mpeg2, "-timecode '09:59:58:12'", nd},
+        {"MXF, 29.97 drop-frame", "tc2997df.mxf", "30000/1001", mpeg2, "-timecode '01:01:00;02'", df},
+        {"MKV, 25 fps", "tc25.mkv", "25", h264, "-timecode '09:59:58:12'", nd},
+        {"MKV, 29.97 drop-frame", "tc2997df.mkv", "30000/1001", h264, "-timecode '01:01:00;02'", df},
+        {"MPEG-TS, MPEG-2 GOP, 25 fps", "tc25.ts", "25", mpeg2, "-timecode '09:59:58:12'", nd},
+        {"MPEG-TS, MPEG-2 GOP, 29.97 drop-frame", "tc2997df.ts", "30000/1001", mpeg2, "-timecode '01:01:00;02'", df},
+        {"MPEG-PS, MPEG-2 GOP, 29.97 drop-frame", "tc2997df.mpg", "30000/1001", mpeg2, "-timecode '01:01:00;02'", df},
+        {"MKV tagged past the day", "tc_hour24.mkv", "25", h264, "-metadata timecode='24:00:00:00'", std::nullopt},
+        {"MKV tagged with a frame past the rate", "tc_frame25.mkv", "25", h264, "-metadata timecode='10:00:00:25'",
+         std::nullopt},
+        {"MKV tagged with a label drop-frame skips", "tc_skipped.mkv", "30000/1001", h264,
+         "-metadata timecode='00:01:00;01'", std::nullopt},
+        {"MKV tagged with drop-frame at 25 fps", "tc_df25.mkv", "25", h264, "-metadata timecode='10:00:00;00'",
+         std::nullopt},
+        {"MOV without a timecode", "tc_none.mov", "25", h264, "", std::nullopt},
+    };
+    return table;
+}
+
+std::filesystem::path timecoded(const TimecodedVideo& v) {
+    return fixtureVideo(v.file, std::string("-f lavfi -i testsrc2=size=64x48:rate=") + v.rate + " -frames:v 5 " +
+                                    v.codec + " " + v.option);
+}
+
+std::filesystem::path timecodedShots() {
+    return fixtureVideo("shots25_tc10.mov", shotsArgs(kThreeShots, "160x90", "25") + h264(12, kThreeShots) +
+                                                " -timecode '10:00:00:00'");
+}
+
 std::filesystem::path conformSource() {
     // Every shot moves on every frame, so that neighbouring frames differ after re-encoding; the
     // gradients are given their colours, which would be random otherwise.

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "scan/file_timecode.h"
 #include "support/video_fixtures.h"
 
 // Every video the tests generate, each defined once. Files are made on first use and kept in the
@@ -142,6 +144,22 @@ std::filesystem::path grey251();
 std::filesystem::path atRate(const char* rate);
 // MPEG-2 whose stream names matrix code 119, which no standard defines.
 std::filesystem::path matrixCode119();
+
+// Five frames of 64x48 carrying a timecode of their own, made with ffmpeg's -timecode (which
+// MOV and MP4 write as a timecode track, MXF and Matroska as a tag, MPEG-2 in its GOP headers),
+// and what the probe must read from it: nothing where the file's label does not exist.
+struct TimecodedVideo {
+    const char* what;
+    const char* file;
+    const char* rate;    // as ffmpeg takes it
+    const char* codec;
+    const char* option;  // "-timecode ..." or a tag set by hand
+    std::optional<FileTimecode> expected;
+};
+const std::vector<TimecodedVideo>& timecodedVideos();
+std::filesystem::path timecoded(const TimecodedVideo& v);
+// The three shots at 25 fps in MOV, their first frame at 10:00:00:00.
+std::filesystem::path timecodedShots();
 
 // The source that versions of one reel are cut from: nine shots of moving test pictures, 320x180
 // at 25 fps, lossless. The shots start at frames 0, 40, 70, 105, 130, 160, 180, 210 and 240 and

@@ -1,5 +1,6 @@
 // Choosing a video measures it off the window's main thread: a file that would block a read, a
-// pipe say, leaves the window answering, and the refusal says why.
+// pipe say, leaves the window answering, and the refusal says why. What the probe found of the
+// video's own timecode decides whether its button can type it.
 #include <sys/stat.h>
 
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 
 #include "controller/messages.h"
 #include "support/temp_dir.h"
+#include "support/video_catalogue.h"
 #include "window_fixture.h"
 
 namespace kestrin::test {
@@ -27,6 +29,21 @@ TEST_F(WindowProbe, APipeChosenAsTheVideoLeavesTheWindowAnswering) {
         << console().toStdString();
     for (QWidget* w : jobControls()) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(root.findChild<QLineEdit*>("videoPathField")->text(), QString());
+}
+
+TEST_F(WindowProbe, TheVideosTimecodeButtonTypesWhatTheVideoCarries) {
+    QAbstractButton* button = control("useVideoTimecodeButton");
+    chooseVideo(QString::fromStdString(videos::timecodedShots().string()));
+    EXPECT_TRUE(console().contains("timecode in the file: 10:00:00:00\n")) << console().toStdString();
+    ASSERT_TRUE(button->isEnabled());
+    EXPECT_EQ(root.videoStartTextField->text(), "00:00:00:00");
+    press(button);
+    EXPECT_EQ(root.videoStartTextField->text(), "10:00:00:00");
+    EXPECT_FALSE(isRed(root.videoStartTextField));
+
+    chooseVideo(QString::fromStdString(videos::shots(videos::kShots25).string()));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(root.videoStartTextField->text(), "10:00:00:00");  // what was typed stays
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
+#include "scan/ffmpeg/stream_timecode.h"
 #include "scan/saturating.h"
 
 namespace kestrin::ffmpeg {
@@ -53,7 +54,7 @@ void placeFramesWithoutTime(std::vector<SampleTiming>& samples, const std::vecto
 
 }  // namespace
 
-Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
+Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames) {
     auto input = openVideo(file);
     if (!input) return input.error();
     // Times in units of 1/den second: a base of 1001/30000 (AVI, say) counts 1001 of them a stamp.
@@ -76,6 +77,7 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
         frameUnits = std::max<std::int64_t>(1, unitDen * r.den / r.num);
     }
 
+    StatedTimecode timecode(*input);
     std::vector<SampleTiming>& samples = out.decodeOrder;
     std::vector<std::int64_t> decodeTimes;  // of packets without a presentation time
     std::vector<bool> timed;
@@ -90,6 +92,11 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
         }
         // Packets an edit list hides are decoded only, never shown: no frames of the video.
         if (packet->stream_index == index && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            // A container without tables has nothing to say how many frames are to come: the
+            // list stops where no real video could go on.
+            if (samples.size() >= maxFrames) {
+                return Error{ErrorKind::TooLarge, "more than " + std::to_string(maxFrames) + " frames"};
+            }
             const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const std::int64_t duration = packet->duration > 0 ? saturatingMul(packet->duration, unitNum) : 0;
             const std::int64_t pts =
@@ -98,6 +105,7 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
                                         : saturatingAdd(samples.back().presentationTime,
                                                         samples.back().duration > 0 ? samples.back().duration : frameUnits);
             samples.push_back({pts, duration, (packet->flags & AV_PKT_FLAG_KEY) != 0});
+            timecode.look(*packet);
             timed.push_back(packet->pts != AV_NOPTS_VALUE);
             decodeTimes.push_back(packet->pts == AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE
                                       ? saturatingMul(packet->dts - input->origin, unitNum)
@@ -106,6 +114,7 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
         av_packet_unref(packet.get());
     }
     if (samples.empty()) return Error{ErrorKind::NotAVideo, "The video track holds no samples."};
+    out.statedTimecode = timecode.label();
     if (!out.statedRates.empty() && std::find(timed.begin(), timed.end(), false) != timed.end()) {
         const FrameRateFraction& r = out.statedRates.front();
         placeFramesWithoutTime(samples, decodeTimes, timed, unitDen * r.den, r.num);

@@ -1,5 +1,10 @@
 #include "scan/ffmpeg/ffmpeg_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <mutex>
 
 #include "report/diagnostic_log.h"
@@ -41,7 +46,74 @@ bool isVideoTrack(const AVStream* s) {
     return s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+// Each input keeps a position of its own, so that two inputs on one descriptor never meet.
+struct DescriptorReader {
+    std::shared_ptr<const Descriptor> file;
+    std::int64_t position = 0;
+};
+
+int readDescriptor(void* opaque, std::uint8_t* buffer, int size) {
+    auto* reader = static_cast<DescriptorReader*>(opaque);
+    ssize_t n = 0;
+    do {
+        n = ::pread(reader->file->fd(), buffer, static_cast<std::size_t>(size), reader->position);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return AVERROR(errno);
+    if (n == 0) return AVERROR_EOF;
+    reader->position += n;
+    return static_cast<int>(n);
+}
+
+std::int64_t seekDescriptor(void* opaque, std::int64_t offset, int whence) {
+    auto* reader = static_cast<DescriptorReader*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    std::int64_t base = 0;
+    if (whence == AVSEEK_SIZE || whence == SEEK_END) {
+        struct stat info {};
+        if (::fstat(reader->file->fd(), &info) != 0) return AVERROR(errno);
+        if (whence == AVSEEK_SIZE) return info.st_size;
+        base = info.st_size;
+    } else if (whence == SEEK_CUR) {
+        base = reader->position;
+    } else if (whence != SEEK_SET) {
+        return AVERROR(EINVAL);
+    }
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return AVERROR(EINVAL);
+    reader->position = target;
+    return target;
+}
+
+void freeDescriptorIo(AVIOContext* io) {
+    if (!io) return;
+    delete static_cast<DescriptorReader*>(io->opaque);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+AVIOContext* descriptorIo(std::shared_ptr<const Descriptor> file) {
+    constexpr int kBufferBytes = 1 << 16;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferBytes));
+    if (!buffer) return nullptr;
+    auto* reader = new DescriptorReader{std::move(file), 0};
+    AVIOContext* io = avio_alloc_context(buffer, kBufferBytes, 0, reader, readDescriptor, nullptr, seekDescriptor);
+    if (!io) {
+        delete reader;
+        av_free(buffer);
+    }
+    return io;
+}
+
 }  // namespace
+
+Descriptor::~Descriptor() { ::close(fd_); }
+
+void FormatCloser::operator()(AVFormatContext* f) const {
+    // avformat_close_input leaves an I/O context of the caller's own open.
+    AVIOContext* io = (f->flags & AVFMT_FLAG_CUSTOM_IO) ? f->pb : nullptr;
+    avformat_close_input(&f);
+    freeDescriptorIo(io);
+}
 
 std::string describe(int averror) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -58,17 +130,31 @@ Error errorOf(int averror) {
     return {kind, describe(averror)};
 }
 
-Result<VideoInput> openVideo(const std::filesystem::path& file) {
+Result<VideoInput> openVideo(const DescriptorFile& file) {
+    const int fd = ::fcntl(file.descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errorOf(AVERROR(errno));
+    return openVideo(std::make_shared<const Descriptor>(fd), file.name.string());
+}
+
+Result<VideoInput> openVideo(std::shared_ptr<const Descriptor> file, const std::string& name) {
     installLogging();
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return Error{ErrorKind::NotRegularFile, "The file is a folder."};
-    AVFormatContext* raw = nullptr;
-    if (const int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); rc < 0) {
+    AVFormatContext* raw = avformat_alloc_context();
+    AVIOContext* io = raw ? descriptorIo(file) : nullptr;
+    if (!io) {
+        avformat_free_context(raw);
+        return Error{ErrorKind::TooLarge, "Out of memory."};
+    }
+    raw->pb = io;
+    // The name only guides the format guess by its extension; nothing opens it.
+    if (const int rc = avformat_open_input(&raw, name.c_str(), nullptr, nullptr); rc < 0) {
+        freeDescriptorIo(io);  // the context is gone, the I/O context is still ours
         Error error = errorOf(rc);
         if (rc == AVERROR_INVALIDDATA) error.kind = ErrorKind::NotAVideo;
         return error;
     }
     VideoInput input;
+    input.file = std::move(file);
+    input.name = name;
     input.format.reset(raw);
     if (isStillPicture(raw->iformat)) return Error{ErrorKind::NotAVideo, "The file is a still picture, not a video."};
 

@@ -2,6 +2,7 @@
 #include "scan/ffmpeg/module_parts.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
@@ -14,9 +15,10 @@ extern "C" {
 namespace kestrin::ffmpeg {
 namespace {
 
+constexpr int kLargestSide = 8192;
+
 class FrameDecoder : public FrameSource {
 public:
-    std::filesystem::path file;
     VideoInput input;
     CodecPtr codec;
     PacketPtr packet{av_packet_alloc()};
@@ -50,7 +52,16 @@ public:
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         // A damaged header can claim a picture of 16000 x 16000, whose frames the decoder would
         // allocate at once; no real video has more pixels than 8192 x 8192.
-        codec->max_pixels = std::int64_t{8192} * 8192;
+        codec->max_pixels = std::int64_t{kLargestSide} * kLargestSide;
+        // The decoder would refuse it with EINVAL alone, its reason only in the log.
+        if (par->width > 0 && par->height > 0 &&
+            av_image_check_size2(static_cast<unsigned>(par->width), static_cast<unsigned>(par->height),
+                                 codec->max_pixels, AV_PIX_FMT_NONE, 0, nullptr) < 0) {
+            const auto side = std::to_string(kLargestSide);
+            return Error{ErrorKind::Unsupported, "The picture is " + std::to_string(par->width) + " x " +
+                                                     std::to_string(par->height) + " pixels, more than the decoder takes (" +
+                                                     side + " x " + side + ")."};
+        }
         if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0) return errorOf(rc);
         return {};
     }
@@ -82,7 +93,7 @@ public:
     bool readFromTheBeginning() {
         seeked = false;
         logLine("decoding from the beginning of the video");
-        auto reopened = openVideo(file);
+        auto reopened = openVideo(input.file, input.name);
         if (!reopened) {
             logLine("the video could not be opened again: " + reopened.error().detail);
             return false;
@@ -186,8 +197,8 @@ public:
 
 }  // namespace
 
-Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                const FrameGrid* grid, bool convertWholeFrames) {
+Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, MediaTime start, const FrameGrid* grid,
+                                                bool convertWholeFrames) {
     auto decoder = std::make_unique<FrameDecoder>();
     auto input = openVideo(file);
     if (!input) return input.error();
@@ -198,7 +209,6 @@ Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& fil
         input->timing = *onGrid;
         if (grid->firstStamp) input->origin = *grid->firstStamp;
     }
-    decoder->file = file;
     decoder->input = std::move(*input);
     decoder->convertWholeFrames = convertWholeFrames;
     if (auto opened = decoder->openDecoder(); !opened) return opened.error();

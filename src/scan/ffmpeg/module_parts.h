@@ -4,9 +4,9 @@
 
 namespace kestrin::ffmpeg {
 
-Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& file, MediaTime start,
-                                                const FrameGrid* grid, bool convertWholeFrames);
-Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file);
+Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, MediaTime start, const FrameGrid* grid,
+                                                bool convertWholeFrames);
+Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames);
 std::vector<std::string> demuxerExtensions();
 
 }  // namespace kestrin::ffmpeg

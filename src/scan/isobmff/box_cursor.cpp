@@ -1,5 +1,7 @@
 #include "scan/isobmff/box_cursor.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "scan/isobmff/four_cc.h"
@@ -29,18 +31,28 @@ void ByteCursor::skip(std::size_t n) {
 
 std::optional<Box> ChildBoxes::next() {
     if (!status_) return std::nullopt;
-    const std::size_t left = bytes_.size() - pos_;
+    const std::uint64_t left = parent_.size - pos_;
     // Old QuickTime writers end some child lists with a 32-bit zero; fewer bytes than a box
     // header cannot hold another child, so they are padding, not damage.
     if (left < 8) {
-        pos_ = bytes_.size();
+        pos_ = parent_.size;
         return std::nullopt;
     }
-    ByteCursor cursor(bytes_.subspan(pos_));
+    if (!budget_.take()) {
+        status_ = malformed("more than " + std::to_string(budget_.total()) + " boxes in the moov");
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 16> header{};
+    const std::uint64_t at = parent_.offset + pos_;
+    if (!source_.readAt(at, std::span(header).first(8))) {
+        status_ = Error{ErrorKind::NotReadable, source_.failure()};
+        return std::nullopt;
+    }
+    ByteCursor cursor(header);
     const std::uint32_t size32 = cursor.u32();
     const std::uint32_t type = cursor.u32();
     std::uint64_t size = size32;
-    std::size_t headerSize = 8;
+    std::uint64_t headerSize = 8;
     // Built only on failure: this runs once per child box.
     auto fail = [&](const std::string& what) {
         status_ = malformed(fourCcText(type) + " box inside " + parentName_ + " " + what);
@@ -51,19 +63,27 @@ std::optional<Box> ChildBoxes::next() {
         return fail("has size 0");
     }
     if (size32 == 1) {
+        if (left < 16) return fail("has a cut-off 64-bit size");
+        if (!source_.readAt(at + 8, std::span(header).subspan(8, 8))) {
+            status_ = Error{ErrorKind::NotReadable, source_.failure()};
+            return std::nullopt;
+        }
         size = cursor.u64();
         headerSize = 16;
-        if (!cursor.ok()) return fail("has a cut-off 64-bit size");
     }
     if (size < headerSize) return fail("is smaller than its own header (" + std::to_string(size) + " bytes)");
     if (size > left) {
         return fail("claims " + std::to_string(size) + " bytes, only " + std::to_string(left) +
                     " are left in its parent");
     }
-    const auto length = static_cast<std::size_t>(size);
-    Box box{type, bytes_.subspan(pos_ + headerSize, length - headerSize)};
-    pos_ += length;
-    return box;
+    pos_ += size;
+    return Box{type, at + headerSize, size - headerSize};
+}
+
+Result<std::vector<std::uint8_t>> readPayload(ByteSource& source, const Box& box, std::uint64_t most) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(box.size, most)));
+    if (!source.readAt(box.offset, bytes)) return Error{ErrorKind::NotReadable, source.failure()};
+    return bytes;
 }
 
 }  // namespace kestrin::isobmff

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "scan/isobmff/byte_source.h"
 #include "scan/isobmff/read_errors.h"
 
 namespace kestrin::isobmff {
@@ -39,27 +41,52 @@ private:
     bool ok_ = true;
 };
 
+// Where a box's payload lies in the file.
 struct Box {
-    std::uint32_t type;
-    std::span<const std::uint8_t> payload;  // after the header
+    std::uint32_t type = 0;
+    std::uint64_t offset = 0;  // of the payload, after the header
+    std::uint64_t size = 0;    // of the payload
 };
 
-// The children of a box held in memory, each checked to lie inside its parent.
+// How many box headers one walk of a moov may read. Real files have dozens, a few thousand at
+// most; a gigabyte of eight-byte boxes would otherwise cost a read for each.
+class BoxBudget {
+public:
+    explicit BoxBudget(std::uint32_t boxes) : left_(boxes), total_(boxes) {}
+    bool take() {
+        if (left_ == 0) return false;
+        --left_;
+        return true;
+    }
+    std::uint32_t total() const { return total_; }
+
+private:
+    std::uint32_t left_;
+    std::uint32_t total_;
+};
+
+// The children of a box, read from the source header by header, each checked to lie inside its
+// parent; their payloads stay unread.
 class ChildBoxes {
 public:
-    ChildBoxes(std::span<const std::uint8_t> payload, const char* parentName)
-        : bytes_(payload), parentName_(parentName) {}
+    ChildBoxes(ByteSource& source, const Box& parent, const char* parentName, BoxBudget& budget)
+        : source_(source), parent_(parent), parentName_(parentName), budget_(budget) {}
 
     // The next child; empty at the end or at a broken header, which status() then describes.
     std::optional<Box> next();
     const Status& status() const { return status_; }
 
 private:
-    std::span<const std::uint8_t> bytes_;
+    ByteSource& source_;
+    Box parent_;
     const char* parentName_;
-    std::size_t pos_ = 0;
+    BoxBudget& budget_;
+    std::uint64_t pos_ = 0;
     Status status_;
 };
+
+// The first `most` bytes of a box's payload, or all of it when it is shorter.
+Result<std::vector<std::uint8_t>> readPayload(ByteSource& source, const Box& box, std::uint64_t most);
 
 // Version and flags that open a "full" box.
 struct FullBoxHeader {

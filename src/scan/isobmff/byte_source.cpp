@@ -1,7 +1,5 @@
 #include "scan/isobmff/byte_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,32 +27,6 @@ bool ByteSource::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
 bool MemorySource::fill(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
     return true;
-}
-
-FileSource::FileSource(const std::filesystem::path& path) : ByteSource(0) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        setFailure(describe(errno));
-        return;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        setFailure(describe(errno));
-        ::close(fd);
-        return;
-    }
-    // A folder, a pipe or a device has no stable size to walk boxes against.
-    if (!S_ISREG(info.st_mode)) {
-        setFailure(S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file");
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    setSize(static_cast<std::uint64_t>(info.st_size));
-}
-
-FileSource::~FileSource() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool FileSource::fill(std::uint64_t offset, std::span<std::uint8_t> out) {

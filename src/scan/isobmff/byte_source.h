@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <utility>
@@ -47,16 +46,14 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// A regular file read with pread. Check `isOpen()` first; `failure()` tells why it is not.
+// A regular file read with pread through a descriptor its owner keeps open, `size` bytes long.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const std::filesystem::path& path);
-    ~FileSource() override;
-    bool isOpen() const { return fd_ >= 0; }
+    FileSource(int descriptor, std::uint64_t size) : ByteSource(size), fd_(descriptor) {}
 
 private:
     bool fill(std::uint64_t offset, std::span<std::uint8_t> out) override;
-    int fd_ = -1;
+    int fd_;
 };
 
 }  // namespace kestrin::isobmff

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "scan/isobmff/reader_core.h"
+#include "scan/media_file.h"
 #include "scan/isobmff/table_expansion.h"
 #include "scan/isobmff/top_level_walk.h"
 #include "scan/isobmff/track_boxes.h"
@@ -13,25 +14,25 @@ Result<VideoTrackTables> readFirstVideoTrack(ByteSource& source) {
     MovieLocation location;
     if (auto located = locateMovie(source, location); !located) return located.error();
 
-    std::vector<std::uint8_t> movie(static_cast<std::size_t>(location.payloadSize));
-    if (!source.readAt(location.payloadOffset, movie)) return Error{ErrorKind::NotReadable, source.failure()};
-
     TrackBoxes track;
-    if (auto found = findVideoTrack(movie, track); !found) return found.error();
+    std::optional<TimecodeTrack> timecode;
+    if (auto found = findTracks(source, location, track, timecode); !found) return found.error();
 
     VideoTrackTables tables;
     tables.trackId = track.trackId;
     tables.timeScale = track.timeScale;
     tables.editMediaTime = track.editMediaTime;
     tables.edited = track.edited;
-    if (auto expanded = expandSamples(track, source.size(), tables.samples); !expanded) return expanded.error();
+    tables.timecode = timecode;
+    if (auto expanded = expandSamples(track, tables.samples); !expanded) return expanded.error();
     tables.bytesRead = source.bytesRead();
     return tables;
 }
 
 Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file) {
-    FileSource source(file);
-    if (!source.isOpen()) return Error{ErrorKind::NotReadable, file.string() + ": " + source.failure()};
+    auto opened = MediaFile::open(file);
+    if (!opened) return Error{ErrorKind::NotReadable, opened.error().detail};
+    FileSource source(opened->descriptor(), opened->size());
     return readFirstVideoTrack(source);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "report/error.h"
@@ -19,6 +20,18 @@ struct TrackSample {
     bool sync;                     // listed in stss, or every sample when there is no stss
 };
 
+// The QuickTime timecode track that times the video, as stored: its 'tmcd' sample entry and the
+// frame number its first sample holds. Nothing here is checked; see FileTimecode for that.
+struct TimecodeTrack {
+    std::uint32_t flags = 0;            // bit 0 drop-frame, bit 1 wraps at 24 hours, bit 2 may be negative
+    std::uint32_t timeScale = 0;
+    std::uint32_t frameDuration = 0;    // the track's frame rate is timeScale / frameDuration
+    std::uint32_t framesPerSecond = 0;  // "number of frames": the labels' frames run up to one less
+    std::uint32_t firstFrame = 0;       // of the first sample, counted from 00:00:00:00
+
+    bool operator==(const TimecodeTrack&) const = default;
+};
+
 struct VideoTrackTables {
     std::uint32_t trackId = 0;
     std::uint32_t timeScale = 0;        // mdhd, units per second; never 0 in a result
@@ -29,6 +42,9 @@ struct VideoTrackTables {
     // frames before the first key frame of a trimmed file, say).
     bool edited = false;
     std::vector<TrackSample> samples;   // in decode order
+    // The timecode track the video's tref names, or else the first one there is; none when the
+    // file has none or its boxes are broken, which never fails the read.
+    std::optional<TimecodeTrack> timecode;
     std::uint64_t bytesRead = 0;        // bytes read from the file to produce this
 };
 
@@ -44,8 +60,10 @@ struct VideoTrackTables {
 //   size 0 below the top level, counts their boxes cannot hold, a video track without samples,
 //   versions of tkhd/mdhd/elst/ctts/stts/stss/stsz/stz2 we cannot read. A file cut short inside
 //   its mdat still reads when the moov before it is whole.
+// - ErrorKind::TooLarge: a table (or the edit list) whose box holds more entries than a day of
+//   video at 120 fps can need, or a uniform stsz claiming more samples; refused before it is read.
 // - ErrorKind::NotReadable: the file cannot be opened or read, or is not a regular file (a
-//   folder, say).
+//   folder, a pipe: it is opened without waiting, and its type told from the descriptor).
 // The detail is a short description for the diagnostic log.
 Result<VideoTrackTables> readFirstVideoTrack(const std::filesystem::path& file);
 

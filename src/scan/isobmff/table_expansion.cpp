@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "scan/frame_limit.h"
 #include "scan/isobmff/box_cursor.h"
 
 namespace kestrin::isobmff {
@@ -11,7 +12,7 @@ namespace {
 
 // With the count capped, decode times (sums of 32-bit durations) and composition times (plus
 // a 32-bit offset) cannot overflow, so the expansion needs no checks of its own.
-static_assert(kMaxSamples * std::numeric_limits<std::uint32_t>::max() + std::numeric_limits<std::uint32_t>::max() <
+static_assert(kMaxFrames * std::numeric_limits<std::uint32_t>::max() + std::numeric_limits<std::uint32_t>::max() <
               static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
 
 std::string claims(const char* box, std::uint64_t count, const char* what, std::size_t bytes) {
@@ -19,7 +20,7 @@ std::string claims(const char* box, std::uint64_t count, const char* what, std::
            " bytes";
 }
 
-Status expandSizes(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
+Status expandSizes(const TrackBoxes& track, std::vector<TrackSample>& samples) {
     if (track.stsz) {
         ByteCursor cursor(*track.stsz);
         const auto header = readFullBoxHeader(cursor);
@@ -28,12 +29,7 @@ Status expandSizes(const TrackBoxes& track, std::uint64_t fileSize, std::vector<
         const std::uint32_t count = cursor.u32();
         if (!cursor.ok()) return malformed("stsz box is too short");
         if (count == 0) return malformed("the video track has no samples");
-        if (count > kMaxSamples) return malformed("stsz claims " + std::to_string(count) + " samples");
         if (uniformSize != 0) {
-            if (count > fileSize / uniformSize) {
-                return malformed("stsz claims " + std::to_string(count) + " samples of " + std::to_string(uniformSize) +
-                                 " bytes, more than the file holds");
-            }
             samples.resize(count);
             for (auto& sample : samples) sample.size = uniformSize;
             return {};
@@ -55,7 +51,6 @@ Status expandSizes(const TrackBoxes& track, std::uint64_t fileSize, std::vector<
             return malformed("stz2 field size " + std::to_string(fieldBits));
         }
         if (count == 0) return malformed("the video track has no samples");
-        if (count > kMaxSamples) return malformed("stz2 claims " + std::to_string(count) + " samples");
         const std::uint64_t tableBytes = (std::uint64_t{count} * fieldBits + 7) / 8;
         if (tableBytes > cursor.remaining()) return malformed(claims("stz2", count, "sizes", cursor.remaining()));
         samples.resize(count);
@@ -124,7 +119,7 @@ Status addCompositionOffsets(Bytes ctts, std::vector<TrackSample>& samples) {
     return {};
 }
 
-Status markSyncSamples(const std::optional<Bytes>& stss, std::vector<TrackSample>& samples) {
+Status markSyncSamples(const std::optional<Table>& stss, std::vector<TrackSample>& samples) {
     if (!stss) {
         for (auto& sample : samples) sample.sync = true;
         return {};
@@ -146,9 +141,9 @@ Status markSyncSamples(const std::optional<Bytes>& stss, std::vector<TrackSample
 
 }  // namespace
 
-Status expandSamples(const TrackBoxes& track, std::uint64_t fileSize, std::vector<TrackSample>& samples) {
+Status expandSamples(const TrackBoxes& track, std::vector<TrackSample>& samples) {
     samples.clear();
-    if (auto status = expandSizes(track, fileSize, samples); !status) return status;
+    if (auto status = expandSizes(track, samples); !status) return status;
     if (!track.stts) return malformed("the video track has no stts");
     if (auto status = expandDecodeTimes(*track.stts, samples); !status) return status;
     if (track.ctts) {

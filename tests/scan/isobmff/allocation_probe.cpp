@@ -11,8 +11,9 @@ std::atomic<std::size_t> largestRequest{0};
 
 }  // namespace
 
-// Replaces the global allocation functions of the test program; the other forms (arrays,
-// nothrow, sized delete) forward to these in the standard library.
+// Replaces the global allocation functions of the test program; the array forms forward to these
+// in the standard library. The nothrow pair is replaced too: a sanitizer's runtime defines it on
+// its own, and its new freed by the delete here is a mismatch (std::stable_sort's buffer is one).
 void* operator new(std::size_t size) {
     if (watching.load(std::memory_order_relaxed)) {
         std::size_t seen = largestRequest.load(std::memory_order_relaxed);
@@ -25,6 +26,15 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace kestrin::test {
 
