@@ -244,8 +244,8 @@ void ShotScorer::levelsOf(std::size_t slot, float gain, Levels& into) const {
 
 // The shift is sought first among blocks of cells, up to three blocks (a quarter of the picture
 // across) each way, then to the cell within two cells of the best block shift.
-std::uint16_t ShotScorer::shiftedDifference(std::size_t a, std::size_t b) {
-    if (counted_ == 0) return 0;
+ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
+    if (counted_ == 0) return {};
     const Gains g = gains(shapes_[a], shapes_[b]);
     levelsOf(a, g.a, levelsA_);
     levelsOf(b, g.b, levelsB_);
@@ -287,8 +287,8 @@ std::uint16_t ShotScorer::shiftedDifference(std::size_t a, std::size_t b) {
             }
         }
     }
-    if (best == kNone) return 0;
-    return toHundredths(std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY)));
+    if (best == kNone) return {};
+    return {bestX, bestY, std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY))};
 }
 
 // Each cell's mean is shared between the two bins whose centres lie either side of it, in
@@ -337,7 +337,11 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
     ShotSignal out;
     if (frames_ >= 1) {
         out.change = difference(now, previous);
-        out.shiftedChange = shiftedDifference(now, previous);
+        const Shift shift = bestShift(now, previous);
+        constexpr double kFreeShare = 1.0 / 6;
+        const double brought = 1.0 - static_cast<double>((kColumns - std::abs(shift.dx)) * (kRows - std::abs(shift.dy))) / kCells;
+        const double beyond = std::max(0.0, brought - kFreeShare);
+        out.shiftedChange = toHundredths((1.0 - beyond) * shift.change + beyond * out.change / 100.0);
         out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
     }
     if (frames_ >= 2) out.skipChange = difference(now, slot(2));
