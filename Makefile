@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
 # The run-control tests that exercise threads, for the thread sanitizer.
-THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch
+THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
@@ -37,6 +37,7 @@ test-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
 	  ctest --output-on-failure -j $(JOBS)
 
 test-tsan: deps

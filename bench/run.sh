@@ -110,6 +110,12 @@ if [ -x "$build/bench/review_cost" ]; then
 fi
 echo
 
+# Comparing versions: both decoded and aligned against decoding both, and the alignment alone.
+echo "## Comparing versions"
+echo
+"$(cd "$(dirname "$0")" && pwd)/versions.sh" "$build" || status=1
+echo
+
 # Shot detection: what the scorer costs per 1080p frame, and the score table over the
 # development set (generated clips, and real clips from Debian packages unless BENCH_REAL=0).
 echo "## Shot detection"

@@ -29,6 +29,9 @@ targets=(
     "timecode_entry_fuzz|timecode_entry|-timeout=10"
 )
 
+# The same leak-check suppressions as the sanitizer build of the tests: only other libraries'.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp}"
+
 failed=0
 for entry in "${targets[@]}"; do
     IFS='|' read -r target seeds flags <<<"$entry"

@@ -1,4 +1,4 @@
-// Any file as the video of a short run in both modes, the job settled by the run request from
+// Any file as the video of a short run in each mode, the job settled by the run request from
 // the probe and timecodes: nothing may crash, and a marker file that gets written must read back
 // well formed, with a marker for every cut counted and every marker on a frame the scan reached.
 //
@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "marker_file_check.h"
 #include "scan/compare_frames.h"
+#include "scan/detect_shots.h"
 #include "scan/seek_key_frames.h"
 #include "timecode/tc_distance.h"
 
@@ -57,9 +58,11 @@ void checkRun(kestrin::ScanOutcome outcome, const kestrin::ScanResult& result, c
     }
     // A file that gives out early still gets what was found, and the run says so.
     require((outcome == ScanOutcome::WrittenShort) == result.endedEarly, "an early end is reported as one");
+    // The key-frame scan examines the frames after its start, the comparison its start too.
+    const std::int64_t firstExamined =
+        job.scan.distanceFromVideoToStart + (job.mode == kestrin::ScanMode::SeekKeyFrames ? 1 : 0);
     require(result.expected == std::min(job.scan.distanceToBeScanned,
-                                        std::max<std::int64_t>(0, job.scan.video.totalVideoLengthInFrames -
-                                                                      job.scan.distanceFromVideoToStart)),
+                                        std::max<std::int64_t>(0, job.scan.video.totalVideoLengthInFrames - firstExamined)),
             "the frames expected are the scan's, up to the video's end");
     const std::size_t row = job.rateRow;
     const auto ticks = kestrin::fuzz::markerTicks(readFile(file), row);
@@ -148,6 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto keyResult = kestrin::seekKeyFrames(keys.job.scan, keyed, abort);
     checkRun(kestrin::reportScan(keys.job, keyResult, status).outcome, keyResult, *request.folder / "keys.mid", keys.job,
              keyed.cuts, static_cast<std::int64_t>(chosen.probe.samples->size()));
+
+    request.name = "shots";
+    request.mode = kestrin::ScanMode::DetectShots;
+    request.sensitivityText = std::to_string((h >> 3) % 40 + 1);
+    const kestrin::RunDecision shots = kestrin::judgeRunRequest(request);
+    require(shots.accepted, "the same job is accepted for shots");
+    CutCounter detected;
+    const auto shotResult = kestrin::detectShots(shots.job.scan, detected, abort);
+    checkRun(kestrin::reportScan(shots.job, shotResult, status).outcome, shotResult, *request.folder / "shots.mid",
+             shots.job, detected.cuts, toBeScanned - 1);
 
     std::filesystem::remove_all(*request.folder);
     return 0;

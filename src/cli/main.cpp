@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/compare_command.h"
 #include "cli/interrupts.h"
 #include "cli/options.h"
 #include "cli/run_report.h"
@@ -77,6 +78,8 @@ int runJob(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Comparing two versions is a command of its own, with its own options and signals.
+    if (argc > 1 && std::string(argv[1]) == "compare") return cli::compareCommand({argv + 2, argv + argc});
     // Interrupts are taken by one thread that waits for them; every thread started later
     // inherits the mask. A full disk or a file-size limit must fail the write, not kill us.
     const sigset_t interrupts = InterruptWatcher::handledSignals();

@@ -83,6 +83,29 @@ inline constexpr const char* kSummaryNotWritten = "not written";
 inline constexpr const char* kSummaryAborted = "aborted";
 inline constexpr const char* kSummaryNotRun = "not run, interrupted";
 
+// Comparing the chosen video with an earlier version of it.
+inline constexpr const char* kEarlierVersionPath = "Earlier version:";
+inline constexpr const char* kEarlierVersionUnreadable = "The earlier version could not be read as a video.\n";
+inline constexpr const char* kEarlierVersionFailed = "The earlier version could not be decoded:\n";
+inline constexpr const char* kDifferentRates =
+    "The two versions run at different frame rates (%.3f and %.3f frames a second); they can only be compared frame for frame at one rate.\n";
+inline constexpr const char* kCompareNotOnTheRate =
+    "The versions run at %s fps, not on %s fps timecode; compare them on a timecode of their own rate.\n";
+inline constexpr const char* kComparing = "comparing...  \n\n";
+inline constexpr const char* kComparingWord = "comparing...";
+inline constexpr const char* kChangesHeader = "Changes from the earlier version (frames in and out, session timecode of the new in point):\n";
+inline constexpr const char* kChangeKept = "%s  shot %lld kept, %s (old %lld-%lld, new %lld-%lld)\n";
+inline constexpr const char* kChangeTrimmed = "%s  shot %lld trimmed%s, %s (old %lld-%lld, new %lld-%lld)\n";
+inline constexpr const char* kChangeMoved = "%s  shot %lld moved%s, %s (old %lld-%lld, new %lld-%lld)\n";
+inline constexpr const char* kChangeRemoved = "%s  shot %lld removed, %s (old %lld-%lld)\n";
+inline constexpr const char* kChangeInserted = "%s  new, %s (new %lld-%lld)\n";
+inline constexpr const char* kHeadTrim = " -%lld head";
+inline constexpr const char* kTailTrim = " -%lld tail";
+inline constexpr const char* kLengthChange = "length: %lld -> %lld frames (%s)\n";
+inline constexpr const char* kNoChange = "The two versions are the same picture, frame for frame.\n";
+inline constexpr const char* kCompareSuccess = "SUCCESS! change list and .mid file written\n";
+inline constexpr const char* kChangeListError = "Change list error:\n";
+
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";
 

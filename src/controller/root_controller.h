@@ -22,6 +22,8 @@
 
 namespace kestrin {
 
+struct CompareReport;
+
 // The job behind the window and every rule about it: what the user chose and typed, what the
 // probe found, the run request and the run itself. Both fronts push what the user did through
 // the same calls (the intents below) and show what the controller tells their View. Every call
@@ -60,6 +62,10 @@ public:
     void modeButton(ScanMode mode);
     void runPressed();
     void abortPressed();
+    // The chosen video as the new version of `oldVideo`: the change list on the console, and
+    // the change list and conform markers written into the folder under the name. Runs in the
+    // background as a scan does; Abort stops it.
+    void compareWithEarlierVersion(const std::filesystem::path& oldVideo);
     void clearConsole();
 
     // Reviewing a finished scan's cuts before they are written (off: a run writes at once).
@@ -148,6 +154,7 @@ private:
     void showField(TimecodeField f, const DisplayForm& form);
     void startRun();
     void completeRun(ScanResult result);
+    void completeCompare(CompareReport report);
     void openReview(ScanResult result);
     void closeReview();
     void showReview();

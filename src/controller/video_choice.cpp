@@ -56,6 +56,7 @@ VideoTiming videoTimingOf(const VideoProbe& probe) {
     timing.snapped = probe.grid.snapped;
     timing.variableRate = probe.grid.variableRate;
     timing.endTime = probe.endTime;
+    timing.firstStamp = probe.grid.firstStamp;
     return timing;
 }
 

@@ -13,11 +13,6 @@ namespace {
 // Enough room for the whole stretch up front, within reason: a damaged file may claim a day.
 constexpr std::int64_t kReserveFrames = 1 << 20;
 
-Result<std::unique_ptr<FrameReader>> openAtScanStart(const ScanJob& job) {
-    const MediaTime start{frameStartTime(job, job.distanceFromVideoToStart), job.video.timeScale};
-    if (const auto grid = gridOf(job.video)) return FrameReader::open(job.videoFile, start, *grid);
-    return FrameReader::open(job.videoFile, start);
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopF
     std::optional<std::int64_t> lastTime;
     while (frameIndex < job.distanceToBeScanned) {
         const VideoFrame* frame = (*reader)->next();
-        if (!frame) {
+        if (!frame || pastTheVideo(job, (*reader)->lastFrameTime().value)) {
             // The end of the video, or the file gave out before it.
             result.endedEarly = endedBeforeExpected(job, ScanReach::FromStart, lastTime);
             if (!result.endedEarly) progress.progress(100.0);

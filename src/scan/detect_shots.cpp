@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/frame_reader.h"
-#include "scan/saturating.h"
+#include "scan/scan_extent.h"
 
 namespace kestrin {
 namespace {
@@ -25,8 +24,8 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
-    const MediaTime start{saturatingMul(job.video.codecFrameFactor, job.distanceFromVideoToStart), job.video.timeScale};
-    auto reader = FrameReader::open(job.videoFile, start);
+    result.expected = expectedFrames(job, ScanReach::FromStart);
+    auto reader = openAtScanStart(job);
     if (!reader) {
         result.end = ScanEnd::Failed;
         result.failure = reader.error();
@@ -37,14 +36,18 @@ ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFla
     result.signal.shots.reserve(reserve);
 
     ShotScorer scorer(job.ignore);
+    std::optional<std::int64_t> lastTime;
     while (result.examined < job.distanceToBeScanned) {
         const VideoFrame* frame = (*reader)->next();
-        if (!frame) {
-            progress.progress(100.0);
+        if (!frame || pastTheVideo(job, (*reader)->lastFrameTime().value)) {
+            // The end of the video, or the file gave out before it.
+            result.endedEarly = endedBeforeExpected(job, ScanReach::FromStart, lastTime);
+            if (!result.endedEarly) progress.progress(100.0);
             break;
         }
         result.signal.shots.push_back(scorer.add(*frame));
-        result.signal.times.push_back((*reader)->lastFrameTime().value);
+        lastTime = (*reader)->lastFrameTime().value;
+        result.signal.times.push_back(*lastTime);
         ++result.examined;
         if (stop.load()) {
             result.end = ScanEnd::Aborted;

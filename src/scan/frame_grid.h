@@ -32,6 +32,10 @@ struct FrameGrid {
     bool snapped = false;            // time stamps are rounded onto the grid
     bool variableRate = false;
     FrameRateFraction rate;          // exact, in lowest terms; variable rate: the average
+    // The container's time stamp of the first presented frame, where the probe found it among
+    // the packets rather than in the track's stated start time (a damaged index can put that
+    // earlier): decoding counts from the same frame. Nothing: the stated start time.
+    std::optional<std::int64_t> firstStamp;
 
     bool operator==(const FrameGrid&) const = default;
 };

@@ -44,8 +44,9 @@ Result<SampleTrackRead> measureSamples(const ContainerSamples& samples) {
     // Sample tables give each sample the time to the next one in decode order, so only the last
     // sample's says how long a frame is shown: muxers put the last frame's there.
     const std::int64_t lastDuration = samples.decodeOrder.back().duration;
-    const auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
+    auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
     if (!grid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+    grid->firstStamp = samples.firstStamp;
 
     const std::int32_t scale = samples.timeScale;
     std::vector<SampleTiming> onItsGrid;

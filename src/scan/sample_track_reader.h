@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "report/error.h"
@@ -16,6 +17,7 @@ struct ContainerSamples {
     std::int32_t timeScale = 0;
     std::vector<SampleTiming> decodeOrder;
     std::vector<FrameRateFraction> statedRates;
+    std::optional<std::int64_t> firstStamp;  // the container's stamp of the frame at time 0
 };
 
 // A video track's frames on their grid.

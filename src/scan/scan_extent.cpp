@@ -16,6 +16,14 @@ std::int64_t frameStartTime(const ScanJob& job, std::int64_t k) {
     return saturatingMul(job.video.codecFrameFactor, k);
 }
 
+Result<std::unique_ptr<FrameReader>> openAtScanStart(const ScanJob& job) {
+    const MediaTime start{frameStartTime(job, job.distanceFromVideoToStart), job.video.timeScale};
+    if (const auto grid = gridOf(job.video)) return FrameReader::open(job.videoFile, start, *grid);
+    return FrameReader::open(job.videoFile, start);
+}
+
+bool pastTheVideo(const ScanJob& job, std::int64_t time) { return job.video.endTime > 0 && time >= job.video.endTime; }
+
 std::int64_t expectedFrames(const ScanJob& job, ScanReach reach) {
     const std::int64_t first = reach == ScanReach::FromStart ? job.distanceFromVideoToStart
                                                              : saturatingAdd(job.distanceFromVideoToStart, 1);

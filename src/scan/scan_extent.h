@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "report/error.h"
+#include "scan/frame_reader.h"
 #include "scan/scan_job.h"
 
 namespace kestrin {
@@ -10,6 +12,14 @@ namespace kestrin {
 // Where frame k starts, in track units: on the grid of a regular video, at the probe's own time
 // for each frame of a variable-rate one, and past the last frame for any k beyond it.
 std::int64_t frameStartTime(const ScanJob& job, std::int64_t k);
+
+// A reader whose first frame is the scan's start frame, its times on the probe's grid (in the
+// reader's own units for a job made by hand without a rate).
+Result<std::unique_ptr<FrameReader>> openAtScanStart(const ScanJob& job);
+
+// Whether a frame shown at `time` (track units) lies past the end of the video as the probe
+// measured it: a damaged file can decode to frames that none of its packets counted.
+bool pastTheVideo(const ScanJob& job, std::int64_t time);
 
 // Which frames a scan examines from its start frame: the frame comparison that frame and those
 // after it, the key-frame scan only those after it.

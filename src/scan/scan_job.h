@@ -23,13 +23,15 @@ struct VideoTiming {
     bool snapped = false;       // its time stamps are rounded onto the frame grid
     bool variableRate = false;  // its frames keep their own times: frame k's is the probe's
     std::int64_t endTime = 0;   // when the last frame ends, in units of 1/timeScale second
+    std::optional<std::int64_t> firstStamp;  // the container's stamp of frame 0, if the probe found it
 };
 
 // The grid the probe measured, for reading the video's frames as it numbered them; nothing for a
 // job made by hand without a rate.
 inline std::optional<FrameGrid> gridOf(const VideoTiming& video) {
     if (!video.rate.valid() || video.timeScale <= 0 || video.codecFrameFactor <= 0) return std::nullopt;
-    return FrameGrid{video.timeScale, video.codecFrameFactor, video.snapped, video.variableRate, video.rate};
+    return FrameGrid{video.timeScale, video.codecFrameFactor, video.snapped, video.variableRate, video.rate,
+                     video.firstStamp};
 }
 
 // Everything a scan reads, a copy taken when the run is accepted, so that nothing the user does

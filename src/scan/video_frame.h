@@ -57,6 +57,9 @@ public:
     // Raw planes for readers that sample many pixels and want no RGB conversion.
     Kind kind() const { return kind_; }
     const ComponentLayout& component(int i) const { return c_[i]; }
+    // How Y'CbCr and grey levels map to 8-bit R'G'B' (luma's offset and scale included);
+    // nullptr for RGB pictures.
+    const YuvToRgb* yuvToRgb() const { return yuv_; }
 
     Rgb rgbAt(int x, int y) const {
         switch (kind_) {

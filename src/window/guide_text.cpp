@@ -72,6 +72,17 @@ or grain produce markers where there is no cut. It takes whole numbers, 0 or mor
 frame scanned is compared with black, so unless it is nearly black it gives a marker on the scan
 start. <i>seek keyframes</i> does not use the sensitivity.</p>
 
+<h3>Comparing two versions</h3>
+<p>When picture editorial sends a new version of a reel, choose the new one as the video, the
+folder and a name, type the session and video start timecodes, and pick <i>File &rsaquo; Compare
+with an earlier version&hellip;</i> to choose the version you scored. Kestrin decodes both and
+tells you, to the frame, which shots were kept and where they are now, which were trimmed at their
+head or tail and by how much, which were moved, which were removed and what is new. The list
+appears in the console and as <tt>name.csv</tt>; <tt>name.mid</tt> holds a marker at every change
+point of the new version, named by the change (&ldquo;+12&rdquo;, &ldquo;-3 head&rdquo;,
+&ldquo;removed 4 s&rdquo;, &ldquo;new 2 s&rdquo;) when numbered marker names are chosen. Both
+versions must run at the same frame rate; they may differ in size, codec and bitrate.</p>
+
 <h3>The console</h3>
 <p>Everything Kestrin has to tell you appears in the console: the chosen files, the video's frame
 rate and length, the frame distances of a run, what to correct before a run can start, and whether

@@ -21,6 +21,10 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
                                     &RootViewController::SelectFolderMenuItem);
     selectFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
+    compare_ = file->addAction(QStringLiteral("Compare with an earlier version…"), root_,
+                               &RootViewController::compareWithEarlierVersion);
+    compare_->setToolTip(QStringLiteral("Choose the earlier version of the chosen video; the change list and conform markers go into the folder"));
+    file->addSeparator();
     reset_ = file->addAction(QStringLiteral("Reset to Defaults"), root_, &RootViewController::resetToDefaults);
     reset_->setToolTip(QStringLiteral("Forget the folders, rate, mode and choices kept from earlier sessions"));
     file->addSeparator();

@@ -21,6 +21,7 @@ public:
     QAction* quitAction() const { return quit_; }
     QAction* guideAction() const { return guide_; }
     QAction* resetAction() const { return reset_; }
+    QAction* compareAction() const { return compare_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -32,6 +33,7 @@ private:
     QAction* quit_;
     QAction* guide_;
     QAction* reset_;
+    QAction* compare_;
 };
 
 }  // namespace kestrin

@@ -108,6 +108,10 @@ public:
     void clearConsole();
     void kestrinGuide();
     void doneWithGuideButton();
+    // File > Compare with an earlier version… (compare_action.cpp): a panel for the old version,
+    // then the comparison of the chosen video with it.
+    void compareWithEarlierVersion();
+    void earlierVersionChosen(const QString& file);
 
 signals:
     // A run's completion has returned the window to idle.

@@ -63,6 +63,18 @@ void ScreenshotRun::start() {
     RootViewController& root = *window_.rootViewController();
     root.selectVideoButton->click();
     answerPanel(window_, video_);
+    // The job's controls come back once the video is measured, off the main thread.
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (window_.rootViewController()->controller().isProbing()) return;
+        poll->stop();
+        fillInOnceMeasured();
+    });
+    poll->start(50);
+}
+
+void ScreenshotRun::fillInOnceMeasured() {
+    RootViewController& root = *window_.rootViewController();
     root.selectFolderButton->click();
     answerPanel(window_, folder_);
     type(root.midiFileNameTextField, QStringLiteral("reel1_cuts"));

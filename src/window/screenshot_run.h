@@ -24,6 +24,7 @@ public:
 private:
     ScreenshotRun(MainWindow& window, QString video, QString folder, QString ready);
     void start();
+    void fillInOnceMeasured();
     void reportWhenPainted();
     void reportWhenReviewed();
 

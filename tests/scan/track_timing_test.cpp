@@ -47,13 +47,13 @@ TEST(TrackTiming, StampsLandWhereTheProbesGridPutThem) {
         std::int64_t (*stamp)(std::int64_t k);  // frame k's stamp as the container has it
     };
     const Case cases[] = {
-        {"MKV remuxed to MP4", 1, 16000, {30000, 1001, true, false, {30000, 1001}},
+        {"MKV remuxed to MP4", 1, 16000, {30000, 1001, true, false, {30000, 1001}, {}},
          [](std::int64_t k) { return 16 * ((k * 1001 + 15) / 30); }},
-        {"QuickTime 600", 1, 600, {24000, 1001, true, false, {24000, 1001}},
+        {"QuickTime 600", 1, 600, {24000, 1001, true, false, {24000, 1001}, {}},
          [](std::int64_t k) { return (k * 1001 * 600 + 12000) / 24000; }},
-        {"AVI counting frames of 1001/30000 s", 1001, 30000, {30000, 1001, false, false, {30000, 1001}},
+        {"AVI counting frames of 1001/30000 s", 1001, 30000, {30000, 1001, false, false, {30000, 1001}, {}},
          [](std::int64_t k) { return k; }},
-        {"variable rate keeps its own stamps", 1, 90000, {90000, 3000, false, true, {30, 1}},
+        {"variable rate keeps its own stamps", 1, 90000, {90000, 3000, false, true, {30, 1}, {}},
          [](std::int64_t k) { return k * 3000 + (k % 3) * 700; }},
     };
     for (const auto& c : cases) {

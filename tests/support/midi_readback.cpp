@@ -38,7 +38,12 @@ MidiReadback readWithMidicsv(const std::filesystem::path& file) {
         if (f[2] == "Header" && f.size() >= 6) result.division = std::stoi(f[5]);
         if (f[2] == "SMPTE_offset")
             for (std::size_t i = 3; i < f.size(); ++i) result.smpteOffset.push_back(std::stoi(f[i]));
-        if (f[2] == "Marker_t") result.markerTicks.push_back(std::stoll(f[1]));
+        if (f[2] == "Marker_t") {
+            result.markerTicks.push_back(std::stoll(f[1]));
+            // The text is the rest of the line in quotes, commas and all.
+            const auto open = line.find('"'), close = line.rfind('"');
+            result.markerTexts.push_back(open < close ? line.substr(open + 1, close - open - 1) : "");
+        }
         if (f[2] == "End_track") result.endOfTrackTick = std::stoll(f[1]);
     }
     result.ok = status == 0 && output.find("Error") == std::string::npos && result.endOfTrackTick >= 0;

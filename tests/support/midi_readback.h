@@ -15,6 +15,7 @@ struct MidiReadback {
     int division = 0;
     std::vector<int> smpteOffset;          // hour byte, minute, second, frame, fraction
     std::vector<std::int64_t> markerTicks; // absolute tick of every marker, in file order
+    std::vector<std::string> markerTexts;  // and its text, as midicsv prints it unquoted
     std::int64_t endOfTrackTick = -1;
 };
 

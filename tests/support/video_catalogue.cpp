@@ -238,6 +238,58 @@ std::filesystem::path matrixCode119() {
                         "-f lavfi -i color=c=red:s=32x32:r=25 -frames:v 3 -c:v mpeg2video -colorspace 119");
 }
 
+std::filesystem::path conformSource() {
+    // Every shot moves on every frame, so that neighbouring frames differ after re-encoding; the
+    // gradients are given their colours, which would be random otherwise.
+    const char* shots[][2] = {
+        {"testsrc2=s=320x180:r=25", "40"},
+        {"mandelbrot=s=320x180:r=25:end_pts=40:end_scale=0.01", "30"},
+        {"gradients=s=320x180:r=25:speed=0.08:seed=7:c0=0x1f4c99:c1=0xe0c040", "35"},
+        {"smptebars=s=320x180:r=25,scroll=h=0.01", "25"},
+        {"colorspectrum=s=320x180:r=25,scroll=h=0.013", "30"},
+        {"rgbtestsrc=s=320x180:r=25,scroll=v=0.02", "20"},
+        {"testsrc2=s=320x180:r=25,trim=start_frame=100,setpts=PTS-STARTPTS,negate,hflip", "30"},
+        {"gradients=s=320x180:r=25:speed=0.2:seed=11:type=radial:c0=0x802020:c1=0x20c0a0", "30"},
+        {"smptehdbars=s=320x180:r=25,scroll=v=0.015", "25"},
+    };
+    std::string graph, labels;
+    for (std::size_t i = 0; i < std::size(shots); ++i) {
+        const std::string label = "[s" + std::to_string(i) + "]";
+        graph += std::string(shots[i][0]) + ",trim=end_frame=" + shots[i][1] + ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" +
+                 label + ";";
+        labels += label;
+    }
+    return fixtureVideo("conform_source.mp4", "-filter_complex \"" + graph + labels + "concat=n=" +
+                                                  std::to_string(std::size(shots)) +
+                                                  ":v=1:a=0[v]\" -map \"[v]\" -c:v libx264 -qp 0 -pix_fmt yuv420p");
+}
+
+std::filesystem::path conformOld() {
+    return fixtureVideo("conform_old.mp4", "-i " + shellQuote(conformSource().string()) +
+                                               " -vf trim=end_frame=240 -c:v libx264 -crf 20 -pix_fmt yuv420p");
+}
+
+std::filesystem::path reEdit(const ReEdit& edit) {
+    const std::size_t n = edit.pieces.size();
+    std::string graph = "[0:v]split=" + std::to_string(n);
+    for (std::size_t i = 0; i < n; ++i) graph += "[i" + std::to_string(i) + "]";
+    graph += ";";
+    std::string labels;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        graph += "[i" + k + "]trim=start_frame=" + std::to_string(edit.pieces[i].first) +
+                 ":end_frame=" + std::to_string(edit.pieces[i].second) + ",setpts=PTS-STARTPTS[p" + k + "];";
+        labels += "[p" + k + "]";
+    }
+    return fixtureVideo(edit.file, "-i " + shellQuote(conformSource().string()) + " -filter_complex \"" + graph + labels +
+                                       "concat=n=" + std::to_string(n) +
+                                       ":v=1:a=0,scale=160:90[v]\" -map \"[v]\" -c:v libx264 -b:v 120k -pix_fmt yuv420p");
+}
+
+std::filesystem::path picture(const PictureEncoding& encoding) {
+    return fixtureVideo(encoding.file, std::string("-f lavfi -i testsrc2=size=320x180:rate=25 -frames:v 30 ") + encoding.args);
+}
+
 std::filesystem::path stillPicture() {
     return fixtureVideo("still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
 }

@@ -143,6 +143,47 @@ std::filesystem::path atRate(const char* rate);
 // MPEG-2 whose stream names matrix code 119, which no standard defines.
 std::filesystem::path matrixCode119();
 
+// The source that versions of one reel are cut from: nine shots of moving test pictures, 320x180
+// at 25 fps, lossless. The shots start at frames 0, 40, 70, 105, 130, 160, 180, 210 and 240 and
+// the source ends at 265.
+std::filesystem::path conformSource();
+inline const std::vector<std::int64_t> kConformShotStarts = {0, 40, 70, 105, 130, 160, 180, 210};
+// The earlier version: the first eight shots (240 frames), H.264 at 320x180.
+std::filesystem::path conformOld();
+
+// A later version: pieces of the source, each [from, to) in its frames, joined and encoded
+// at 160x90 and a low bitrate.
+struct ReEdit {
+    const char* file;
+    std::vector<std::pair<int, int>> pieces;
+};
+inline const ReEdit kSamePicture = {"edit_same.mp4", {{0, 240}}};                       // only re-encoded
+inline const ReEdit kHeadTrimmed = {"edit_head5.mp4", {{0, 70}, {75, 240}}};           // shot 3 starts 5 later
+inline const ReEdit kShotRemoved = {"edit_removed.mp4", {{0, 105}, {130, 240}}};        // shot 4 gone
+inline const ReEdit kShotInserted = {"edit_inserted.mp4", {{0, 70}, {240, 265}, {70, 240}}};  // the ninth after shot 2
+inline const ReEdit kShotsSwapped = {"edit_swapped.mp4", {{0, 160}, {180, 210}, {160, 180}, {210, 240}}};  // 6 and 7
+inline const ReEdit kOneFrameTrimmed = {"edit_tail1.mp4", {{0, 129}, {130, 240}}};      // shot 4 one short at its tail
+// Everything at once.
+inline const ReEdit kReEdited = {
+    "edit_all.mp4", {{0, 70}, {240, 265}, {75, 105}, {130, 160}, {180, 210}, {160, 180}, {210, 239}}};
+std::filesystem::path reEdit(const ReEdit& edit);
+
+// 30 frames of one moving test picture in encodings that must give the same fingerprints: the
+// first, 320x180 in 8-bit 4:2:0 at a high quality, is the reference.
+struct PictureEncoding {
+    const char* file;
+    const char* args;  // size, pixel format and codec, after the source
+};
+inline const PictureEncoding kPictureEncodings[] = {
+    {"picture_320_420.mp4", "-c:v libx264 -crf 16 -pix_fmt yuv420p"},
+    {"picture_160_444_low.mp4", "-vf scale=160:90 -c:v libx264 -b:v 120k -pix_fmt yuv444p"},
+    {"picture_256_full.mov", "-vf scale=256:144:out_range=full -c:v mjpeg -q:v 6 -pix_fmt yuvj420p"},
+    {"picture_480_10bit.mkv", "-vf scale=480:270 -c:v ffv1 -pix_fmt yuv420p10le"},
+    {"picture_320_rgb.mkv", "-c:v ffv1 -pix_fmt gbrp"},
+    {"picture_320_grey.mkv", "-c:v ffv1 -pix_fmt gray"},
+};
+std::filesystem::path picture(const PictureEncoding& encoding);
+
 // Not videos.
 std::filesystem::path stillPicture();  // one PNG
 std::filesystem::path tone();          // a second of AAC audio in M4A

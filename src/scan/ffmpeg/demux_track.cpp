@@ -115,6 +115,7 @@ Result<ContainerSamples> demuxSampleTrack(const std::filesystem::path& file) {
     std::int64_t origin = samples.front().presentationTime;
     for (const auto& s : samples) origin = std::min(origin, s.presentationTime);
     for (auto& s : samples) s.presentationTime -= origin;
+    out.firstStamp = saturatingAdd(input->origin, origin / unitNum);
     return out;
 }
 

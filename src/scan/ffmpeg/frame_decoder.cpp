@@ -88,6 +88,7 @@ public:
             return false;
         }
         reopened->timing = input.timing;  // the probe's grid, not the container's own choice
+        reopened->origin = input.origin;
         input = std::move(*reopened);
         avcodec_flush_buffers(codec.get());
         draining = false;
@@ -195,6 +196,7 @@ Result<std::unique_ptr<FrameSource>> openFrames(const std::filesystem::path& fil
         const auto onGrid = timingOnGrid(base.num, base.den, *grid);
         if (!onGrid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
         input->timing = *onGrid;
+        if (grid->firstStamp) input->origin = *grid->firstStamp;
     }
     decoder->file = file;
     decoder->input = std::move(*input);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controller/job.h"
+#include "timecode/timecode.h"
+
+namespace kestrin {
+
+// What comparing two versions needs, settled from what the window holds: the files, their
+// lengths as probed, and the timing of the marker file, which is that of a scan's.
+struct CompareJob {
+    std::filesystem::path oldFile, newFile;
+    std::int64_t oldFrames = 0, newFrames = 0;  // as the probes counted them
+    std::size_t rateRow = 0;
+    std::filesystem::path folder;
+    // Held open from acceptance to the writes, as a run's folder is.
+    std::shared_ptr<const PinnedFolder> destination;
+    std::string name;  // as typed, less a ".mid": the change list is NAME.csv, the markers NAME.mid
+    Timecode sessionStart, videoStart;
+    std::int64_t distanceFromSessionToVideo = 0;
+    MarkerNames markerNames = MarkerNames::Plain;
+};
+
+// What the window holds when a comparison is asked for: the chosen video is the new version.
+struct CompareRequest {
+    bool timecodesValid = true;
+    std::size_t rateRow = 0;
+    Timecode sessionStart, videoStart;
+    const ChosenVideo* newVideo = nullptr;
+    std::filesystem::path oldVideo;
+    std::optional<std::filesystem::path> folder;
+    std::string name;
+    MarkerNames markerNames = MarkerNames::Plain;
+};
+
+struct CompareDecision {
+    CompareJob job;
+    std::string console;  // the refusal, or the earlier version's path and the session distance
+    bool accepted = false;
+};
+
+// The tests of a run request that apply, in its order (timecodes, video, folder, name, what the
+// name would take, the session before the video), then the earlier version: it must be a video
+// at the new one's frame rate. Probes the earlier version and reads the folder.
+CompareDecision judgeCompareRequest(const CompareRequest& request);
+
+}  // namespace kestrin
