@@ -157,3 +157,51 @@ for variant in plain ignore; do
   cut; shot "$bars,hflip" 50
   if [ "$variant" = ignore ]; then finish "$timecode" "ignore 0 80 100 20"; else finish "$timecode"; fi
 done
+
+# Title cards on a drifting grid: each card replaces the last outright (a cut), once through
+# the empty background, once fading out and in (a transition); a small mark beside one title
+# goes out while its card stays, which is no cut.
+text() {  # text, size, colour, x, y below the middle, first frame, end frame (exclusive), [more options]
+  printf ",drawtext=fontfile=%s:text='%s':fontsize=%s:fontcolor=%s:x=%s:y=h/2+%s:enable='between(n,%s,%s)'%s" \
+    "$font" "$1" "$2" "$3" "$4" "$5" "$6" "$(($7 - 1))" "${8:+:$8}"
+}
+card() {  # first frame, end frame, heading, name, second name or "", [more options]
+  text "$3" 11 0xa8b0b8 "(w-tw)/2" -26 "$1" "$2" "${6:-}"
+  text "$4" 17 white "(w-tw)/2" -10 "$1" "$2" "${6:-}"
+  if [ -n "$5" ]; then text "$5" 17 white "(w-tw)/2" 12 "$1" "$2" "${6:-}"; fi
+}
+cards="$(card 0 40 'ANIMATION' 'Ada Example' 'ada.example.org')$(card 40 85 'MUSIC AND SOUND' 'Ben Sample' 'Cy Placeholder')"
+cards+="$(text 'THE TITLE' 30 white '(w-tw)/2' -20 105 150)$(text '*' 14 0xffd040 w/2+90 -12 105 128)"
+cards+="$(card 150 190 'SCRIPT' 'Dee Instance' '' "alpha='min(1,(189-n)/10)'")"
+cards+="$(card 190 240 'VOICES' 'Eve Specimen' 'Flo Dummy' "alpha='min(1,(n-189)/11)'")"
+cards+="$(card 240 280 'EDITING' 'Gus Model' '')$(card 280 320 'THANKS' 'everyone who helped' '')"
+begin g09_cards
+shot "color=c=0x3a4048:$S,drawgrid=w=24:h=24:c=0x444c54:t=1,scroll=h=0.0015:v=0.0007" 320
+finish "$cards" "cut 40" "cut 85" "cut 105" "cut 150" "cut 240" "cut 280" "transition 180 199"
+
+# Screens that change in parts: a board whose tiles change colour one or a few at a time, a
+# score, a pointer and a tooltip, then a list that scrolls by a line and a row that is picked,
+# and a picture viewer; only the switches from one screen to another are cuts.
+tile() {  # column, row, colour, first frame, end frame (exclusive)
+  printf ",drawbox=x=%s:y=%s:w=52:h=40:c=%s:t=fill:enable='between(n,%s,%s)'" \
+    "$((60 + 58 * $1))" "$((50 + 46 * $2))" "$3" "$4" "$(($5 - 1))"
+}
+palette=(0xc04040 0x40a040 0x4060c0 0xd0a030 0x9040a0 0x30a0a0)
+on="enable='lt(n,100)'"
+board="drawbox=x=0:y=0:w=iw:h=24:c=0x304060:t=fill:$on,drawbox=x=50:y=40:w=358:h=194:c=0x909090:t=fill:$on"
+board+=",drawtext=fontfile=$font:text='Tiles - game 3':fontsize=13:fontcolor=white:x=8:y=5:$on"
+for r in 0 1 2 3; do for c in 0 1 2 3 4 5; do board+=$(tile $c $r "${palette[$(((c * 7 + r * 3) % 6))]}" 0 100); done; done
+board+=$(tile 2 1 0xf0f0f0 20 100)$(tile 0 3 0xf0f0f0 40 100)$(tile 4 0 0xf0f0f0 40 100)$(tile 5 2 0xf0f0f0 40 100)
+board+=",drawtext=fontfile=$font:text='Score %{eif\\:if(lt(n\\,60)\\,0\\,120)\\:d}':fontsize=13:fontcolor=black:x=420:y=50:$on"
+board+=",drawtext=fontfile=$font:text='>':fontsize=18:fontcolor=black:x='60+4*(n-70)':y='150+(n-70)':enable='between(n,70,99)'"
+board+=",drawbox=x=300:y=200:w=70:h=18:c=0xffffe0:t=fill:enable='between(n,85,99)'"
+lines=""
+for k in 0 1 2 3 4 5 6 7 8 9 10; do
+  lines+=",drawtext=fontfile=$font:text='document-$k.txt     $((k * 37 % 90 + 4)) kB':fontsize=12:fontcolor=0xe0e0e0:x=30:y='40+18*$k-if(lt(n,135),0,18)':enable='between(n,100,159)'"
+done
+list="drawbox=x=0:y=0:w=iw:h=24:c=0x202830:t=fill:enable='between(n,100,159)',drawbox=x=20:y=36:w=300:h=210:c=0x283038:t=fill:enable='between(n,100,159)'"
+list+=",drawbox=x=20:y='36+18*3':w=300:h=18:c=0x3060a0:t=fill:enable='between(n,120,159)'$lines"
+list+=",drawbox=x=340:y=36:w=120:h=210:c=0x303840:t=fill:enable='between(n,100,159)'"
+begin g10_screens
+shot "color=c=0xd8d8d8:$S" 100; cut; shot "color=c=0x181c20:$S" 60; cut; shot "$chart,pad=$W:$((H + 24)):0:24:0x304060,scale=$W:$H" 60
+finish ",$board,$list"

@@ -35,6 +35,16 @@ constexpr std::size_t kReach = 3 * kWindow;
 // the return each changed.
 constexpr std::size_t kFlashFrames = 3;
 constexpr double kFlashShare = 0.5;
+// A card of text replacing another on a still background moves few cells, but all at once,
+// too few for the mean change to show it. Such a frame cuts when at least kCardContent of the
+// picture's content changed: eight times the percent of its cells that changed, against one
+// and a half times its lead less one over the neighbour that changed the most cells (counted
+// as at least kSteadyCells), so that flickering film, whose frames change cells by turns,
+// leads too little.
+constexpr double kCardContent = 0.4, kCellScale = 8.0, kCellLeadScale = 1.5, kSteadyCells = 0.001;
+// A change to less than this share of the picture's content is a part of a screen that stays
+// (a tile, a score, a pointer), or a shift in level with no cell standing out: never a cut.
+constexpr double kPartContent = 0.25;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -61,11 +71,11 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
     const std::size_t n = signal.size();
     std::vector<double> out(n, 0.0);
     for (std::size_t i = 1; i < n; ++i) {
-        double shifted = 0, histogram = 0;
+        double shifted = 0, histogram = 0, cells = 0;  // cells: the most any neighbour changed
         int count = 0;
         std::size_t before = 0, after = 0;
         auto take = [&](const ShotSignal& s) {
-            shifted += levels(s.shiftedChange), histogram += share(s.histogramChange);
+            shifted += levels(s.shiftedChange), histogram += share(s.histogramChange), cells = std::max(cells, share(s.changedCells));
             ++count;
         };
         for (std::size_t d = 1; d <= kReach; ++d) {
@@ -78,7 +88,10 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
         const double lead = std::pow(spatialRatio, kSpatialWeight) * std::pow(histogramRatio, 1.0 - kSpatialWeight);
         const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
         const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
-        out[i] = std::max({0.0, moving, still});
+        const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
+        const double cellLead = changed / std::max(cells, kSteadyCells);
+        const double card = content >= kCardContent ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
+        out[i] = content < kPartContent ? 0.0 : std::max({0.0, moving, still, card});
     }
     return out;
 }

@@ -26,7 +26,7 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: twelve bytes, from which every decision at any
+// What the scan keeps of each examined frame: sixteen bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -42,12 +42,24 @@ struct ShotSignal {
     std::uint16_t threeBackChange = 0, fourBackChange = 0;
     // The change left when the previous frame is first shifted by the amount, up to a quarter
     // of the picture each way, that matches it best: a pan or a jolt of the camera leaves
-    // little of it, a new shot all of it. The score a cut is judged by.
+    // little of it, a new shot all of it. What a shift of more than a sixth of the picture
+    // brings in counts at the plain change: no camera moves that far between two frames, while
+    // a new shot may match a shifted old one over their overlap. The score a cut is judged by.
     std::uint16_t shiftedChange = 0;
     // Share of the sampled cells whose colour moved to another part of the colour histogram, in
     // ten-thousandths: blind to where things are, so motion hardly raises it, while a new shot
     // in other colours does.
     std::uint16_t histogramChange = 0;
+    // Share of the counted cells that changed by more than 8 levels once shifted, luma less the
+    // two pictures' median difference, in ten-thousandths. Unlike the mean change it is deaf to
+    // noise and to a faint drift all over the picture, so a card of text replacing another on a
+    // still background stands out.
+    std::uint16_t changedCells = 0;
+    // Of the cells that hold an edge (more than 8 levels from the next cell across or down) in
+    // either picture or that changed, the share that changed, in ten-thousandths: nearly all for
+    // a new shot or a new card, a small part when a tile, a button or a pointer changes on a
+    // screen that otherwise stays.
+    std::uint16_t changedContent = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -96,9 +108,17 @@ private:
     // Of the pictures in two slots of thumbs_.
     std::uint16_t difference(std::size_t a, std::size_t b) const;
     void levelsOf(std::size_t slot, float gain, Levels& into) const;
-    std::uint16_t shiftedDifference(std::size_t a, std::size_t b);
+    // The shift of picture `b` that matches picture `a` best, in cells, and the change left.
+    struct Shift {
+        int dx = 0, dy = 0;
+        double change = 0;
+    };
+    Shift bestShift(std::size_t a, std::size_t b);
     void count(const Thumb& thumb, Histogram& into) const;
     std::uint16_t histogramDifference(const Histogram& a, const Histogram& b) const;
+    using CellMask = std::array<std::int32_t, kCells>;
+    void edgesOf(const Thumb& thumb, CellMask& into) const;
+    void cellChanges(std::size_t a, std::size_t b, const CellMask& edgesA, const CellMask& edgesB, const Shift& shift, ShotSignal& out) const;
 
     IgnoreRegion ignore_;
     int width_ = -1, height_ = -1;
@@ -120,6 +140,8 @@ private:
     std::array<Thumb, kKept> thumbs_{};
     std::array<Shape, kKept> shapes_{};
     std::array<Histogram, kKept> histograms_{};
+    // All ones for the cells with an edge, of this frame and the one before, by frames_ % 2.
+    std::array<CellMask, 2> edges_{};
     Levels levelsA_{}, levelsB_{};
     BlockLevels blocksA_{}, blocksB_{};
     std::int64_t frames_ = 0;

@@ -244,8 +244,8 @@ void ShotScorer::levelsOf(std::size_t slot, float gain, Levels& into) const {
 
 // The shift is sought first among blocks of cells, up to three blocks (a quarter of the picture
 // across) each way, then to the cell within two cells of the best block shift.
-std::uint16_t ShotScorer::shiftedDifference(std::size_t a, std::size_t b) {
-    if (counted_ == 0) return 0;
+ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
+    if (counted_ == 0) return {};
     const Gains g = gains(shapes_[a], shapes_[b]);
     levelsOf(a, g.a, levelsA_);
     levelsOf(b, g.b, levelsB_);
@@ -287,8 +287,8 @@ std::uint16_t ShotScorer::shiftedDifference(std::size_t a, std::size_t b) {
             }
         }
     }
-    if (best == kNone) return 0;
-    return toHundredths(std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY)));
+    if (best == kNone) return {};
+    return {bestX, bestY, std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY))};
 }
 
 // Each cell's mean is shared between the two bins whose centres lie either side of it, in
@@ -326,6 +326,78 @@ std::uint16_t ShotScorer::histogramDifference(const Histogram& a, const Histogra
     return static_cast<std::uint16_t>(std::min(share * 10000.0 + 0.5, 10000.0));
 }
 
+namespace {
+
+// A cell's colour distance in sixteenths of a level, luma plus half of each chroma difference,
+// from luma sums of 16 samples and chroma sums of 4.
+inline std::int32_t distance(std::int32_t luma, std::int32_t cb, std::int32_t cr) { return std::abs(luma) + 2 * (std::abs(cb) + std::abs(cr)); }
+
+constexpr std::int32_t kLargeChange = 8 * 16, kEdge = 8 * 16;
+
+}  // namespace
+
+void ShotScorer::edgesOf(const Thumb& t, CellMask& into) const {
+    const std::uint16_t* luma = t.data();
+    const std::uint16_t* cb = luma + kCells;
+    const std::uint16_t* cr = cb + kCells;
+    for (int r = 0; r < kRows; ++r) {
+        const int below = r + 1 < kRows ? kColumns : 0;
+        for (int c = 0; c < kColumns; ++c) {
+            const int i = r * kColumns + c, right = c + 1 < kColumns ? 1 : 0;
+            // A neighbour outside the picture or in the ignore region is no edge.
+            const std::int32_t across = distance(luma[i] - luma[i + right], cb[i] - cb[i + right], cr[i] - cr[i + right]);
+            const std::int32_t down = distance(luma[i] - luma[i + below], cb[i] - cb[i + below], cr[i] - cr[i + below]);
+            into[i] = cellCounted_[i] & ((-(across > kEdge) & cellCounted_[i + right]) | (-(down > kEdge) & cellCounted_[i + below]));
+        }
+    }
+}
+
+// Luma is compared less the median of the cells' differences, which a change confined to a
+// part of the picture leaves where it was, unlike the mean or the contrast.
+void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edgesA, const CellMask& edgesB, const Shift& shift,
+                             ShotSignal& out) const {
+    const Thumb &ta = thumbs_[a], &tb = thumbs_[b];
+    const int c0 = std::max(0, -shift.dx), c1 = std::min(kColumns, kColumns - shift.dx);
+    const int r0 = std::max(0, -shift.dy), r1 = std::min(kRows, kRows - shift.dy);
+    constexpr int kReach = 128;
+    std::array<std::int32_t, 2 * kReach + 1> levels{};
+    std::int32_t n = 0;
+    for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+            const int i = r * kColumns + c, j = (r + shift.dy) * kColumns + c + shift.dx;
+            const std::int32_t both = cellCounted_[i] & cellCounted_[j];
+            levels[static_cast<std::size_t>(std::clamp((ta[i] - tb[j] + 8) >> 4, -kReach, kReach) + kReach)] += both & 1;
+            n += both & 1;
+        }
+    }
+    if (n == 0) return;
+    std::int32_t median = 0;
+    for (std::int32_t k = 0, seen = 0; k <= 2 * kReach; ++k) {
+        seen += levels[static_cast<std::size_t>(k)];
+        if (2 * seen >= n) {
+            median = (k - kReach) * 16;
+            break;
+        }
+    }
+    std::int32_t changed = 0, content = 0;
+    for (int r = r0; r < r1; ++r) {
+        const int i0 = r * kColumns, j0 = (r + shift.dy) * kColumns + shift.dx;
+        for (int c = c0; c < c1; ++c) {
+            const int i = i0 + c, j = j0 + c;
+            const std::int32_t both = cellCounted_[i] & cellCounted_[j];
+            const std::int32_t d = distance(ta[i] - tb[j] - median, ta[kCells + i] - tb[kCells + j], ta[2 * kCells + i] - tb[2 * kCells + j]);
+            const std::int32_t large = -(d > kLargeChange);
+            changed += large & both & 1;
+            content += (large | edgesA[i] | edgesB[j]) & both & 1;
+        }
+    }
+    auto share = [](std::int32_t part, std::int32_t whole) {
+        return static_cast<std::uint16_t>(whole ? (10000LL * part + whole / 2) / whole : 0);
+    };
+    out.changedCells = share(changed, n);
+    out.changedContent = share(changed, content);
+}
+
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
     if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
     // Slot frames_ % kKept is this frame's; the others hold the frames before it.
@@ -334,10 +406,18 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
     sample(frame, thumbs_[now]);
     shape(thumbs_[now], shapes_[now]);
     count(thumbs_[now], histograms_[now]);
+    CellMask& edgesNow = edges_[static_cast<std::size_t>(frames_ & 1)];
+    edgesOf(thumbs_[now], edgesNow);
     ShotSignal out;
     if (frames_ >= 1) {
         out.change = difference(now, previous);
-        out.shiftedChange = shiftedDifference(now, previous);
+        const Shift shift = bestShift(now, previous);
+        constexpr double kFreeShare = 1.0 / 6;
+        const double brought = 1.0 - static_cast<double>((kColumns - std::abs(shift.dx)) * (kRows - std::abs(shift.dy))) / kCells;
+        const double beyond = std::max(0.0, brought - kFreeShare);
+        out.shiftedChange = toHundredths((1.0 - beyond) * shift.change + beyond * out.change / 100.0);
+        // The cells are compared where the shift puts them, unless it is too far to be believed.
+        cellChanges(now, previous, edgesNow, edges_[static_cast<std::size_t>((frames_ + 1) & 1)], beyond > 0 ? Shift{} : shift, out);
         out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
     }
     if (frames_ >= 2) out.skipChange = difference(now, slot(2));

@@ -94,9 +94,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}},
         {"shot_timecode.mp4", timecoded(), {25, 50}},
         {"shot_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
-        // Far below the default, the caption's change shows, unless its strip is left out.
-        {"shot_caption.mp4", captioned(), {30}, {}, 2},
-        {"shot_caption.mp4", captioned(), {}, {0, 70, 100, 30}, 2},
+        // A caption that changes is a part of a picture that stays: no cut at any threshold.
+        {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
     for (const auto& c : clips) {
         const auto video = fixtureVideo(c.file, c.args);
@@ -106,6 +105,22 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         settings.threshold = c.threshold;
         EXPECT_EQ(decideShotCuts(signal, settings), c.cuts) << c.file << (c.ignore.empty() ? "" : " (ignoring)");
     }
+}
+
+// The running timecode and the caption's change show in the cells that changed, the caption's
+// frame the most, unless their strip is left out; the noise of the rest never reaches them.
+TEST(ShotDetector, IgnoredRegionLeavesOutACaption) {
+    const auto video = fixtureVideo("shot_caption.mp4", captioned());
+    const auto plain = signalOf(video), ignoring = signalOf(video, {0, 70, 100, 30});
+    ASSERT_EQ(plain.size(), 60u);
+    ASSERT_EQ(ignoring.size(), 60u);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (i != 30) {
+            EXPECT_LT(plain[i].changedCells, plain[30].changedCells) << i;
+        }
+        EXPECT_EQ(ignoring[i].changedCells, 0) << i;
+    }
+    EXPECT_GT(plain[30].shiftedChange, 2 * ignoring[30].shiftedChange);
 }
 
 // Each picture layout reaches the scorer through its own reader; all must see the same cuts.
@@ -153,10 +168,12 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 }
 
 // The rules of the decision on signals written out by hand: changes in hundredths of a level,
-// histogram changes in ten-thousandths. The changes to three and four frames back are the skip
-// change, the shifted change the plain one, unless given.
-ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1) {
-    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram};
+// histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
+// back are the skip change, the shifted change the plain one, unless given; no cell stands out
+// from the rest, and all the content changed, unless given.
+ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
+              std::uint16_t content = 10000) {
+    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content};
 }
 
 TEST(ShotDecision, Rules) {
@@ -243,6 +260,29 @@ TEST(ShotDecision, Rules) {
         auto moving = steady(20, at(100, 150, 50));
         moving[10] = at(150, 150, 100);
         cases.push_back({"the same change among pictures changing by a level", moving, {}, {}});
+    }
+    {
+        // A still screen on which a tile changes: as large and sudden a change as a cut, but of a
+        // tenth of what the picture holds.
+        auto s = steady(20, at(5, 8, 5));
+        s[10] = at(5000, 5000, 5000, -1, 400, 1000);
+        cases.push_back({"a part of a screen that stays", s, threshold(0), {}});
+        s[10].changedContent = 2600;
+        cases.push_back({"a quarter of the content, a cut", s, {}, {10}});
+    }
+    {
+        // Cards of text on a drifting background: the picture changes by 1.5 levels a frame,
+        // a new card by 2.5 levels over 3 percent of the cells.
+        auto s = steady(20, at(150, 200, 100));
+        s[10] = at(250, 250, 100, -1, 300, 6000);
+        cases.push_back({"a card replacing another", s, {}, {10}});
+        s[10].changedContent = 3500;
+        cases.push_back({"as many cells, but too little of the content", s, {}, {}});
+        s[10].changedContent = 6000;
+        s[9].changedCells = 300;  // film flicker changes the cells frame after frame
+        cases.push_back({"a neighbour that changed as many cells", s, {}, {}});
+        s[9].changedCells = 30;
+        cases.push_back({"a neighbour that changed a tenth of them", s, {}, {10}});
     }
     cases.push_back({"no frames", {}, {}, {}});
     cases.push_back({"one frame", {ShotSignal{}}, {}, {}});
