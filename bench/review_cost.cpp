@@ -53,7 +53,9 @@ double medianMs(int repeats, F&& f) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kestrin::VideoTiming timing{12800, 512, 0};
+    kestrin::VideoTiming timing;
+    timing.timeScale = 12800;
+    timing.codecFrameFactor = 512;
 
     kestrin::CutList hour(kestrin::ScanMode::CompareFrames, film(90'000), 10, timing, 0);
     std::size_t cuts = 0;

@@ -195,7 +195,7 @@ void SignalStrip::wheelEvent(QWheelEvent* event) {
         const int x = static_cast<int>(event->position().x());
         const std::int64_t anchor = frameAt(x);
         const double factor = std::pow(0.8, steps);
-        const auto span = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(span_ * factor)));
+        const auto span = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(static_cast<double>(span_) * factor)));
         setView(anchor - span * x / std::max(1, width()), span);
     }
     event->accept();

@@ -22,7 +22,15 @@ ScanResult jumps(const std::vector<int>& levels) {
     return result;
 }
 
-const VideoTiming kTiming{12800, 512, 100};
+VideoTiming timingOf(std::int64_t frames) {
+    VideoTiming t;
+    t.timeScale = 12800;
+    t.codecFrameFactor = 512;
+    t.totalVideoLengthInFrames = frames;
+    return t;
+}
+
+const VideoTiming kTiming = timingOf(100);
 
 TEST(CutList, ComparisonCutsFollowTheThreshold) {
     // Jumps of 5 at 0 (against black), 3 at 2, 12 at 4 and 40 at 6.
