@@ -43,7 +43,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/Picture" "$work/Markers" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# Six flat-coloured shots with a little moving grain, 25 fps: five cuts for the scan to find.
+# Six flat-coloured shots with a little moving grain, 25 fps: five cuts for the scan to find. The
+# file carries its own start timecode, as reference picture does.
 colours=(0x1e3348 0x6b4a2e 0x2f5d50 0x8a8f96 0x402a4f 0x1f4f78)
 lengths=(46 38 61 29 54 47)
 graph="" labels=""
@@ -53,7 +54,7 @@ for i in "${!colours[@]}"; do
 done
 graph+="${labels}concat=n=${#colours[@]}:v=1:a=0,noise=alls=10:allf=t[v]"
 ffmpeg -v error -nostdin -y -filter_complex "$graph" -map "[v]" -c:v libx264 -pix_fmt yuv420p \
-    "$work/Picture/reel1_picture.mp4"
+    -timecode 01:00:00:00 "$work/Picture/reel1_picture.mp4"
 
 # Moving pictures for the review: shots of test patterns, a fractal zoom and a game of life, a
 # dissolve between two of them and a one-frame flash, under grain, 25 fps.

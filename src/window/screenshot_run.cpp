@@ -79,7 +79,13 @@ void ScreenshotRun::fillInOnceMeasured() {
     answerPanel(window_, folder_);
     type(root.midiFileNameTextField, QStringLiteral("reel1_cuts"));
     type(root.sessionStartTextField, QStringLiteral("00595800"));
-    type(root.videoStartTextField, QStringLiteral("01000000"));
+    // The first reel carries its own timecode and is given it as a user would; the second does not.
+    auto* useTimecode = root.findChild<QAbstractButton*>(QStringLiteral("useVideoTimecodeButton"));
+    if (useTimecode && useTimecode->isEnabled()) {
+        useTimecode->click();
+    } else {
+        type(root.videoStartTextField, QStringLiteral("01000000"));
+    }
     type(root.startTextField, QStringLiteral("01000000"));
     root.startTextField->clearFocus();
     if (review_) {
