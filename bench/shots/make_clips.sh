@@ -17,8 +17,9 @@ test2="testsrc2=$S"
 mandel="mandelbrot=$S"
 life="life=$S:seed=11:mold=10:ratio=0.4:life_color=#40d070:death_color=#501818:mold_color=#182850"
 cells="cellauto=$S:seed=13:rule=110:random_fill_ratio=0.3"
-grads="gradients=$S:speed=0.03:n=5:seed=7"
-grads2="gradients=$S:speed=0.03:n=3:seed=21"
+# The gradients' colours are given: left to themselves they are drawn anew on every make.
+grads="gradients=$S:speed=0.03:n=5:seed=7:c0=0x3050a0:c1=0xc07030:c2=0x40a060:c3=0xa03070:c4=0xd0c040"
+grads2="gradients=$S:speed=0.03:n=3:seed=21:c0=0x206070:c1=0xb0b0a0:c2=0x702020"
 spectrum="colorspectrum=$S:type=all"
 chart="colorchart=r=$R:preset=reference,format=rgb24,scale=$W:$H"
 sierp="sierpinski=$S:type=carpet:jump=4:seed=5"
@@ -97,7 +98,7 @@ finish() {
   [ -f "$file" ] && return
   echo "make_clips: making $name" >&2
   ffmpeg -v error -nostdin -y -filter_complex "${graph}[j$((index - 1))]noise=alls=6:allf=t$filters[v]" -map "[v]" \
-    -frames:v "$length" -c:v libx264 -preset veryfast -crf 20 -g 50 -pix_fmt yuv420p "$out/tmp-$name.mp4"
+    -frames:v "$length" -c:v libx264 -threads 4 -preset veryfast -crf 20 -g 50 -pix_fmt yuv420p "$out/tmp-$name.mp4"
   mv "$out/tmp-$name.mp4" "$file"
 }
 
