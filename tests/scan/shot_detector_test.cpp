@@ -56,9 +56,10 @@ std::string captioned() {
                   "trim=end_frame=60[v]");
 }
 
-// Steady shots under a running timecode, cut at frames 25 and 50.
+// Steady shots under a running timecode, cut at frames 25 and 50. The gradients get their
+// colours, which would be drawn anew on every make.
 std::string timecoded() {
-    return encode(stretch("smptehdbars", 0, 25, "[a]") + stretch("gradients", 0, 25, "[b]") +
+    return encode(stretch("smptehdbars", 0, 25, "[a]") + stretch("gradients=c0=0x1f4c99:c1=0xe0c040", 0, 25, "[b]") +
                   stretch("color=c=0x406080", 0, 25, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t," +
                   kTimecodeStrip + "[v]");
 }
@@ -92,8 +93,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          encode("testsrc2=s=400x180:r=25,format=yuv420p,crop=320:180:x='if(lt(n\\,30)\\,0\\,40)':y=0,trim=end_frame=60,"
                 "noise=alls=6:allf=t[v]"),
          {}},
-        {"shot_timecode.mp4", timecoded(), {25, 50}},
-        {"shot_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
+        {"shot_under_timecode.mp4", timecoded(), {25, 50}},
+        {"shot_under_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
