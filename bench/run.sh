@@ -6,18 +6,10 @@ build=$(cd "${1:-build}" && pwd)
 runs=${BENCH_RUNS:-5}
 cli="$build/src/cli/kestrin-cli"
 runner="$build/bench/bench_runner"
-videos="$build/bench-videos"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mkdir -p "$videos"
-
-make_video() {  # name, ffmpeg arguments...
-  local name=$1; shift
-  [ -f "$videos/$name" ] && return
-  echo "bench: making $name" >&2
-  ffmpeg -v error -nostdin -y "$@" "$videos/tmp-$name"
-  mv "$videos/tmp-$name" "$videos/$name"
-}
+# shellcheck source=bench/videos.sh
+source "$(dirname "$0")/videos.sh"
 
 repeat_video() {  # name, source, times: the source joined to itself without re-encoding
   local name=$1 source=$2 times=$3

@@ -6,18 +6,10 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${BENCH_RUNS:-5}
 cli="$build/src/cli/kestrin-cli"
-videos="$build/bench-videos"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mkdir -p "$videos"
-
-make_video() {  # name, ffmpeg arguments...
-  local name=$1; shift
-  [ -f "$videos/$name" ] && return
-  echo "bench: making $name" >&2
-  ffmpeg -v error -nostdin -y "$@" "$videos/tmp-$name"
-  mv "$videos/tmp-$name" "$videos/$name"
-}
+# shellcheck source=bench/videos.sh
+source "$(dirname "$0")/videos.sh"
 
 # The old version: moving patterns under grain, a new colour and brightness every 6 seconds.
 make_video reel_v1.mp4 -f lavfi -i "testsrc2=size=1920x1080:rate=25" -t 600 \
