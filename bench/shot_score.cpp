@@ -1,6 +1,6 @@
 // Scores cut detection against labelled clips: precision, recall and F1 with a tolerance of one
-// frame, for the shot detector at its defaults and for the frame-comparison rule at
-// sensitivity 10, per clip and per set. Each clip is decoded once; other thresholds are derived
+// frame, for the shot detector at its defaults, the frame-comparison rule at sensitivity 10 and
+// the key-frame scan (the key frames off the encoder's cadence), per clip and per set. Each clip is decoded once; other thresholds are derived
 // from the kept signal (--sweep).
 //
 //   shot_score [--videos DIR] [--root DIR] [--threshold N] [--min-shot N] [--sweep LO HI] [--dump CLIP]
@@ -31,9 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "controller/job.h"
 #include "scan/frame_reader.h"
 #include "scan/grid_averages.h"
+#include "scan/seek_key_frames.h"
 #include "scan/shot_detector.h"
+#include "scan/video_probe.h"
 
 namespace fs = std::filesystem;
 using namespace kestrin;
@@ -49,6 +52,7 @@ struct Clip {
     // Filled by the scan, indexed by examined frame.
     std::vector<ShotSignal> signal;
     std::vector<std::int64_t> compareMarkers;
+    std::vector<std::int64_t> keyFrameMarkers;  // file frame numbers
     bool scanned = false;
     std::string skipped;
 };
@@ -105,6 +109,34 @@ std::string sha256Of(const std::string& path) {
     return std::string(buffer, got);
 }
 
+class NoProgress : public ScanProgress {
+public:
+    void progress(double) override {}
+    void cutCount(std::int32_t) override {}
+};
+
+// The key-frame scan over the clip's frames, with the job a run request makes from the probe.
+// Its five-minute survey is counted at the clip's own whole rate.
+std::vector<std::int64_t> keyFrameCuts(const fs::path& path, const Clip& clip) {
+    auto probe = probeVideo(path);
+    if (!probe) return {};
+    ScanJob job;
+    job.videoFile = path;
+    job.video = videoTimingOf(*probe);
+    job.samples = probe->samples;
+    job.samplesOf = probe->identity;
+    job.distanceFromVideoToStart = clip.first;
+    job.distanceToBeScanned = (clip.end >= 0 ? clip.end : probe->frameCount) - clip.first;
+    const FrameRateFraction rate = probe->grid.rate;
+    job.fps = rate.den > 0 ? static_cast<std::uint32_t>(std::max<std::int64_t>(1, (rate.num + rate.den / 2) / rate.den)) : 30;
+    NoProgress none;
+    StopFlag stop{false};
+    std::vector<std::int64_t> out;
+    // A cut's frame counts from the scan start.
+    for (const Cut& cut : seekKeyFrames(job, none, stop).cuts) out.push_back(clip.first + cut.frame);
+    return out;
+}
+
 void scan(Clip& clip, const fs::path& videos, const fs::path& root) {
     fs::path path = clip.video;
     if (path.is_relative()) path = videos / path;
@@ -137,6 +169,7 @@ void scan(Clip& clip, const fs::path& videos, const fs::path& root) {
         }
         previous = now;
     }
+    clip.keyFrameMarkers = keyFrameCuts(path, clip);
     clip.scanned = true;
 }
 
@@ -253,28 +286,32 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("Shot detection, threshold %d, minimum shot %d frames; compare rule at sensitivity 10.\n",
+    std::printf("Shot detection, threshold %d, minimum shot %d frames; compare rule at sensitivity 10; key-frame scan.\n",
                 settings.threshold, settings.minShotFrames);
     std::printf("TP FP FN F1 with a tolerance of one frame; 'in tr.' counts detector markers inside transitions.\n\n");
-    std::printf("%-22s %-13s %6s %5s | %-20s %6s | %-20s\n", "clip", "set", "frames", "cuts", "detector  TP  FP  FN  F1",
-                "in tr.", "compare@10  TP FP FN F1");
-    std::map<std::string, Tally> detectorTotals, compareTotals;
+    std::printf("%-22s %-13s %6s %5s | %-20s %6s | %-20s | %-20s\n", "clip", "set", "frames", "cuts",
+                "detector  TP  FP  FN  F1", "in tr.", "compare@10  TP FP FN F1", "keyframes  TP FP FN F1");
+    std::map<std::string, Tally> detectorTotals, compareTotals, keyFrameTotals;
     for (const Clip& clip : clips) {
         if (!clip.scanned) {
             std::printf("%-22s %-13s skipped: %s\n", clip.name.c_str(), groups(clip).back().c_str(), clip.skipped.c_str());
             continue;
         }
         const auto markers = detect(clip, settings);
-        const Tally d = score(clip, markers), c = score(clip, clip.compareMarkers);
-        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c);
-        std::printf("%-22s %-13s %6zu %5zu |          %s %6d |            %s\n", clip.name.c_str(), groups(clip).back().c_str(),
-                    clip.signal.size(), clip.cuts.size(), cell(d).c_str(), transitionMarkers(clip, markers), cell(c).c_str());
+        const Tally d = score(clip, markers), c = score(clip, clip.compareMarkers), k = score(clip, clip.keyFrameMarkers);
+        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c), keyFrameTotals[g].add(k);
+        std::printf("%-22s %-13s %6zu %5zu |          %s %6d |            %s |           %s\n", clip.name.c_str(),
+                    groups(clip).back().c_str(), clip.signal.size(), clip.cuts.size(), cell(d).c_str(),
+                    transitionMarkers(clip, markers), cell(c).c_str(), cell(k).c_str());
     }
-    std::printf("\n%-16s | %-32s | %-32s\n", "set", "detector  P      R      F1", "compare@10  P      R      F1");
+    std::printf("\n%-16s | %-32s | %-32s | %-32s\n", "set", "detector  P      R      F1", "compare@10  P      R      F1",
+                "keyframes  P      R      F1");
     for (const auto& [set, d] : detectorTotals) {
         const Tally& c = compareTotals[set];
-        std::printf("%-16s |           %.3f  %.3f  %.3f        |             %.3f  %.3f  %.3f\n", set.c_str(),
-                    d.precision(), d.recall(), d.f1(), c.precision(), c.recall(), c.f1());
+        const Tally& k = keyFrameTotals[set];
+        std::printf("%-16s |           %.3f  %.3f  %.3f        |             %.3f  %.3f  %.3f        |            %.3f  %.3f  %.3f\n",
+                    set.c_str(), d.precision(), d.recall(), d.f1(), c.precision(), c.recall(), c.f1(), k.precision(),
+                    k.recall(), k.f1());
     }
 
     if (sweepLo >= 0) {
