@@ -10,15 +10,7 @@
 namespace kestrin {
 namespace {
 
-__extension__ typedef __int128 Wide;  // products of times, rates and tick counts
-
 constexpr std::int64_t kTicksPerSecond = 19200;
-
-std::int64_t held(Wide v) {
-    if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-    if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(v);
-}
 
 // a/b rounded up, for b > 0 and a >= 0.
 Wide ceilDiv(Wide a, Wide b) { return (a + b - 1) / b; }
@@ -42,7 +34,7 @@ std::int64_t firstFrameFrom(const VideoTiming& video, const SampleTrack* samples
         return static_cast<std::int64_t>(low);
     }
     const Wide frame = static_cast<Wide>(video.codecFrameFactor) * rate.rateNum;
-    return std::min<std::int64_t>(held(ceilDiv(from, frame)), video.totalVideoLengthInFrames);
+    return std::min<std::int64_t>(saturatingNarrow(ceilDiv(from, frame)), video.totalVideoLengthInFrames);
 }
 
 // Containers that write the rate in decimals (AVI's 2997/125, a tag's 29.97) state the NTSC rates
@@ -68,7 +60,7 @@ std::int64_t lengthOnTimecode(const VideoTiming& video, const FrameRate& rate) {
     if (countsFrames(video, rate) || video.timeScale <= 0) return video.totalVideoLengthInFrames;
     const std::int64_t end =
         video.variableRate ? video.endTime : saturatingMul(video.totalVideoLengthInFrames, video.codecFrameFactor);
-    return held(ceilDiv(static_cast<Wide>(std::max<std::int64_t>(end, 0)) * rate.rateNum,
+    return saturatingNarrow(ceilDiv(static_cast<Wide>(std::max<std::int64_t>(end, 0)) * rate.rateNum,
                         static_cast<Wide>(video.timeScale) * rate.rateDen));
 }
 
@@ -85,7 +77,7 @@ std::int64_t tickAt(const FrameRate& rate, std::int64_t timecodeFrames, std::int
     const Wide num = kTicksPerSecond * (static_cast<Wide>(timecodeFrames) * rate.rateDen * timeScale +
                                         static_cast<Wide>(time) * rate.rateNum);
     const Wide den = static_cast<Wide>(rate.rateNum) * timeScale;
-    return held(num >= 0 ? (2 * num + den) / (2 * den) : 0);
+    return saturatingNarrow(num >= 0 ? (2 * num + den) / (2 * den) : 0);
 }
 
 std::optional<std::string> placeOnTheVideosFrames(Job& job, const VideoTiming& video, const SampleTrack* samples) {
@@ -143,7 +135,7 @@ std::int64_t timecodeFrameOf(const Job& job, const Cut& cut) {
     // time x rateNum / (timeScale x rateDen), halves rounded up
     const Wide num = static_cast<Wide>(std::max<std::int64_t>(cut.time, 0)) * rate.rateNum;
     const Wide den = static_cast<Wide>(timeScale) * rate.rateDen;
-    const std::int64_t nearest = held((2 * num + den) / (2 * den));
+    const std::int64_t nearest = saturatingNarrow((2 * num + den) / (2 * den));
     const std::int64_t first = job.placedByTime->distanceFromVideoToStart;
     const std::int64_t last = saturatingAdd(first, std::max<std::int64_t>(job.placedByTime->distanceToBeScanned, 1) - 1);
     return std::clamp(nearest, first, last);

@@ -6,18 +6,10 @@
 #include <numeric>
 #include <vector>
 
+#include "scan/saturating.h"
+
 namespace kestrin {
 namespace {
-
-__extension__ typedef __int128 Wide;  // products of 64-bit stamps, counts and rates
-
-// Rounds a/b to the nearest integer, halves away from zero, for b > 0; held within 64 bits.
-std::int64_t divideRounded(Wide a, Wide b) {
-    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-    if (q > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-    if (q < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(q);
-}
 
 // A stamp may stray from its frame's place on a grid by a quarter of a frame and still be that
 // frame: container rounding is at most half a unit, far less than that even at 600 or in
@@ -125,7 +117,7 @@ std::optional<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, s
     const std::int64_t meanInterval =
         std::max<std::int64_t>(1, divideRounded(times[n - 1] - times[0], static_cast<Wide>(n - 1)));
     const Wide shown = lastDuration > 0 ? lastDuration : meanInterval;
-    const std::int64_t end = divideRounded(static_cast<Wide>(times[n - 1]) + shown, 1);  // held within 64 bits
+    const std::int64_t end = saturatingNarrow(static_cast<Wide>(times[n - 1]) + shown);
     grid.frameDuration = meanInterval;
     grid.rate = reduced({static_cast<std::int64_t>(n) * timeScale, end});
     return grid;
@@ -136,7 +128,7 @@ std::int64_t onGrid(const FrameGrid& grid, std::int32_t containerTimeScale, std:
     // frames = t / containerTimeScale x rate
     const std::int64_t frames = divideRounded(static_cast<Wide>(containerTime) * grid.rate.num,
                                               static_cast<Wide>(containerTimeScale) * grid.rate.den);
-    return divideRounded(static_cast<Wide>(frames) * grid.frameDuration, 1);  // held within 64 bits
+    return saturatingNarrow(static_cast<Wide>(frames) * grid.frameDuration);
 }
 
 std::int64_t inGridUnits(const FrameGrid& grid, std::int32_t containerTimeScale, std::int64_t containerTime) {

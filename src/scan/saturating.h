@@ -22,4 +22,19 @@ inline std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     return out;
 }
 
+// Products of 64-bit stamps, counts, rates and ticks, which 64 bits cannot always hold.
+__extension__ typedef __int128 Wide;
+
+// A wide result held within 64 bits.
+inline std::int64_t saturatingNarrow(Wide v) {
+    if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+// a/b rounded to the nearest integer, halves away from zero, for b > 0; held within 64 bits.
+inline std::int64_t divideRounded(Wide a, Wide b) {
+    return saturatingNarrow(a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b));
+}
+
 }  // namespace kestrin

@@ -3,21 +3,13 @@
 #include <limits>
 #include <numeric>
 
+#include "scan/saturating.h"
+
 namespace kestrin {
 namespace {
 
-__extension__ typedef __int128 Wide;  // products of 64-bit stamps and rates
-
 constexpr std::int64_t kMaxTimeScale = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kCoarseUnitsPerFrame = 200;
-
-// Rounds a/b to the nearest integer, halves away from zero, for b > 0.
-std::int64_t divideRounded(Wide a, Wide b) {
-    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-    if (q > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
-    if (q < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(q);
-}
 
 }  // namespace
 

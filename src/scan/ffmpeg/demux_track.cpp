@@ -14,14 +14,7 @@
 namespace kestrin::ffmpeg {
 namespace {
 
-__extension__ typedef __int128 Wide;
-
 FrameRateFraction fraction(AVRational r) { return r.num > 0 && r.den > 0 ? FrameRateFraction{r.num, r.den} : FrameRateFraction{}; }
-
-std::int64_t divideRounded(Wide a, Wide b) {
-    const Wide q = a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
-    return q > INT64_MAX ? INT64_MAX : q < INT64_MIN ? INT64_MIN : static_cast<std::int64_t>(q);
-}
 
 // A frame of an MPEG stream whose packet carries no presentation time (a key frame in a program
 // stream, say) is shown later than it is decoded: after the B-frames that follow it. Frames are
