@@ -116,7 +116,7 @@ public:
 };
 
 // The key-frame scan over the clip's frames, with the job a run request makes from the probe.
-// Its five-minute survey is counted at the clip's own whole rate.
+// The survey counts five minutes of frames at the job's rate: more than any file of the set holds.
 std::vector<std::int64_t> keyFrameCuts(const fs::path& path, const Clip& clip) {
     auto probe = probeVideo(path);
     if (!probe) return {};
@@ -127,8 +127,6 @@ std::vector<std::int64_t> keyFrameCuts(const fs::path& path, const Clip& clip) {
     job.samplesOf = probe->identity;
     job.distanceFromVideoToStart = clip.first;
     job.distanceToBeScanned = (clip.end >= 0 ? clip.end : probe->frameCount) - clip.first;
-    const FrameRateFraction rate = probe->grid.rate;
-    job.fps = rate.den > 0 ? static_cast<std::uint32_t>(std::max<std::int64_t>(1, (rate.num + rate.den / 2) / rate.den)) : 30;
     NoProgress none;
     StopFlag stop{false};
     std::vector<std::int64_t> out;
