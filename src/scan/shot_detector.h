@@ -40,11 +40,13 @@ struct ShotSignal {
     // And against the frames three and four back: a flash of two or three frames ends in a
     // picture like the one before it.
     std::uint16_t threeBackChange = 0, fourBackChange = 0;
-    // The change left when the previous frame is first shifted by the amount, up to a quarter
-    // of the picture each way, that matches it best: a pan or a jolt of the camera leaves
-    // little of it, a new shot all of it. What a shift of more than a sixth of the picture
-    // brings in counts at the plain change: no camera moves that far between two frames, while
-    // a new shot may match a shifted old one over their overlap. The score a cut is judged by.
+    // The change left when the previous frame is first shifted by the amount, up to a quarter of
+    // the picture each way, that matches it best as a whole, and then each block of 4 by 4 cells
+    // by up to three cells more on its own: a pan, a jolt or a turn of a hand-held camera leaves
+    // little of it, a new shot most of it. A whole-picture shift of more than a sixth of the
+    // picture is not believed (no camera moves that far between two frames, while a new shot may
+    // match a shifted old one over their overlap): the blocks are then matched around no shift.
+    // The score a cut is judged by.
     std::uint16_t shiftedChange = 0;
     // Share of the sampled cells whose colour moved to another part of the colour histogram, in
     // ten-thousandths: blind to where things are, so motion hardly raises it, while a new shot
@@ -108,12 +110,13 @@ private:
     // Of the pictures in two slots of thumbs_.
     std::uint16_t difference(std::size_t a, std::size_t b) const;
     void levelsOf(std::size_t slot, float gain, Levels& into) const;
-    // The shift of picture `b` that matches picture `a` best, in cells, and the change left.
+    // The shift of picture `b` that matches picture `a` best, in cells.
     struct Shift {
         int dx = 0, dy = 0;
-        double change = 0;
     };
     Shift bestShift(std::size_t a, std::size_t b);
+    // Of the levels bestShift left, around the shift given.
+    double blockMatchedChange(const Shift& around) const;
     void count(const Thumb& thumb, Histogram& into) const;
     std::uint16_t histogramDifference(const Histogram& a, const Histogram& b) const;
     using CellMask = std::array<std::int32_t, kCells>;

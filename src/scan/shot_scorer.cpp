@@ -200,36 +200,6 @@ std::optional<double> shiftedMean(const std::array<std::int32_t, N>& a, const st
     return (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (16.0 * static_cast<double>(n));
 }
 
-// The same for the shift found, with the luma compared at a common mean over the overlap
-// alone: what moves into the picture at one edge shifts the mean of the whole.
-double centredMean(const std::array<std::int32_t, 3 * ShotScorer::kCells>& a, const std::array<std::int32_t, 3 * ShotScorer::kCells>& b,
-                   const std::array<std::int32_t, ShotScorer::kCells>& mask, int dx, int dy) {
-    constexpr int columns = ShotScorer::kColumns, rows = ShotScorer::kRows, plane = ShotScorer::kCells;
-    const int c0 = std::max(0, -dx), c1 = std::min(columns, columns - dx);
-    const int r0 = std::max(0, -dy), r1 = std::min(rows, rows - dy);
-    std::int64_t offset = 0, n = 0;
-    for (int r = r0; r < r1; ++r) {
-        for (int c = c0; c < c1; ++c) {
-            const int i = r * columns + c, j = (r + dy) * columns + c + dx;
-            const std::int32_t both = mask[i] & mask[j];
-            offset += (a[i] - b[j]) & both;
-            n += both & 1;
-        }
-    }
-    if (n == 0) return 0.0;
-    const auto mean = static_cast<std::int32_t>(offset / n);
-    std::int64_t luma = 0, chroma = 0;
-    for (int r = r0; r < r1; ++r) {
-        for (int c = c0; c < c1; ++c) {
-            const int i = r * columns + c, j = (r + dy) * columns + c + dx;
-            const std::int32_t both = mask[i] & mask[j];
-            luma += std::abs(a[i] - b[j] - mean) & both;
-            chroma += (std::abs(a[plane + i] - b[plane + j]) + std::abs(a[2 * plane + i] - b[2 * plane + j])) & both;
-        }
-    }
-    return (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (16.0 * static_cast<double>(n));
-}
-
 }  // namespace
 
 void ShotScorer::levelsOf(std::size_t slot, float gain, Levels& into) const {
@@ -288,7 +258,61 @@ ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
         }
     }
     if (best == kNone) return {};
-    return {bestX, bestY, std::min(best, centredMean(levelsA_, levelsB_, cellCounted_, bestX, bestY))};
+    return {bestX, bestY};
+}
+
+// Each block of cells matched on its own, within a few cells of the whole picture's shift: what
+// moves apart from the rest (a hand-held camera's turn, a dragged tile) is followed, a new shot
+// is not. Mean over the blocks counted whole, in levels. Uses the levels bestShift left.
+namespace {
+// Block at (br, bc) of a against b moved by (dx, dy) cells; -1 when that leaves the picture or
+// the counted cells.
+template <class L, class M>
+std::int64_t blockDistance(const L& a, const L& b, const M& counted, int br, int bc, int dx, int dy) {
+    constexpr int B = 4, C = ShotScorer::kColumns, R = ShotScorer::kRows, P = ShotScorer::kCells;
+    const int r0 = br * B + dy, c0 = bc * B + dx;
+    if (r0 < 0 || r0 + B > R || c0 < 0 || c0 + B > C) return -1;
+    std::int32_t luma = 0, chroma = 0, ok = -1;
+    for (int r = 0; r < B; ++r) {
+        const int i0 = (br * B + r) * C + bc * B, j0 = (r0 + r) * C + c0;
+        for (int c = 0; c < B; ++c) {
+            const int i = i0 + c, j = j0 + c;
+            ok &= counted[static_cast<std::size_t>(j)];
+            luma += std::abs(a[i] - b[j]);
+            chroma += std::abs(a[P + i] - b[P + j]) + std::abs(a[2 * P + i] - b[2 * P + j]);
+        }
+    }
+    return ok ? 2 * static_cast<std::int64_t>(luma) + chroma : -1;
+}
+}  // namespace
+
+// Mean over the blocks counted whole, in levels. Each block's best shift is sought every other
+// cell, then next to the best of those.
+double ShotScorer::blockMatchedChange(const Shift& around) const {
+    std::int64_t total = 0;
+    int blocks = 0;
+    for (int br = 0; br < kBlockRows; ++br) {
+        for (int bc = 0; bc < kBlockColumns; ++bc) {
+            if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
+            std::int64_t best = -1;
+            int bx = 0, by = 0;
+            for (int dy = -2; dy <= 2; dy += 2) {
+                for (int dx = -2; dx <= 2; dx += 2) {
+                    const std::int64_t d = blockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx + dx, around.dy + dy);
+                    if (d >= 0 && (best < 0 || d < best)) best = d, bx = dx, by = dy;
+                }
+            }
+            const int cx = bx, cy = by;
+            for (int dy = cy - 1; dy <= cy + 1; ++dy) {
+                for (int dx = cx - 1; dx <= cx + 1; ++dx) {
+                    const std::int64_t d = blockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx + dx, around.dy + dy);
+                    if (d >= 0 && (best < 0 || d < best)) best = d;
+                }
+            }
+            if (best >= 0) total += best, ++blocks;
+        }
+    }
+    return blocks ? static_cast<double>(total) / (2.0 * 16.0 * kBlock * kBlock * blocks) : 0.0;
 }
 
 // Each cell's mean is shared between the two bins whose centres lie either side of it, in
@@ -414,10 +438,10 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
         const Shift shift = bestShift(now, previous);
         constexpr double kFreeShare = 1.0 / 6;
         const double brought = 1.0 - static_cast<double>((kColumns - std::abs(shift.dx)) * (kRows - std::abs(shift.dy))) / kCells;
-        const double beyond = std::max(0.0, brought - kFreeShare);
-        out.shiftedChange = toHundredths((1.0 - beyond) * shift.change + beyond * out.change / 100.0);
         // The cells are compared where the shift puts them, unless it is too far to be believed.
-        cellChanges(now, previous, edgesNow, edges_[static_cast<std::size_t>((frames_ + 1) & 1)], beyond > 0 ? Shift{} : shift, out);
+        const Shift believed = brought > kFreeShare ? Shift{} : shift;
+        out.shiftedChange = toHundredths(blockMatchedChange(believed));
+        cellChanges(now, previous, edgesNow, edges_[static_cast<std::size_t>((frames_ + 1) & 1)], believed, out);
         out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
     }
     if (frames_ >= 2) out.skipChange = difference(now, slot(2));
