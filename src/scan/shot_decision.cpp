@@ -42,6 +42,9 @@ constexpr double kFlashShare = 0.5;
 // as at least kSteadyCells), so that flickering film, whose frames change cells by turns,
 // leads too little.
 constexpr double kCardContent = 0.4, kCellScale = 8.0, kCellLeadScale = 1.5, kSteadyCells = 0.001;
+// A card's text changes its cells by twice the line a changed cell crosses, at the least; the
+// steps of a slow fade of a glowing logo cross it only just, all in a frame now and then.
+constexpr double kCardLevels = 16.0;
 // A change to less than this share of the picture's content is a part of a screen that stays
 // (a tile, a score, a pointer), or a shift in level with no cell standing out: never a cut.
 constexpr double kPartContent = 0.25;
@@ -90,8 +93,10 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
         const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
         const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
         const double cellLead = changed / std::max(cells, kSteadyCells);
-        const double card = content >= kCardContent ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
-        out[i] = content < kPartContent ? 0.0 : std::max({0.0, moving, still, card});
+        const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
+        const double card = cardLike ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
+        const bool part = content < kPartContent;
+        out[i] = part ? 0.0 : std::max({0.0, moving, still, card});
     }
     return out;
 }

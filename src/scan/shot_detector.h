@@ -26,7 +26,7 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: sixteen bytes, from which every decision at any
+// What the scan keeps of each examined frame: eighteen bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -62,6 +62,9 @@ struct ShotSignal {
     // a new shot or a new card, a small part when a tile, a button or a pointer changes on a
     // screen that otherwise stays.
     std::uint16_t changedContent = 0;
+    // Mean change of those cells, in hundredths of a level: the text of a card changes its cells
+    // by far more than the line, while the steps of a slow fade cross it only just.
+    std::uint16_t changedLevel = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -157,8 +160,10 @@ private:
 // colours still leads on its spatial change alone. The strength is the larger of two readings:
 // for moving pictures the smaller of the shifted change in levels and 7.5 times the lead less one
 // (at the default 12: 12 levels and 2.6 times), for still ones the smaller of 10 times the
-// change and 4 times the lead less one (1.2 levels and four times). A frame above the threshold
-// is a candidate; the flash and minimum-shot rules of decideShotCuts then apply.
+// change and 4 times the lead less one (1.2 levels and four times), and for a card of text a
+// reading of its changed cells, when they changed by far more than the line. A change to a part
+// of the picture's content has no strength. A frame above the threshold is a candidate; the
+// flash and minimum-shot rules of decideShotCuts then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is

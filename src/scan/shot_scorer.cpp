@@ -404,6 +404,7 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
         }
     }
     std::int32_t changed = 0, content = 0;
+    std::int64_t changedSum = 0;
     for (int r = r0; r < r1; ++r) {
         const int i0 = r * kColumns, j0 = (r + shift.dy) * kColumns + shift.dx;
         for (int c = c0; c < c1; ++c) {
@@ -412,6 +413,7 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
             const std::int32_t d = distance(ta[i] - tb[j] - median, ta[kCells + i] - tb[kCells + j], ta[2 * kCells + i] - tb[2 * kCells + j]);
             const std::int32_t large = -(d > kLargeChange);
             changed += large & both & 1;
+            changedSum += d & large & both;
             content += (large | edgesA[i] | edgesB[j]) & both & 1;
         }
     }
@@ -420,6 +422,7 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
     };
     out.changedCells = share(changed, n);
     out.changedContent = share(changed, content);
+    out.changedLevel = changed ? toHundredths(static_cast<double>(changedSum) / (16.0 * changed)) : 0;
 }
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {

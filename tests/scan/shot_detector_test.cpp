@@ -171,10 +171,11 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 // The rules of the decision on signals written out by hand: changes in hundredths of a level,
 // histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
 // back are the skip change, the shifted change the plain one, unless given; no cell stands out
-// from the rest, and all the content changed, unless given.
+// from the rest, and all the content changed, unless given; the changed cells changed by 30
+// levels.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
               std::uint16_t content = 10000) {
-    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content};
+    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000};
 }
 
 TEST(ShotDecision, Rules) {
@@ -284,6 +285,9 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"a neighbour that changed as many cells", s, {}, {}});
         s[9].changedCells = 30;
         cases.push_back({"a neighbour that changed a tenth of them", s, {}, {10}});
+        // A slow fade of a glowing logo: its steps cross the line of a changed cell only just.
+        s[10].changedLevel = 1000;
+        cases.push_back({"cells that changed only just", s, {}, {}});
     }
     cases.push_back({"no frames", {}, {}, {}});
     cases.push_back({"one frame", {ShotSignal{}}, {}, {}});
