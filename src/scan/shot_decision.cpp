@@ -48,6 +48,9 @@ constexpr double kCardLevels = 16.0;
 // A change to less than this share of the picture's content is a part of a screen that stays
 // (a tile, a score, a pointer), or a shift in level with no cell standing out: never a cut.
 constexpr double kPartContent = 0.25;
+// A change whose blocks are found again elsewhere in the other picture, with less than this share
+// of their change left, is something moved on a screen that stays (a dragged tile): no cut.
+constexpr double kMovedShare = 0.25;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -95,7 +98,7 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
         const double cellLead = changed / std::max(cells, kSteadyCells);
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
-        const bool part = content < kPartContent;
+        const bool part = content < kPartContent || share(signal[i].moved) < kMovedShare;
         out[i] = part ? 0.0 : std::max({0.0, moving, still, card});
     }
     return out;

@@ -26,7 +26,7 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: eighteen bytes, from which every decision at any
+// What the scan keeps of each examined frame: twenty bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -65,6 +65,13 @@ struct ShotSignal {
     // Mean change of those cells, in hundredths of a level: the text of a card changes its cells
     // by far more than the line, while the steps of a slow fade cross it only just.
     std::uint16_t changedLevel = 0;
+    // When the change lies in a few blocks of 4 by 4 cells (a third of the picture at most) and
+    // this frame changed at least half as much again as the one before, the share of those
+    // blocks' change left when each is matched anywhere within 12 cells, the worse of the two
+    // ways (this frame's blocks in the previous one and back), in ten-thousandths; 10000 when not
+    // judged. Small when something on a screen that stays was moved (a tile, a window), since
+    // its picture is still there, only elsewhere; a new card is not found in the old one.
+    std::uint16_t moved = 10000;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -120,6 +127,7 @@ private:
     Shift bestShift(std::size_t a, std::size_t b);
     // Of the levels bestShift left, around the shift given.
     double blockMatchedChange(const Shift& around) const;
+    std::uint16_t movedShare(const Shift& around) const;
     void count(const Thumb& thumb, Histogram& into) const;
     std::uint16_t histogramDifference(const Histogram& a, const Histogram& b) const;
     using CellMask = std::array<std::int32_t, kCells>;
@@ -151,6 +159,8 @@ private:
     Levels levelsA_{}, levelsB_{};
     BlockLevels blocksA_{}, blocksB_{};
     std::int64_t frames_ = 0;
+    // The plain change of the frame before this one.
+    std::uint16_t lastChange_ = 0;
 };
 
 // The value a review panel plots for each frame, with the threshold as a horizontal line. A
@@ -162,8 +172,8 @@ private:
 // (at the default 12: 12 levels and 2.6 times), for still ones the smaller of 10 times the
 // change and 4 times the lead less one (1.2 levels and four times), and for a card of text a
 // reading of its changed cells, when they changed by far more than the line. A change to a part
-// of the picture's content has no strength. A frame above the threshold is a candidate; the
-// flash and minimum-shot rules of decideShotCuts then apply.
+// of the picture's content, or one found again moved, has no strength. A frame above the
+// threshold is a candidate; the flash and minimum-shot rules of decideShotCuts then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is

@@ -261,9 +261,6 @@ ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
     return {bestX, bestY};
 }
 
-// Each block of cells matched on its own, within a few cells of the whole picture's shift: what
-// moves apart from the rest (a hand-held camera's turn, a dragged tile) is followed, a new shot
-// is not. Mean over the blocks counted whole, in levels. Uses the levels bestShift left.
 namespace {
 // Block at (br, bc) of a against b moved by (dx, dy) cells; -1 when that leaves the picture or
 // the counted cells.
@@ -284,35 +281,68 @@ std::int64_t blockDistance(const L& a, const L& b, const M& counted, int br, int
     }
     return ok ? 2 * static_cast<std::int64_t>(luma) + chroma : -1;
 }
+
+// The least of blockDistance over moves within `reach` cells of (sx, sy): sought every other
+// cell, then next to the best of those. -1 when no move keeps the block inside.
+template <class L, class M>
+std::int64_t nearestBlockDistance(const L& a, const L& b, const M& counted, int br, int bc, int sx, int sy, int reach) {
+    std::int64_t best = -1;
+    int bx = 0, by = 0;
+    for (int dy = -reach; dy <= reach; dy += 2) {
+        for (int dx = -reach; dx <= reach; dx += 2) {
+            const std::int64_t d = blockDistance(a, b, counted, br, bc, sx + dx, sy + dy);
+            if (d >= 0 && (best < 0 || d < best)) best = d, bx = dx, by = dy;
+        }
+    }
+    for (int dy = by - 1; dy <= by + 1; ++dy) {
+        for (int dx = bx - 1; dx <= bx + 1; ++dx) {
+            const std::int64_t d = blockDistance(a, b, counted, br, bc, sx + dx, sy + dy);
+            if (d >= 0 && (best < 0 || d < best)) best = d;
+        }
+    }
+    return best;
+}
 }  // namespace
 
-// Mean over the blocks counted whole, in levels. Each block's best shift is sought every other
-// cell, then next to the best of those.
+// Each block of cells matched on its own, within a few cells of the whole picture's shift: what
+// moves apart from the rest (a hand-held camera's turn, a dragged tile) is followed, a new shot
+// is not. Mean over the blocks counted whole, in levels. Uses the levels bestShift left.
 double ShotScorer::blockMatchedChange(const Shift& around) const {
     std::int64_t total = 0;
     int blocks = 0;
     for (int br = 0; br < kBlockRows; ++br) {
         for (int bc = 0; bc < kBlockColumns; ++bc) {
             if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
-            std::int64_t best = -1;
-            int bx = 0, by = 0;
-            for (int dy = -2; dy <= 2; dy += 2) {
-                for (int dx = -2; dx <= 2; dx += 2) {
-                    const std::int64_t d = blockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx + dx, around.dy + dy);
-                    if (d >= 0 && (best < 0 || d < best)) best = d, bx = dx, by = dy;
-                }
-            }
-            const int cx = bx, cy = by;
-            for (int dy = cy - 1; dy <= cy + 1; ++dy) {
-                for (int dx = cx - 1; dx <= cx + 1; ++dx) {
-                    const std::int64_t d = blockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx + dx, around.dy + dy);
-                    if (d >= 0 && (best < 0 || d < best)) best = d;
-                }
-            }
+            const std::int64_t best = nearestBlockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx, around.dy, 2);
             if (best >= 0) total += best, ++blocks;
         }
     }
     return blocks ? static_cast<double>(total) / (2.0 * 16.0 * kBlock * kBlock * blocks) : 0.0;
+}
+
+std::uint16_t ShotScorer::movedShare(const Shift& around) const {
+    constexpr int kReach = 12;
+    constexpr double kMostBlocks = 1.0 / 3;
+    // A block changed by more than 8 levels a cell (luma + chroma / 2 in sixteenths, doubled).
+    constexpr std::int64_t kChangedBlock = 2 * 8 * 16 * kBlock * kBlock;
+    auto oneWay = [&](const Levels& a, const Levels& b, int sx, int sy) -> std::int64_t {
+        std::vector<std::pair<int, int>> changed;
+        std::int64_t before = 0, after = 0;
+        for (int br = 0; br < kBlockRows; ++br) {
+            for (int bc = 0; bc < kBlockColumns; ++bc) {
+                if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
+                const std::int64_t d = blockDistance(a, b, cellCounted_, br, bc, sx, sy);
+                if (d > kChangedBlock) changed.emplace_back(br, bc), before += d;
+            }
+        }
+        if (changed.empty() || static_cast<double>(changed.size()) > kMostBlocks * countedBlocks_) return 10000;
+        for (const auto& [br, bc] : changed) {
+            const std::int64_t best = nearestBlockDistance(a, b, cellCounted_, br, bc, sx, sy, kReach);
+            after += best < 0 ? blockDistance(a, b, cellCounted_, br, bc, sx, sy) : best;
+        }
+        return std::min<std::int64_t>(10000, 10000 * after / before);
+    };
+    return static_cast<std::uint16_t>(std::max(oneWay(levelsA_, levelsB_, around.dx, around.dy), oneWay(levelsB_, levelsA_, -around.dx, -around.dy)));
 }
 
 // Each cell's mean is shared between the two bins whose centres lie either side of it, in
@@ -445,6 +475,9 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
         const Shift believed = brought > kFreeShare ? Shift{} : shift;
         out.shiftedChange = toHundredths(blockMatchedChange(believed));
         cellChanges(now, previous, edgesNow, edges_[static_cast<std::size_t>((frames_ + 1) & 1)], believed, out);
+        // Only a frame that stands out of the ones before can be a cut; the search is dear.
+        if (2 * out.change >= 3 * lastChange_) out.moved = movedShare(believed);
+        lastChange_ = out.change;
         out.histogramChange = histogramDifference(histograms_[now], histograms_[previous]);
     }
     if (frames_ >= 2) out.skipChange = difference(now, slot(2));

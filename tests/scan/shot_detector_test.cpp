@@ -93,6 +93,13 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          encode("testsrc2=s=400x180:r=25,format=yuv420p,crop=320:180:x='if(lt(n\\,30)\\,0\\,40)':y=0,trim=end_frame=60,"
                 "noise=alls=6:allf=t[v]"),
          {}},
+        // A tile dragged across a plain screen, a fifth of its width in one frame: nearly all the
+        // content changes, but none of it is new. No cut at any threshold.
+        {"shot_tile_drag.mp4",
+         encode("color=c=0x506070:s=" + kSize + ":r=25[bg];testsrc2=s=80x80:r=25[t];"
+                "[bg][t]overlay=x='if(lt(n\\,30)\\,30\\,90)':y=50:shortest=1,format=yuv420p,trim=end_frame=60,"
+                "noise=alls=6:allf=t[v]"),
+         {}, {}, 0},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
@@ -172,7 +179,7 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 // histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
 // back are the skip change, the shifted change the plain one, unless given; no cell stands out
 // from the rest, and all the content changed, unless given; the changed cells changed by 30
-// levels.
+// levels, and nothing was found moved.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
               std::uint16_t content = 10000) {
     return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000};
@@ -271,6 +278,11 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"a part of a screen that stays", s, threshold(0), {}});
         s[10].changedContent = 2600;
         cases.push_back({"a quarter of the content, a cut", s, {}, {10}});
+        // A tile dragged on a screen that stays: its picture is still there, elsewhere.
+        s[10].moved = 1200;
+        cases.push_back({"a change found again moved", s, threshold(0), {}});
+        s[10].moved = 4000;
+        cases.push_back({"a change mostly not found again", s, {}, {10}});
     }
     {
         // Cards of text on a drifting background: the picture changes by 1.5 levels a frame,
