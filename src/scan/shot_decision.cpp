@@ -51,6 +51,11 @@ constexpr double kPartContent = 0.25;
 // A change whose blocks are found again elsewhere in the other picture, with less than this share
 // of their change left, is something moved on a screen that stays (a dragged tile): no cut.
 constexpr double kMovedShare = 0.25;
+// A picture with edges in less than this share of its cells is of one colour. Reached over more
+// than one frame (the frame before made at least kFadeStep of this frame's change, and the one
+// before that lies kFadeReach times as far), it is the bottom of a fade to black or white,
+// however fast, and not a cut to one, which gets there at once.
+constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -92,8 +97,11 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
         const double spatialRatio = change / std::max(count ? shifted / count : 0.0, kSteadyLevels);
         const double histogramRatio = share(signal[i].histogramChange) / std::max(count ? histogram / count : 0.0, kSteadyShare);
         const double lead = std::pow(spatialRatio, kSpatialWeight) * std::pow(histogramRatio, 1.0 - kSpatialWeight);
-        const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
-        const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
+        const double plain = levels(signal[i].change);
+        const bool fadedOut = share(signal[i].edgeCells) < kFlatEdges && i >= 2 && levels(signal[i - 1].change) >= kFadeStep * plain &&
+                              levels(signal[i].skipChange) >= kFadeReach * plain;
+        const double moving = fadedOut ? 0.0 : std::min(change, kMovingLeadScale * (lead - 1.0));
+        const double still = fadedOut ? 0.0 : std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
         const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
         const double cellLead = changed / std::max(cells, kSteadyCells);
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;

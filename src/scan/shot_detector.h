@@ -26,7 +26,7 @@ struct ShotSettings {
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: twenty bytes, from which every decision at any
+// What the scan keeps of each examined frame: twenty-two bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -72,6 +72,9 @@ struct ShotSignal {
     // judged. Small when something on a screen that stays was moved (a tile, a window), since
     // its picture is still there, only elsewhere; a new card is not found in the old one.
     std::uint16_t moved = 10000;
+    // Share of this frame's cells that hold an edge, in ten-thousandths: next to none in a picture
+    // of one colour, as at the bottom of a fade to black or white.
+    std::uint16_t edgeCells = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -171,9 +174,11 @@ private:
 // for moving pictures the smaller of the shifted change in levels and 7.5 times the lead less one
 // (at the default 12: 12 levels and 2.6 times), for still ones the smaller of 10 times the
 // change and 4 times the lead less one (1.2 levels and four times), and for a card of text a
-// reading of its changed cells, when they changed by far more than the line. A change to a part
-// of the picture's content, or one found again moved, has no strength. A frame above the
-// threshold is a candidate; the flash and minimum-shot rules of decideShotCuts then apply.
+// reading of its changed cells, when they changed by far more than the line. A picture of one
+// colour reached over more than one frame (a fade to black or white) has only the card reading;
+// a change to a part of the picture's content, or one found again moved, has no strength. A
+// frame above the threshold is a candidate; the flash and minimum-shot rules of decideShotCuts
+// then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is

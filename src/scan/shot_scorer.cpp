@@ -21,6 +21,10 @@ void spread(std::array<int, N>& at, int size) {
 }
 
 std::uint16_t toHundredths(double levels) { return static_cast<std::uint16_t>(std::min(levels * 100.0 + 0.5, 65535.0)); }
+// In ten-thousandths, rounded.
+std::uint16_t share(std::int32_t part, std::int32_t whole) {
+    return static_cast<std::uint16_t>(whole ? (10000LL * part + whole / 2) / whole : 0);
+}
 
 }  // namespace
 
@@ -447,9 +451,6 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
             content += (large | edgesA[i] | edgesB[j]) & both & 1;
         }
     }
-    auto share = [](std::int32_t part, std::int32_t whole) {
-        return static_cast<std::uint16_t>(whole ? (10000LL * part + whole / 2) / whole : 0);
-    };
     out.changedCells = share(changed, n);
     out.changedContent = share(changed, content);
     out.changedLevel = changed ? toHundredths(static_cast<double>(changedSum) / (16.0 * changed)) : 0;
@@ -466,6 +467,9 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
     CellMask& edgesNow = edges_[static_cast<std::size_t>(frames_ & 1)];
     edgesOf(thumbs_[now], edgesNow);
     ShotSignal out;
+    std::int32_t edgeCells = 0;
+    for (const int cell : countedCells_) edgeCells += edgesNow[static_cast<std::size_t>(cell)] & 1;
+    out.edgeCells = share(edgeCells, counted_);
     if (frames_ >= 1) {
         out.change = difference(now, previous);
         const Shift shift = bestShift(now, previous);

@@ -70,6 +70,11 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
                 "[a][b]xfade=transition=dissolve:duration=0.6:offset=1.4,noise=alls=6:allf=t[v]"),
          {}},
+        // Into white in two frames, out of it in ten.
+        {"shot_fadewhite_fast.mp4",
+         encode(stretch("mandelbrot", 0, 50, "[a]") + stretch("testsrc2", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadewhite:duration=0.48:offset=1.2,noise=alls=6:allf=t[v]"),
+         {}},
         {"shot_fadeblack.mp4",
          encode(stretch("testsrc2", 0, 50, "[a]") + stretch("smptehdbars", 0, 50, "[b]") +
                 "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
@@ -179,10 +184,11 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 // histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
 // back are the skip change, the shifted change the plain one, unless given; no cell stands out
 // from the rest, and all the content changed, unless given; the changed cells changed by 30
-// levels, and nothing was found moved.
+// levels, nothing was found moved, and a third of the picture's cells hold an edge.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
               std::uint16_t content = 10000) {
-    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000};
+    return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000,
+            10000, 3333};
 }
 
 TEST(ShotDecision, Rules) {
@@ -243,6 +249,23 @@ TEST(ShotDecision, Rules) {
         s[19] = at(4000, 4000, 3000);
         cases.push_back({"the stronger of cuts closer than a shot", s, {}, {13, 19}});
         cases.push_back({"a shorter minimum keeps them", s, threshold(12, 3), {10, 13, 19}});
+    }
+    {
+        // A fast fade to white: the picture is nearly white two frames after it began to fade.
+        auto s = steady(20);
+        s[9] = at(1500, 1500, 6000);
+        s[10] = at(2900, 5200, 7800);
+        s[10].edgeCells = 8;
+        s[11] = at(400, 3200, 1000);
+        s[11].edgeCells = 400;
+        cases.push_back({"a fade reaching a picture of one colour", s, {}, {}});
+        s[9] = at(200, 300, 100);
+        s[10].skipChange = 2900;
+        cases.push_back({"a cut to one", s, {}, {10}});
+        s[9] = at(1500, 1500, 6000);
+        s[10].skipChange = 5200;
+        s[10].edgeCells = 3333;
+        cases.push_back({"as fast a change to a picture with edges", s, {}, {10}});
     }
     {
         std::vector<ShotSignal> s(40);
