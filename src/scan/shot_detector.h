@@ -134,7 +134,8 @@ private:
     void count(const Thumb& thumb, Histogram& into) const;
     std::uint16_t histogramDifference(const Histogram& a, const Histogram& b) const;
     using CellMask = std::array<std::int32_t, kCells>;
-    void edgesOf(const Thumb& thumb, CellMask& into) const;
+    // Returns how many counted cells hold an edge.
+    int edgesOf(const Thumb& thumb, CellMask& into) const;
     void cellChanges(std::size_t a, std::size_t b, const CellMask& edgesA, const CellMask& edgesB, const Shift& shift, ShotSignal& out) const;
 
     IgnoreRegion ignore_;

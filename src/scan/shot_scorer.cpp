@@ -266,11 +266,11 @@ ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
 }
 
 namespace {
-// Block at (br, bc) of a against b moved by (dx, dy) cells; -1 when that leaves the picture or
-// the counted cells.
-template <class L, class M>
+// Block at (br, bc), B cells square, of a against b moved by (dx, dy) cells; -1 when that leaves
+// the picture or the counted cells.
+template <int B, class L, class M>
 std::int64_t blockDistance(const L& a, const L& b, const M& counted, int br, int bc, int dx, int dy) {
-    constexpr int B = 4, C = ShotScorer::kColumns, R = ShotScorer::kRows, P = ShotScorer::kCells;
+    constexpr int C = ShotScorer::kColumns, R = ShotScorer::kRows, P = ShotScorer::kCells;
     const int r0 = br * B + dy, c0 = bc * B + dx;
     if (r0 < 0 || r0 + B > R || c0 < 0 || c0 + B > C) return -1;
     std::int32_t luma = 0, chroma = 0, ok = -1;
@@ -288,19 +288,19 @@ std::int64_t blockDistance(const L& a, const L& b, const M& counted, int br, int
 
 // The least of blockDistance over moves within `reach` cells of (sx, sy): sought every other
 // cell, then next to the best of those. -1 when no move keeps the block inside.
-template <class L, class M>
+template <int B, class L, class M>
 std::int64_t nearestBlockDistance(const L& a, const L& b, const M& counted, int br, int bc, int sx, int sy, int reach) {
     std::int64_t best = -1;
     int bx = 0, by = 0;
     for (int dy = -reach; dy <= reach; dy += 2) {
         for (int dx = -reach; dx <= reach; dx += 2) {
-            const std::int64_t d = blockDistance(a, b, counted, br, bc, sx + dx, sy + dy);
+            const std::int64_t d = blockDistance<B>(a, b, counted, br, bc, sx + dx, sy + dy);
             if (d >= 0 && (best < 0 || d < best)) best = d, bx = dx, by = dy;
         }
     }
     for (int dy = by - 1; dy <= by + 1; ++dy) {
         for (int dx = bx - 1; dx <= bx + 1; ++dx) {
-            const std::int64_t d = blockDistance(a, b, counted, br, bc, sx + dx, sy + dy);
+            const std::int64_t d = blockDistance<B>(a, b, counted, br, bc, sx + dx, sy + dy);
             if (d >= 0 && (best < 0 || d < best)) best = d;
         }
     }
@@ -317,7 +317,7 @@ double ShotScorer::blockMatchedChange(const Shift& around) const {
     for (int br = 0; br < kBlockRows; ++br) {
         for (int bc = 0; bc < kBlockColumns; ++bc) {
             if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
-            const std::int64_t best = nearestBlockDistance(levelsA_, levelsB_, cellCounted_, br, bc, around.dx, around.dy, 2);
+            const std::int64_t best = nearestBlockDistance<kBlock>(levelsA_, levelsB_, cellCounted_, br, bc, around.dx, around.dy, 2);
             if (best >= 0) total += best, ++blocks;
         }
     }
@@ -329,20 +329,24 @@ std::uint16_t ShotScorer::movedShare(const Shift& around) const {
     constexpr double kMostBlocks = 1.0 / 3;
     // A block changed by more than 8 levels a cell (luma + chroma / 2 in sixteenths, doubled).
     constexpr std::int64_t kChangedBlock = 2 * 8 * 16 * kBlock * kBlock;
+    const int most = static_cast<int>(kMostBlocks * countedBlocks_);
     auto oneWay = [&](const Levels& a, const Levels& b, int sx, int sy) -> std::int64_t {
-        std::vector<std::pair<int, int>> changed;
+        std::array<std::int64_t, kBlocks> change{};  // of each changed block, at the shift
+        std::array<int, kBlocks> changed{};
+        int n = 0;
         std::int64_t before = 0, after = 0;
-        for (int br = 0; br < kBlockRows; ++br) {
-            for (int bc = 0; bc < kBlockColumns; ++bc) {
-                if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
-                const std::int64_t d = blockDistance(a, b, cellCounted_, br, bc, sx, sy);
-                if (d > kChangedBlock) changed.emplace_back(br, bc), before += d;
-            }
+        for (int k = 0; k < kBlocks; ++k) {
+            if (!blockCounted_[static_cast<std::size_t>(k)]) continue;
+            const std::int64_t d = blockDistance<kBlock>(a, b, cellCounted_, k / kBlockColumns, k % kBlockColumns, sx, sy);
+            if (d <= kChangedBlock) continue;
+            if (n == most) return 10000;
+            change[static_cast<std::size_t>(n)] = d, changed[static_cast<std::size_t>(n++)] = k, before += d;
         }
-        if (changed.empty() || static_cast<double>(changed.size()) > kMostBlocks * countedBlocks_) return 10000;
-        for (const auto& [br, bc] : changed) {
-            const std::int64_t best = nearestBlockDistance(a, b, cellCounted_, br, bc, sx, sy, kReach);
-            after += best < 0 ? blockDistance(a, b, cellCounted_, br, bc, sx, sy) : best;
+        if (n == 0) return 10000;
+        for (int m = 0; m < n; ++m) {
+            const int k = changed[static_cast<std::size_t>(m)];
+            const std::int64_t best = nearestBlockDistance<kBlock>(a, b, cellCounted_, k / kBlockColumns, k % kBlockColumns, sx, sy, kReach);
+            after += best < 0 ? change[static_cast<std::size_t>(m)] : best;
         }
         return std::min<std::int64_t>(10000, 10000 * after / before);
     };
@@ -394,7 +398,8 @@ constexpr std::int32_t kLargeChange = 8 * 16, kEdge = 8 * 16;
 
 }  // namespace
 
-void ShotScorer::edgesOf(const Thumb& t, CellMask& into) const {
+int ShotScorer::edgesOf(const Thumb& t, CellMask& into) const {
+    int found = 0;
     const std::uint16_t* luma = t.data();
     const std::uint16_t* cb = luma + kCells;
     const std::uint16_t* cr = cb + kCells;
@@ -406,8 +411,10 @@ void ShotScorer::edgesOf(const Thumb& t, CellMask& into) const {
             const std::int32_t across = distance(luma[i] - luma[i + right], cb[i] - cb[i + right], cr[i] - cr[i + right]);
             const std::int32_t down = distance(luma[i] - luma[i + below], cb[i] - cb[i + below], cr[i] - cr[i + below]);
             into[i] = cellCounted_[i] & ((-(across > kEdge) & cellCounted_[i + right]) | (-(down > kEdge) & cellCounted_[i + below]));
+            found += into[i] & 1;
         }
     }
+    return found;
 }
 
 // Luma is compared less the median of the cells' differences, which a change confined to a
@@ -465,11 +472,8 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
     shape(thumbs_[now], shapes_[now]);
     count(thumbs_[now], histograms_[now]);
     CellMask& edgesNow = edges_[static_cast<std::size_t>(frames_ & 1)];
-    edgesOf(thumbs_[now], edgesNow);
     ShotSignal out;
-    std::int32_t edgeCells = 0;
-    for (const int cell : countedCells_) edgeCells += edgesNow[static_cast<std::size_t>(cell)] & 1;
-    out.edgeCells = share(edgeCells, counted_);
+    out.edgeCells = share(edgesOf(thumbs_[now], edgesNow), counted_);
     if (frames_ >= 1) {
         out.change = difference(now, previous);
         const Shift shift = bestShift(now, previous);
