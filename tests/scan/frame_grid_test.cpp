@@ -21,6 +21,11 @@ std::function<double(int)> regular(double num, double den) {
     return [=](int k) { return k * den / num; };
 }
 
+// Frames at `rate` of which every third (1, 4, 7...) comes a `1/part` of a frame early.
+std::function<double(int)> jittered(int rate, int part) {
+    return [=](int k) { return (k - (k % 3 == 1 ? 1.0 / part : 0.0)) / rate; };
+}
+
 // The remux of a Matroska file to MP4: millisecond stamps, multiplied onto 1/16000.
 std::vector<std::int64_t> remuxed2997(int n) {
     std::vector<std::int64_t> out;
@@ -56,6 +61,8 @@ TEST(FrameGrid, RegularFramesLieOnTheGridOfTheirTrueRate) {
         {"12.5 fps at 600", stamps(50, 600, regular(25, 2)), 600, 600, 48, false, {25, 2}},
         {"50 fps at 600", stamps(50, 600, regular(50, 1)), 600, 600, 12, false, {50, 1}},
         {"47.952 fps in milliseconds", stamps(200, 1000, regular(48000, 1001)), 1000, 48000, 1001, true, {48000, 1001}},
+        // Every third frame a fifth of a frame early: still its frame.
+        {"30 fps, a fifth of a frame of jitter", stamps(90, 90000, jittered(30, 5)), 90000, 30, 1, true, {30, 1}},
     };
     for (const auto& c : cases) {
         const auto grid = measureFrameGrid(c.times, c.timeScale, 0, {});
@@ -82,6 +89,8 @@ TEST(FrameGrid, FramesOnNoGridAreVariableRate) {
     }
     // Frame times jitter by up to six tenths of a frame around 1/30 s.
     const auto jitter = stamps(90, 600, [](int k) { return (k + 0.3 * (k % 3)) / 30.0; });
+    // Every third frame a third of a frame early: too far from its place for any grid.
+    const auto third = stamps(90, 90000, jittered(30, 3));
     // A regular 25 fps video with one frame dropped.
     auto dropped = stamps(90, 12800, regular(25, 1));
     dropped.erase(dropped.begin() + 40);
@@ -95,6 +104,7 @@ TEST(FrameGrid, FramesOnNoGridAreVariableRate) {
     const Case cases[] = {
         {"30, 24 and 15 fps", shots, 90000, 6000, reduced({120 * 90000, shots.back() + 6000})},
         {"jittered", jitter, 600, 20, reduced({90 * 600, jitter.back() + 20})},
+        {"a third of a frame of jitter", third, 90000, 3000, reduced({90 * 90000, third.back() + 3000})},
         {"a dropped frame", dropped, 12800, 512, reduced({89 * 12800, dropped.back() + 512})},
     };
     for (const auto& c : cases) {
