@@ -21,9 +21,6 @@ struct ChosenVideo {
     VideoTiming timing;
 };
 
-// What the rest of the system measures a probed video by.
-VideoTiming videoTimingOf(const VideoProbe& probe);
-
 // What the markers of the file say: "x" each, as sequencers have always been given them, or
 // their number and timecode ("Cut 012 01:00:04:10", "Video start", "Scan start").
 enum class MarkerNames { Plain, Numbered };

@@ -44,22 +44,6 @@ std::optional<std::size_t> rowForVideoRate(FrameRateFraction rate) {
 
 }  // namespace
 
-// The length is the number of frames, so that the video start plus the length is the frame after
-// the last, as an edit's out point. (On a timecode whose frames are not the video's, the length
-// is its duration: see lengthOnTimecode.)
-VideoTiming videoTimingOf(const VideoProbe& probe) {
-    VideoTiming timing;
-    timing.timeScale = probe.grid.timeScale;
-    timing.codecFrameFactor = probe.grid.frameDuration;
-    timing.totalVideoLengthInFrames = probe.frameCount;
-    timing.rate = probe.grid.rate;
-    timing.snapped = probe.grid.snapped;
-    timing.variableRate = probe.grid.variableRate;
-    timing.endTime = probe.endTime;
-    timing.firstStamp = probe.grid.firstStamp;
-    return timing;
-}
-
 void RootController::folderChosen(const std::filesystem::path& folder) {
     folder_ = folder;
     append(msg::kFolderPath);

@@ -12,6 +12,7 @@
 #include "scan/frame_grid.h"
 #include "scan/media_file.h"
 #include "scan/sample_track.h"
+#include "scan/scan_job.h"
 
 namespace kestrin {
 
@@ -30,5 +31,8 @@ struct VideoProbe {
 // tells their rate; the error says why in words a user can act on.
 Result<VideoProbe> probeVideo(const std::filesystem::path& file);
 Result<VideoProbe> probeVideo(const MediaFile& file);
+
+// What the rest of the system measures a probed video by.
+VideoTiming videoTimingOf(const VideoProbe& probe);
 
 }  // namespace kestrin
