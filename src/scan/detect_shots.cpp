@@ -1,13 +1,31 @@
 #include "scan/detect_shots.h"
 
-#include <algorithm>
-
-#include "scan/scan_extent.h"
+#include "scan/scan_driver.h"
 
 namespace kestrin {
 namespace {
 
-constexpr std::int64_t kReserveFrames = 1 << 20;
+// The shot scorer over the driver's frames; the cuts are decided once the stretch is read.
+class ShotConsumer : public FrameConsumer {
+public:
+    explicit ShotConsumer(const IgnoreRegion& ignore) : scorer_(ignore) {}
+
+    void reserve(std::size_t frames) override {
+        signal.times.reserve(frames);
+        signal.shots.reserve(frames);
+    }
+
+    Status take(const VideoFrame& frame, std::int64_t, std::int64_t time) override {
+        signal.shots.push_back(scorer_.add(frame));
+        signal.times.push_back(time);
+        return {};
+    }
+
+    ScanSignal signal;  // times and shots
+
+private:
+    ShotScorer scorer_;
+};
 
 }  // namespace
 
@@ -23,38 +41,11 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
 }
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
-    ScanResult result;
-    result.expected = expectedFrames(job, ScanReach::FromStart);
-    auto reader = openAtScanStart(job);
-    if (!reader) {
-        result.end = ScanEnd::Failed;
-        result.failure = reader.error();
-        return result;
-    }
-    const auto reserve = static_cast<std::size_t>(std::clamp<std::int64_t>(job.distanceToBeScanned, 0, kReserveFrames));
-    result.signal.times.reserve(reserve);
-    result.signal.shots.reserve(reserve);
-
-    ShotScorer scorer(job.ignore);
-    std::optional<std::int64_t> lastTime;
-    while (result.examined < job.distanceToBeScanned) {
-        const VideoFrame* frame = (*reader)->next();
-        if (!frame || pastTheVideo(job, (*reader)->lastFrameTime().value)) {
-            // The end of the video, or the file gave out before it.
-            result.endedEarly = endedBeforeExpected(job, ScanReach::FromStart, lastTime);
-            if (!result.endedEarly) progress.progress(100.0);
-            break;
-        }
-        result.signal.shots.push_back(scorer.add(*frame));
-        lastTime = (*reader)->lastFrameTime().value;
-        result.signal.times.push_back(*lastTime);
-        ++result.examined;
-        if (stop.load()) {
-            result.end = ScanEnd::Aborted;
-            return result;
-        }
-        progress.progress(static_cast<double>(result.examined) / static_cast<double>(job.distanceToBeScanned) * 100.0);
-    }
+    ShotConsumer scorer(job.ignore);
+    FrameConsumer* consumers[] = {&scorer};
+    ScanResult result = driveScan(job, consumers, progress, stop);
+    result.signal = std::move(scorer.signal);
+    if (result.end != ScanEnd::Finished) return result;
     result.cuts = shotCuts(result.signal, job.sensitivity);
     if (!result.cuts.empty()) progress.cutCount(static_cast<std::int32_t>(result.cuts.size()));
     return result;
