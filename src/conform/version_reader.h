@@ -7,6 +7,7 @@
 
 #include "conform/fingerprint.h"
 #include "report/error.h"
+#include "scan/scan_job.h"
 #include "scan/scan_progress.h"
 #include "scan/shot_detector.h"
 
@@ -20,9 +21,14 @@ struct VersionFrames {
     bool stopped = false;           // the stop flag was seen: what was read so far
 };
 
-// Decodes `file` once from its first frame to its end. `frameRead` is told the number of frames
-// read so far, every few frames; it is called on this thread. Fails when the video cannot be
-// read, or when its picture is smaller than the fingerprint's grid.
+// Decodes `file`, whose probe measured `video`, once from its first frame to its end as the
+// probe measured it, frames numbered on the probe's grid. `frameRead` is told the number of
+// frames read so far after every frame; it is called on this thread. Fails when the video cannot
+// be read, or when its picture is smaller than the fingerprint's grid.
+Result<VersionFrames> readVersion(const std::filesystem::path& file, const VideoTiming& video, bool withShots,
+                                  const StopFlag& stop, const std::function<void(std::int64_t)>& frameRead);
+
+// The same for a file not yet probed: probes it first, and fails as the probe does.
 Result<VersionFrames> readVersion(const std::filesystem::path& file, bool withShots, const StopFlag& stop,
                                   const std::function<void(std::int64_t)>& frameRead);
 

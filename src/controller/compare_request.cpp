@@ -79,6 +79,8 @@ CompareDecision judgeCompareRequest(const CompareRequest& request) {
     job.newFile = request.newVideo->file;
     job.oldFrames = old->frameCount;
     job.newFrames = request.newVideo->probe.frameCount;
+    job.oldTiming = videoTimingOf(*old);
+    job.newTiming = request.newVideo->timing;
     char line[160];
     std::snprintf(line, sizeof line, msg::kSessionToVideo, static_cast<long long>(job.distanceFromSessionToVideo));
     console.append(line);

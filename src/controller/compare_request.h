@@ -15,6 +15,7 @@ namespace kestrin {
 struct CompareJob {
     std::filesystem::path oldFile, newFile;
     std::int64_t oldFrames = 0, newFrames = 0;  // as the probes counted them
+    VideoTiming oldTiming, newTiming;           // as the probes measured them
     std::size_t rateRow = 0;
     std::filesystem::path folder;
     // Held open from acceptance to the writes, as a run's folder is.

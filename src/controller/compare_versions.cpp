@@ -42,14 +42,14 @@ Decoded decodeBoth(const CompareJob& job, ScanProgress& progress, const StopFlag
     std::condition_variable finished;
     int done = 0;
     auto readOld = [&] {
-        auto r = readVersion(job.oldFile, true, stop, [&](std::int64_t n) { oldRead.store(n); });
+        auto r = readVersion(job.oldFile, job.oldTiming, true, stop, [&](std::int64_t n) { oldRead.store(n); });
         std::lock_guard guard(lock);
         out.old.emplace(std::move(r));
         ++done;
         finished.notify_one();
     };
     auto readNew = [&] {
-        auto r = readVersion(job.newFile, false, stop, [&](std::int64_t n) { newRead.store(n); });
+        auto r = readVersion(job.newFile, job.newTiming, false, stop, [&](std::int64_t n) { newRead.store(n); });
         std::lock_guard guard(lock);
         out.fresh.emplace(std::move(r));
         ++done;
