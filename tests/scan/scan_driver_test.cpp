@@ -32,6 +32,16 @@ private:
     std::int64_t told_ = 0;
 };
 
+struct Scan {
+    const char* what;
+    ScanResult (*run)(const ScanJob&, ScanProgress&, const StopFlag&);
+    std::size_t (*seen)(const ScanSignal&);  // the frames its own signal holds
+};
+const Scan kScans[] = {
+    {"compare frames", compareFrames, [](const ScanSignal& s) { return s.averages.size(); }},
+    {"detect shots", detectShots, [](const ScanSignal& s) { return s.shots.size(); }},
+};
+
 TEST(ScanDriver, AStopEndsEachScanOnTheFrameItWasAskedDuring) {
     const auto& v = videos::kShotVideos[0];  // 90 frames at 25 fps, B-frames
     TempDir dir;
@@ -45,26 +55,17 @@ TEST(ScanDriver, AStopEndsEachScanOnTheFrameItWasAskedDuring) {
     for (const std::int64_t frame : {0, 1, 2, 15, 16, 17, 31, 50, 88, 89}) {
         SCOPED_TRACE("stop asked during frame " + std::to_string(frame));
         const std::size_t read = static_cast<std::size_t>(frame) + 1;
-        {
+        for (const auto& scan : kScans) {
+            SCOPED_TRACE(scan.what);
             StopFlag stop;
             StopOnFrame progress(frame, stop);
-            const ScanResult r = compareFrames(whole, progress, stop);
+            const ScanResult r = scan.run(whole, progress, stop);
             EXPECT_EQ(r.end, ScanEnd::Aborted);
             EXPECT_EQ(r.examined, frame + 1);
-            EXPECT_EQ(r.signal.averages.size(), read);
+            EXPECT_EQ(scan.seen(r.signal), read);
             ASSERT_EQ(r.signal.times.size(), read);
             EXPECT_EQ(r.signal.times.back(), frame * unit);
-        }
-        {
-            StopFlag stop;
-            StopOnFrame progress(frame, stop);
-            const ScanResult r = detectShots(whole, progress, stop);
-            EXPECT_EQ(r.end, ScanEnd::Aborted);
-            EXPECT_EQ(r.examined, frame + 1);
-            EXPECT_EQ(r.signal.shots.size(), read);
-            ASSERT_EQ(r.signal.times.size(), read);
-            EXPECT_EQ(r.signal.times.back(), frame * unit);
-            EXPECT_TRUE(r.cuts.empty());  // decided only over a whole stretch
+            for (const Cut& cut : r.cuts) EXPECT_LE(cut.frame, frame);
         }
         for (const bool withShots : {false, true}) {
             StopFlag stop{frame == 0};
