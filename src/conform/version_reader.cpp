@@ -12,7 +12,7 @@ namespace {
 // Every frame's fingerprint and, when asked for, its shot signal.
 class FingerprintConsumer : public FrameConsumer {
 public:
-    explicit FingerprintConsumer(VersionFrames& out, bool withShots) : out_(out), withShots_(withShots) {}
+    FingerprintConsumer(VersionFrames& out, bool withShots) : out_(out), withShots_(withShots) {}
 
     void reserve(std::size_t frames) override {
         out_.prints.reserve(frames);
