@@ -192,13 +192,23 @@ private:
     View& view_;
     MainQueue& mainQueue_;
 
+    // What is under way, and the work of each phase: the background thread and its stop flag,
+    // the probes awaited, the cuts under review.
+    Phase phase_ = Phase::Idle;
+    std::thread worker_;
+    std::atomic<bool> abortFlag_{false};
+    // Each probe has a serial; an outcome other than the awaited one is stale.
+    std::uint64_t probeSerial_ = 0;
+    std::optional<std::uint64_t> awaitedProbe_;  // the chosen video's
+    std::optional<EarlierVersionWait> earlier_;
+    BackgroundProbe probe_{mainQueue_};
+    std::optional<Review> review_;
+    ThumbnailQueue thumbnails_;
+
+    // What the user chose and typed.
     std::optional<ChosenVideo> video_;
     std::optional<std::filesystem::path> folder_;
     FrameRateContext rate_;
-    StatusText status_;
-    Phase phase_ = Phase::Idle;
-    std::atomic<bool> abortFlag_{false};
-    bool isTCvalid_ = true;
     ScanMode mode_ = ScanMode::CompareFrames;
     std::string nameText_;
     std::string sensitivityText_;
@@ -211,22 +221,18 @@ private:
     std::string ignoreText_;
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
+    bool reviewBeforeWriting_ = false;
     FieldState fields_[4];
+    bool isTCvalid_ = true;          // every field holds a label that exists at the rate
     bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
     bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
+
+    // What the latest run request settled and its run left.
     Job job_;
-    bool reviewBeforeWriting_ = false;
-    std::optional<Review> review_;
-    ThumbnailQueue thumbnails_;
     std::optional<ScanResult> lastScan_;
     std::optional<std::filesystem::path> writtenFile_;
+    StatusText status_;
 
-    std::thread worker_;
-    // Each probe has a serial; an outcome other than the awaited one is stale.
-    std::uint64_t probeSerial_ = 0;
-    std::optional<std::uint64_t> awaitedProbe_;  // the chosen video's
-    std::optional<EarlierVersionWait> earlier_;
-    BackgroundProbe probe_{mainQueue_};
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;
 };

@@ -86,6 +86,10 @@ TEST_F(WindowPhases, DuringAReviewTheModeButtonsLeaveTheReviewedScanAlone) {
         EXPECT_EQ(cuts.threshold(), 20) << name;
         EXPECT_EQ(cuts.entries(), before) << name;
     }
+    // Nor can another video, a reset or a comparison come between the review and its scan.
+    EXPECT_FALSE(window.openVideoAction()->isEnabled());
+    EXPECT_FALSE(window.resetAction()->isEnabled());
+    EXPECT_FALSE(window.compareAction()->isEnabled());
     // The field is the reviewed threshold.
     root.modeSensitivityTextField->selectAll();
     QTest::keyClicks(root.modeSensitivityTextField, QStringLiteral("5"));
@@ -106,6 +110,8 @@ TEST_F(WindowPhases, DuringAReviewTheModeButtonsLeaveTheReviewedScanAlone) {
     EXPECT_EQ(settings.value(QStringLiteral("job/threshold")).toString(), QStringLiteral("5"));
     // The review over, the mode is the user's again.
     EXPECT_TRUE(control("compareFramesButton")->isEnabled());
+    EXPECT_TRUE(window.openVideoAction()->isEnabled());
+    EXPECT_TRUE(window.resetAction()->isEnabled());
 }
 
 }  // namespace
