@@ -20,7 +20,8 @@ public:
         post([cuts](RootController& c) { c.view_.showCutCount(cuts); });
     }
 
-    void post(Completion task) {
+    template <typename F>
+    void post(F task) {
         queue_.post([owner = owner_, task = std::move(task)] {
             if (auto self = owner.lock()) task(**self);
         });
@@ -41,12 +42,12 @@ void RootController::startTask(Task task) {
     });
 }
 
-bool RootController::may(Intent intent) const {
-    return allows(phase_, intent, review_ && review_->cuts().hasThreshold());
-}
+bool RootController::reviewHasThreshold() const { return review_ && review_->cuts().hasThreshold(); }
+
+bool RootController::may(Intent intent) const { return allows(phase_, intent, reviewHasThreshold()); }
 
 ControlStates RootController::controls() const {
-    return controlStates(phase_, knobOn_, review_ && review_->cuts().hasThreshold(), video_ && video_->probe.timecode);
+    return controlStates(phase_, knobOn_, reviewHasThreshold(), video_ && video_->probe.timecode);
 }
 
 void RootController::showControls() {

@@ -44,8 +44,6 @@ struct ControlStates {
     bool jobSettings = true;
     bool compare = true;
     bool reset = true;  // forgetting the remembered settings
-
-    bool operator==(const ControlStates&) const = default;
 };
 
 // `knobOn`: the sensitivity field's own state outside a review, which the mode buttons and the

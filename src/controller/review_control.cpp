@@ -26,10 +26,8 @@ void RootController::reviewBeforeWritingChanged(bool on) { reviewBeforeWriting_ 
 // and what is remembered are the review's.
 void RootController::showReviewedKnob() {
     if (mode_ != job_.mode) switchMode(job_.mode);
-    if (job_.mode == ScanMode::SeekKeyFrames) return;
-    const std::string reviewed = std::to_string(job_.scan.sensitivity);
-    if (decimalValue(sensitivityText_) == job_.scan.sensitivity) return;
-    sensitivityText_ = reviewed;
+    if (job_.mode == ScanMode::SeekKeyFrames || decimalValue(sensitivityText_) == job_.scan.sensitivity) return;
+    sensitivityText_ = std::to_string(job_.scan.sensitivity);
     view_.showSensitivity(sensitivityText_);
 }
 

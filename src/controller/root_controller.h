@@ -159,6 +159,7 @@ private:
 
     // The one guard of the intents that depend on what is under way.
     bool may(Intent intent) const;
+    bool reviewHasThreshold() const;
     void enter(Phase phase);
     // Back from a task or a review: measuring a video chosen meanwhile, else idle.
     void settle();

@@ -1,10 +1,10 @@
 #include "window/root_view_controller.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QAction>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
