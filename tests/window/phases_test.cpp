@@ -2,8 +2,11 @@
 // being measured and then compares that one; a review's mode and threshold are the reviewed
 // scan's, in the written file and in what the next session remembers.
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -90,6 +93,15 @@ TEST_F(WindowPhases, DuringAReviewTheModeButtonsLeaveTheReviewedScanAlone) {
     EXPECT_FALSE(window.openVideoAction()->isEnabled());
     EXPECT_FALSE(window.resetAction()->isEnabled());
     EXPECT_FALSE(window.compareAction()->isEnabled());
+    const auto other = videos::shots(videos::kShots2997);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(q(other))});
+    QDragEnterEvent enter(root.rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&root, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    root.videoChosen(q(other));
+    EXPECT_FALSE(root.controller().isProbing());
+    EXPECT_EQ(root.controller().videoFile(), videos::shots(videos::kShots25));
     // The field is the reviewed threshold.
     root.modeSensitivityTextField->selectAll();
     QTest::keyClicks(root.modeSensitivityTextField, QStringLiteral("5"));
