@@ -1,7 +1,6 @@
 // Comparing the chosen video with an earlier version: the request judged as a run's is, the
-// comparison on the run's thread, and its report shown back on the main thread.
-#include <pthread.h>
-
+// earlier version probed off the main thread as a chosen video is, the comparison on the
+// background thread, and its report shown back on the main thread.
 #include "controller/compare_versions.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
@@ -9,8 +8,8 @@
 namespace kestrin {
 
 void RootController::compareWithEarlierVersion(const std::filesystem::path& oldVideo) {
-    // As Run: nothing while a scan or a comparison runs, or cuts are under review.
-    if (running_ || review_) return;
+    // As Run: only from idle, so never on a video still being measured.
+    if (!may(Intent::Compare)) return;
     status_.reset();
     CompareRequest request;
     request.timecodesValid = isTCvalid_;
@@ -22,50 +21,51 @@ void RootController::compareWithEarlierVersion(const std::filesystem::path& oldV
     request.folder = folder_;
     request.name = nameText_;
     request.markerNames = markerNames_;
-    CompareDecision decision = judgeCompareRequest(request);
-    append(decision.console);
-    if (!decision.accepted) return refuse();
+    CompareDecision setup = judgeCompareSetup(request);
+    append(setup.console);
+    if (!setup.accepted) return refuse();
 
     abortFlag_.store(false);
+    phase_ = Phase::Comparing;
     disableWhileRunning();
     append(msg::kComparing);
     showStatus();
-    if (worker_.joinable()) worker_.join();
-    running_ = true;
-    // Reports reach the main thread as tasks that hold the controller weakly, as a scan's do.
-    auto post = [&queue = mainQueue_, owner = std::weak_ptr<RootController*>(self_)](std::function<void(RootController&)> task) {
-        queue.post([owner, task = std::move(task)] {
-            if (auto self = owner.lock()) task(**self);
-        });
-    };
-    class Progress : public ScanProgress {
-    public:
-        explicit Progress(decltype(post) p) : post_(std::move(p)) {}
-        void progress(double percent) override {
-            post_([percent](RootController& c) { c.view_.showProgress(percent); });
-        }
-        void cutCount(std::int32_t) override {}
+    // The new version as it was chosen: another video may be chosen while this one is compared.
+    const std::uint64_t serial = ++probeSerial_;
+    earlier_ = EarlierVersionWait{serial, std::move(setup.job), video_->timing};
+    probe_.start(oldVideo, [owner = std::weak_ptr<RootController*>(self_), serial](Result<VideoProbe> probe) {
+        if (auto self = owner.lock()) (*self)->earlierVersionMeasured(serial, std::move(probe));
+    });
+}
 
-    private:
-        decltype(post) post_;
-    };
-    worker_ = std::thread([this, job = std::move(decision.job), post] {
-        pthread_setname_np(pthread_self(), "com.bgthread");
-        Progress progress(post);
-        auto report = std::make_shared<CompareReport>(compareVersions(job, progress, abortFlag_));
-        post([report](RootController& c) { c.completeCompare(std::move(*report)); });
+void RootController::earlierVersionMeasured(std::uint64_t serial, Result<VideoProbe> probe) {
+    if (!earlier_ || earlier_->serial != serial) return;
+    EarlierVersionWait wait = std::move(*earlier_);
+    earlier_.reset();
+    CompareDecision decision = judgeEarlierVersion(std::move(wait.job), wait.newTiming, probe);
+    if (!decision.accepted) {
+        // Nothing is compared after all; the command line waits for an outcome.
+        status_.replaceAll(msg::kComparing, "");
+        append(decision.console);
+        refuse();
+        view_.runFinished(ScanOutcome::Failed);
+        return;
+    }
+    startTask([job = std::move(decision.job)](ScanProgress& progress, const StopFlag& stop) -> Completion {
+        auto report = std::make_shared<CompareReport>(compareVersions(job, progress, stop));
+        return [report](RootController& c) { c.completeCompare(std::move(*report)); };
     });
 }
 
 void RootController::completeCompare(CompareReport report) {
-    running_ = false;
     if (report.outcome == ScanOutcome::Written) {
         status_.replaceAll(msg::kComparingWord, "");
         view_.showProgress(100.0);
         view_.showCutCount(report.changePoints);
     }
     append(report.console);
-    enableAfterRunning();
+    knobOn_ = true;
+    settle();
     showStatus();
     view_.runFinished(report.outcome);
 }

@@ -17,10 +17,9 @@ namespace {
 // The change list and the markers: the name must be free for both.
 constexpr ExportChoice kWritten{.csv = true};
 
-
 }  // namespace
 
-CompareDecision judgeCompareRequest(const CompareRequest& request) {
+CompareDecision judgeCompareSetup(const CompareRequest& request) {
     CompareDecision decision;
     CompareJob& job = decision.job;
     job.rateRow = request.rateRow;
@@ -49,15 +48,31 @@ CompareDecision judgeCompareRequest(const CompareRequest& request) {
     job.distanceFromSessionToVideo = calculateTCdistance(request.sessionStart, request.videoStart, rate, console);
     if (job.distanceFromSessionToVideo < 0) return refuse(msg::kVideoBeforeSession);
 
+    job.oldFile = request.oldVideo;
+    job.newFile = request.newVideo->file;
+    job.newFrames = request.newVideo->probe.frameCount;
     console.append(msg::kEarlierVersionPath);
     console.append(fileUrlString(request.oldVideo, false));
     console.append("\n");
-    const auto old = probeVideo(request.oldVideo);
+    char line[160];
+    std::snprintf(line, sizeof line, msg::kSessionToVideo, static_cast<long long>(job.distanceFromSessionToVideo));
+    console.append(line);
+    decision.console = console.snapshot();
+    decision.accepted = true;
+    return decision;
+}
+
+CompareDecision judgeEarlierVersion(CompareJob job, const VideoTiming& newTiming, const Result<VideoProbe>& old) {
+    CompareDecision decision;
+    auto refuse = [&](const std::string& message) {
+        decision.console = message;
+        return decision;
+    };
     if (!old || old->grid.frameDuration <= 0 || old->grid.timeScale <= 0 || !old->grid.rate.valid()) {
         return refuse(msg::kEarlierVersionUnreadable);
     }
     const double oldRate = old->grid.rate.value();
-    const double newRate = request.newVideo->timing.rate.value();
+    const double newRate = newTiming.rate.value();
     // 23.976 against 24 is a tenth of a per cent; a rate stored in other units is far closer.
     if (std::abs(oldRate - newRate) > 1e-4 * newRate) {
         char line[320];
@@ -67,25 +82,28 @@ CompareDecision judgeCompareRequest(const CompareRequest& request) {
 
     // The change points are counted in frames: a version whose frames are not the timecode's
     // cannot be marked so.
-    if (!countsFrames(request.newVideo->timing, rate)) {
-        const std::string own =
-            request.newVideo->timing.variableRate ? std::string("variable") : rateText(request.newVideo->timing.rate);
+    const FrameRate& rate = FrameRateTable[job.rateRow];
+    if (!countsFrames(newTiming, rate)) {
+        const std::string own = newTiming.variableRate ? std::string("variable") : rateText(newTiming.rate);
         char line[320];
         std::snprintf(line, sizeof line, msg::kCompareNotOnTheRate, own.c_str(), rate.label);
         return refuse(line);
     }
 
-    job.oldFile = request.oldVideo;
-    job.newFile = request.newVideo->file;
     job.oldFrames = old->frameCount;
-    job.newFrames = request.newVideo->probe.frameCount;
     job.oldTiming = videoTimingOf(*old);
-    job.newTiming = request.newVideo->timing;
-    char line[160];
-    std::snprintf(line, sizeof line, msg::kSessionToVideo, static_cast<long long>(job.distanceFromSessionToVideo));
-    console.append(line);
-    decision.console = console.snapshot();
+    job.newTiming = newTiming;
+    decision.job = std::move(job);
     decision.accepted = true;
+    return decision;
+}
+
+CompareDecision judgeCompareRequest(const CompareRequest& request) {
+    CompareDecision setup = judgeCompareSetup(request);
+    if (!setup.accepted) return setup;
+    CompareDecision decision =
+        judgeEarlierVersion(std::move(setup.job), request.newVideo->timing, probeVideo(request.oldVideo));
+    decision.console = setup.console + decision.console;
     return decision;
 }
 

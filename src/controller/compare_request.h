@@ -6,6 +6,8 @@
 #include <string>
 
 #include "controller/job.h"
+#include "report/error.h"
+#include "scan/video_probe.h"
 #include "timecode/timecode.h"
 
 namespace kestrin {
@@ -48,5 +50,13 @@ struct CompareDecision {
 // name would take, the session before the video), then the earlier version: it must be a video
 // at the new one's frame rate. Probes the earlier version and reads the folder.
 CompareDecision judgeCompareRequest(const CompareRequest& request);
+
+// The same in two halves, so that the earlier version can be probed off the main thread. The
+// first judges what the window holds and reads the folder; accepted, its console names the
+// earlier version and the session distance.
+CompareDecision judgeCompareSetup(const CompareRequest& request);
+// The second judges the earlier version as its probe found it, against the new version's
+// timing, and completes the job the first accepted. Its console holds only its own refusal.
+CompareDecision judgeEarlierVersion(CompareJob job, const VideoTiming& newTiming, const Result<VideoProbe>& old);
 
 }  // namespace kestrin

@@ -9,6 +9,7 @@
 namespace kestrin {
 
 void RootController::sensitivityTextChanged(const std::string& text) {
+    if (!may(Intent::Threshold)) return;
     sensitivityText_ = text;
     // Under review the field is the threshold: the cuts follow at once, from the kept signal.
     if (!review_ || !review_->cuts().hasThreshold() || text.empty()) return;
@@ -19,6 +20,16 @@ void RootController::sensitivityTextChanged(const std::string& text) {
 }
 
 void RootController::reviewBeforeWritingChanged(bool on) { reviewBeforeWriting_ = on; }
+
+// The review judges one scan's signal by that scan's rule: the mode buttons and the field show
+// the reviewed mode and threshold (a mode chosen during the run is undone), so what is written
+// and what is remembered are the review's.
+void RootController::showReviewedKnob() {
+    if (mode_ != job_.mode) switchMode(job_.mode);
+    if (job_.mode == ScanMode::SeekKeyFrames || decimalValue(sensitivityText_) == job_.scan.sensitivity) return;
+    sensitivityText_ = std::to_string(job_.scan.sensitivity);
+    view_.showSensitivity(sensitivityText_);
+}
 
 void RootController::openReview(ScanResult result) {
     // Told before the review, so the cuts are judged knowing the video gave out early.
@@ -31,6 +42,7 @@ void RootController::openReview(ScanResult result) {
 
 void RootController::closeReview() {
     review_.reset();
+    settle();
     showReview();
 }
 

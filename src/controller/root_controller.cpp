@@ -22,7 +22,6 @@ RootController::~RootController() {
 }
 
 void RootController::viewDidLoad() {
-    view_.showRunning(false);
     abortFlag_.store(false);
     isTCvalid_ = true;
     status_.reset();
@@ -31,7 +30,8 @@ void RootController::viewDidLoad() {
     sensitivityText_ = std::to_string(job_.scan.sensitivity);
     otherKnobText_ = std::to_string(ShotSettings{}.threshold);
     view_.showSensitivity(sensitivityText_);
-    view_.showSensitivityEnabled(true);
+    knobOn_ = true;
+    showControls();
     view_.showMode(mode_);
     view_.showProgress(0.0);
     view_.showRate(rate_.row());
@@ -49,6 +49,7 @@ void RootController::viewDidLoad() {
 void RootController::setFrameRateContext(std::int64_t index) { rate_.setFrameRateContext(index); }
 
 void RootController::TCSegmentedControlSelection(std::size_t row) {
+    if (!may(Intent::Rate)) return;
     setFrameRateContext(static_cast<std::int64_t>(row));
     rateChanged();
 }
@@ -63,6 +64,10 @@ void RootController::rateChanged() {
 void RootController::midiFileNameTextChanged(const std::string& text) { nameText_ = text; }
 
 void RootController::modeButton(ScanMode mode) {
+    if (may(Intent::Mode)) switchMode(mode);
+}
+
+void RootController::switchMode(ScanMode mode) {
     // The shot detector's threshold and the comparison's sensitivity share the field, each
     // keeping what was typed for it.
     const bool otherKnob = (mode == ScanMode::DetectShots) != (mode_ == ScanMode::DetectShots);
@@ -73,34 +78,49 @@ void RootController::modeButton(ScanMode mode) {
     }
     view_.showMode(mode);
     // The key-frame scan has no threshold; the field stays readable.
-    view_.showSensitivityEnabled(mode != ScanMode::SeekKeyFrames);
+    knobOn_ = mode != ScanMode::SeekKeyFrames;
+    showControls();
 }
 
-void RootController::ignoreRegionTextChanged(const std::string& text) { ignoreText_ = text; }
+void RootController::ignoreRegionTextChanged(const std::string& text) {
+    if (may(Intent::JobSetting)) ignoreText_ = text;
+}
 
 void RootController::markerNamesChanged(MarkerNames names) {
+    if (!may(Intent::JobSetting)) return view_.showMarkerNames(markerNames_);
     markerNames_ = names;
     view_.showMarkerNames(names);
 }
 
 void RootController::exportsChanged(const ExportChoice& exports) {
+    if (!may(Intent::JobSetting)) return view_.showExports(exports_);
     exports_ = exports;
     view_.showExports(exports);
 }
 
 void RootController::abortPressed() {
-    if (running_ || !probing_) {
+    if (phase_ == Phase::Comparing && earlier_) {
+        // The earlier version's probe is given up as the chosen video's is, and with it the
+        // comparison: nothing was decoded or written.
+        earlier_.reset();
+        append(msg::kProcessAborted);
+        knobOn_ = true;
+        settle();
+        showStatus();
+        view_.runFinished(ScanOutcome::Aborted);
+        return;
+    }
+    if (phase_ != Phase::Probing) {
         abortFlag_.store(true);
         return;
     }
     // A probe held up by a stalled disk is given up: its outcome, should it ever come, is stale,
     // and the job is left without a video rather than with the one chosen before.
-    ++probeSerial_;
-    probing_ = false;
+    awaitedProbe_.reset();
     video_.reset();
     append(msg::kProbeAbandoned);
     showStatus();
-    view_.showRunning(false);
+    settle();
     view_.showChoices(videoFile(), folder_);
     view_.showFileTimecode(std::nullopt);
 }
@@ -110,17 +130,6 @@ void RootController::clearConsole() {
     showStatus();
     view_.showProgress(0.0);
     view_.showCutCount(0);
-}
-
-void RootController::disableWhileRunning() {
-    view_.showRunning(true);
-    view_.showSensitivityEnabled(false);
-}
-
-void RootController::enableAfterRunning() {
-    // A probe still measuring a chosen video keeps the job controls off.
-    view_.showRunning(probing_);
-    view_.showSensitivityEnabled(true);
 }
 
 void RootController::showStatus() { view_.showConsole(status_.snapshot()); }

@@ -3,18 +3,22 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "controller/background_probe.h"
+#include "controller/compare_request.h"
 #include "controller/job.h"
 #include "controller/main_queue.h"
+#include "controller/phase.h"
 #include "controller/review.h"
 #include "controller/thumbnail_queue.h"
 #include "controller/view.h"
 #include "report/status_text.h"
+#include "scan/scan_progress.h"
 #include "scan/scan_result.h"
 #include "timecode/display_form.h"
 #include "timecode/frame_rate.h"
@@ -81,8 +85,6 @@ public:
     void thumbnailWanted(std::int64_t videoFrame);
 
     void setFrameRateContext(std::int64_t index);
-    void disableWhileRunning();
-    void enableAfterRunning();
 
     // Distances at the rate in force.
     std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second);
@@ -94,12 +96,16 @@ public:
     std::size_t rateRow() const { return rate_.row(); }
     bool isTCvalid() const { return isTCvalid_; }
     bool abortFlag() const { return abortFlag_.load(); }
-    bool isRunning() const { return running_; }
+    Phase phase() const { return phase_; }
+    // What every control shows now.
+    ControlStates controls() const;
+    // A scan or a comparison under way.
+    bool isRunning() const { return phase_ == Phase::Running || phase_ == Phase::Comparing; }
     bool scanToEnd() const { return scanToEnd_; }
     bool reviewBeforeWriting() const { return reviewBeforeWriting_; }
     const std::optional<Review>& review() const { return review_; }
-    // A chosen video is being probed; the job controls are off until it is measured.
-    bool isProbing() const { return probing_; }
+    // A chosen video is being probed (a video chosen during a run is measured meanwhile).
+    bool isProbing() const { return awaitedProbe_.has_value(); }
     std::optional<std::filesystem::path> videoFile() const;
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
@@ -140,8 +146,30 @@ private:
         DisplayForm stored;
         std::string text;  // as the field shows it
     };
-    class RunProgress;
+    class TaskProgress;
+    // A background task's last word, run on the main thread.
+    using Completion = std::function<void(RootController&)>;
+    using Task = std::function<Completion(ScanProgress&, const StopFlag&)>;
+    // A comparison waiting for its earlier version's probe: the job as far as it is judged.
+    struct EarlierVersionWait {
+        std::uint64_t serial = 0;
+        CompareJob job;
+        VideoTiming newTiming;
+    };
 
+    // The one guard of the intents that depend on what is under way.
+    bool may(Intent intent) const;
+    bool reviewHasThreshold() const;
+    void enter(Phase phase);
+    // Back from a task or a review: measuring a video chosen meanwhile, else idle.
+    void settle();
+    void showControls();
+    void disableWhileRunning();
+    // Runs `task` on the background thread with the job's stop flag; its progress and then
+    // its completion reach the main thread in order.
+    void startTask(Task task);
+    void switchMode(ScanMode mode);
+    void showReviewedKnob();
     void showStatus();
     void append(const std::string& message) { status_.append(message); }
     void refuse();
@@ -155,6 +183,7 @@ private:
     void startRun();
     void completeRun(ScanResult result);
     void completeCompare(CompareReport report);
+    void earlierVersionMeasured(std::uint64_t serial, Result<VideoProbe> probe);
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
@@ -164,36 +193,47 @@ private:
     View& view_;
     MainQueue& mainQueue_;
 
+    // What is under way, and the work of each phase: the background thread and its stop flag,
+    // the probes awaited, the cuts under review.
+    Phase phase_ = Phase::Idle;
+    std::thread worker_;
+    std::atomic<bool> abortFlag_{false};
+    // Each probe has a serial; an outcome other than the awaited one is stale.
+    std::uint64_t probeSerial_ = 0;
+    std::optional<std::uint64_t> awaitedProbe_;  // the chosen video's
+    std::optional<EarlierVersionWait> earlier_;
+    BackgroundProbe probe_{mainQueue_};
+    std::optional<Review> review_;
+    ThumbnailQueue thumbnails_;
+
+    // What the user chose and typed.
     std::optional<ChosenVideo> video_;
     std::optional<std::filesystem::path> folder_;
     FrameRateContext rate_;
-    StatusText status_;
-    std::atomic<bool> abortFlag_{false};
-    bool isTCvalid_ = true;
     ScanMode mode_ = ScanMode::CompareFrames;
     std::string nameText_;
     std::string sensitivityText_;
     // What the field held for the other knob: the frame comparison's sensitivity while shots are
     // detected, and the other way round.
     std::string otherKnobText_;
+    // The sensitivity field on outside a review: set by the mode buttons, off from a run's
+    // acceptance to its end.
+    bool knobOn_ = true;
     std::string ignoreText_;
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
+    bool reviewBeforeWriting_ = false;
     FieldState fields_[4];
+    bool isTCvalid_ = true;          // every field holds a label that exists at the rate
     bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
     bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
+
+    // What the latest run request settled and its run left.
     Job job_;
-    bool reviewBeforeWriting_ = false;
-    std::optional<Review> review_;
-    ThumbnailQueue thumbnails_;
     std::optional<ScanResult> lastScan_;
     std::optional<std::filesystem::path> writtenFile_;
+    StatusText status_;
 
-    bool running_ = false;
-    std::thread worker_;
-    bool probing_ = false;
-    std::uint64_t probeSerial_ = 0;  // of the latest choice: an earlier probe's outcome is stale
-    BackgroundProbe probe_{mainQueue_};
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;
 };

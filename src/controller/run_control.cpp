@@ -1,8 +1,6 @@
-// Run: the request judged, one scan handed to a thread of its own working on a copy of the job,
-// and the completion, back on the main thread, that turns the scan's result into the console's
-// lines and the marker file.
-#include <pthread.h>
-
+// Run: the request judged, one scan handed to the background thread working on a copy of the
+// job, and the completion, back on the main thread, that turns the scan's result into the
+// console's lines and the marker file.
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/run_request.h"
@@ -11,35 +9,12 @@
 
 namespace kestrin {
 
-// Carries each report of a running scan to the main thread as a task of its own.
-class RootController::RunProgress : public ScanProgress {
-public:
-    RunProgress(MainQueue& queue, std::weak_ptr<RootController*> owner) : queue_(queue), owner_(std::move(owner)) {}
-
-    void progress(double percent) override {
-        post([percent](RootController& c) { c.view_.showProgress(percent); });
-    }
-    void cutCount(std::int32_t cuts) override {
-        post([cuts](RootController& c) { c.view_.showCutCount(cuts); });
-    }
-
-    template <typename F>
-    void post(F task) {
-        queue_.post([owner = owner_, task = std::move(task)]() mutable {
-            if (auto self = owner.lock()) task(**self);
-        });
-    }
-
-private:
-    MainQueue& queue_;
-    std::weak_ptr<RootController*> owner_;
-};
-
 // A refused request leaves the window idle: spinner stopped, job controls on, Abort off, and
 // no earlier run's progress or cut count on show as if it were this one's.
 void RootController::refuse() {
     showStatus();
-    enableAfterRunning();
+    knobOn_ = true;
+    settle();
     view_.showProgress(0.0);
     view_.showCutCount(0);
 }
@@ -47,7 +22,7 @@ void RootController::refuse() {
 void RootController::runPressed() {
     // Run is disabled while a scan runs, while a video is measured and while a scan's cuts are
     // under review; a stray press changes nothing.
-    if (running_ || probing_ || review_) return;
+    if (!may(Intent::Run)) return;
     lastScan_.reset();
     writtenFile_.reset();
     status_.reset();
@@ -75,6 +50,7 @@ void RootController::runPressed() {
 
     showStatus();
     abortFlag_.store(false);
+    phase_ = Phase::Running;
     disableWhileRunning();
     append(msg::kScanning);
     showStatus();
@@ -82,22 +58,18 @@ void RootController::runPressed() {
 }
 
 void RootController::startRun() {
-    // The previous run's thread has posted its completion and ended; collect it.
-    if (worker_.joinable()) worker_.join();
-    running_ = true;
-    worker_ = std::thread([this, job = job_.scan, mode = job_.mode, owner = std::weak_ptr<RootController*>(self_)] {
-        pthread_setname_np(pthread_self(), "com.bgthread");
-        RunProgress progress(mainQueue_, owner);
-        auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, abortFlag_));
-        progress.post([result](RootController& c) { c.completeRun(std::move(*result)); });
+    startTask([job = job_.scan, mode = job_.mode](ScanProgress& progress, const StopFlag& stop) -> Completion {
+        auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, stop));
+        return [result](RootController& c) { c.completeRun(std::move(*result)); };
     });
 }
 
 void RootController::completeRun(ScanResult result) {
-    running_ = false;
+    knobOn_ = true;
     if (reviewBeforeWriting_ && result.end == ScanEnd::Finished) {
+        showReviewedKnob();
         openReview(std::move(result));
-        enableAfterRunning();
+        enter(Phase::Reviewing);
         showStatus();
         showReview();
         return;
@@ -107,7 +79,7 @@ void RootController::completeRun(ScanResult result) {
     writtenFile_ = report.file;
     lastScan_ = std::move(result);
     if (report.progressComplete) view_.showProgress(100.0);
-    enableAfterRunning();
+    settle();
     showStatus();
     view_.runFinished(report.outcome);
 }

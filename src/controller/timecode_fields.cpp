@@ -28,6 +28,7 @@ bool RootController::checkAllFields(bool setRed) {
 }
 
 void RootController::controlTextDidChange(TimecodeField edited, const std::string& text) {
+    if (!may(Intent::Timecode)) return;
     field(edited).text = text;
     for (TimecodeField f : kTimecodeFields) {
         FieldState& state = field(f);
@@ -75,6 +76,7 @@ void RootController::followVideoEnd() {
 void RootController::controlTextDidEndEditing() { isTCvalid_ = checkAllFields(false); }
 
 void RootController::clearPressed(TimecodeField f) {
+    if (!may(Intent::Timecode)) return;
     if (f == TimecodeField::Start) startFollowsVideo_ = false;
     if (f == TimecodeField::End) setScanToEnd(false);
     FieldState& state = field(f);

@@ -54,6 +54,8 @@ void RootController::folderChosen(const std::filesystem::path& folder) {
 }
 
 void RootController::videoChosen(const std::filesystem::path& file) {
+    // The cuts under review are of the video chosen: another waits until they are written.
+    if (!may(Intent::ChooseVideo)) return;
     append(msg::kVideoFilePath);
     append(fileUrlString(file, false));
     append("\n");
@@ -62,17 +64,17 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     // Measured off the main thread, so a slow or stalled disk never freezes the front; the job
     // controls wait for it. A later choice makes this one's outcome stale.
     const std::uint64_t serial = ++probeSerial_;
-    probing_ = true;
-    view_.showRunning(true);
+    awaitedProbe_ = serial;
+    if (phase_ == Phase::Idle) enter(Phase::Probing);
     probe_.start(file, [this, owner = std::weak_ptr<RootController*>(self_), serial, file](Result<VideoProbe> probe) {
         if (owner.lock()) probeFinished(serial, file, std::move(probe));
     });
 }
 
 void RootController::probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe) {
-    if (serial != probeSerial_) return;
-    probing_ = false;
-    if (!running_) view_.showRunning(false);
+    if (awaitedProbe_ != serial) return;
+    awaitedProbe_.reset();
+    if (phase_ == Phase::Probing) enter(Phase::Idle);
     if (!probe || probe->grid.frameDuration <= 0 || probe->grid.timeScale <= 0) {
         // Nothing to measure the video by: leave the job without one, so Run asks for a video.
         video_.reset();
@@ -81,6 +83,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         showStatus();
         view_.showChoices(videoFile(), folder_);
         view_.showFileTimecode(std::nullopt);
+        showControls();
         return;
     }
     ChosenVideo chosen{file, std::move(*probe), {}};
@@ -109,9 +112,11 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
     view_.showFileTimecode(video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label) : std::nullopt);
     // A new video has a new end.
     followVideoEnd();
+    showControls();
 }
 
 void RootController::useVideoTimecodePressed() {
+    if (!may(Intent::Timecode)) return;
     if (!video_ || !video_->probe.timecode) {
         append(video_ ? msg::kNoFileTimecode : msg::kSelectVideoFirst);
         showStatus();

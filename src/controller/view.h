@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controller/job.h"
+#include "controller/phase.h"
 #include "controller/run_outcome.h"
 #include "scan/scan_mode.h"
 #include "timecode/display_form.h"
@@ -30,9 +31,12 @@ public:
     virtual ~View() = default;
 
     // Running: every job control off, Abort on, the spinner turning. Idle: the other way round.
+    // For a front without controls; a front with them follows showControls.
     virtual void showRunning(bool running) = 0;
     // The sensitivity field has a state of its own: the mode buttons switch it during a run too.
     virtual void showSensitivityEnabled(bool enabled) = 0;
+    // Every control's state, as the phase has it; told again whenever it may have changed.
+    virtual void showControls(const ControlStates&) {}
     virtual void showSensitivity(const std::string& text) = 0;
     virtual void showRate(std::size_t row) = 0;
     virtual void showMode(ScanMode mode) = 0;

@@ -31,6 +31,7 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     quit_ = file->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit);
     quit_->setShortcut(QKeySequence::Quit);
     quit_->setMenuRole(QAction::QuitRole);
+    root_->setMenuCommands(openVideo_, compare_, reset_);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     guide_ = help->addAction(QStringLiteral("Kestrin Guide"), root_, &RootViewController::kestrinGuide);

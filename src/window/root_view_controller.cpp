@@ -1,5 +1,6 @@
 #include "window/root_view_controller.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -129,8 +130,6 @@ bool RootViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RootViewController::showFileTimecode(const std::optional<std::string>& timecode) {
-    fileTimecode_ = timecode.has_value();
-    applyControlStates();
     useVideoTimecodeButton_->setToolTip(timecode ? QStringLiteral("Type %1, the timecode the video carries, into Video start")
                                                        .arg(QString::fromStdString(*timecode))
                                                  : QStringLiteral("The video carries no timecode of its own"));
@@ -164,39 +163,47 @@ void RootViewController::connectReview() {
             [this](std::int32_t threshold) { modeSensitivityTextField->setText(QString::number(threshold)); });
 }
 
-// Running, the job controls are off; under review only the name and the folder (to mend a
-// refused write) and the threshold stay open, and Run waits for the cuts to be written or
-// discarded.
+// Each control as the core's phase has it: running, the job controls are off; under review
+// only the name, the folder (to mend a refused write) and the threshold stay open.
 void RootViewController::applyControlStates() {
-    for (QWidget* w : view_.jobControls()) {
-        if (w) w->setEnabled(!running_ && !reviewing_);
+    const ControlStates& c = controls_;
+    selectVideoButton->setEnabled(c.videoButton);
+    selectFolderButton->setEnabled(c.folderButton);
+    midiFileNameTextField->setEnabled(c.name);
+    timeBaseSegmentedControl->setEnabled(c.rate);
+    for (TimecodeField f : kTimecodeFields) view_.field(f)->setEnabled(c.timecodes);
+    for (QWidget* w : {sessionClearButton.data(), videoClearButton.data(), startClearButton.data(), endClearButton.data()}) {
+        w->setEnabled(c.timecodes);
     }
-    if (reviewing_ && !running_) {
-        selectFolderButton->setEnabled(true);
-        midiFileNameTextField->setEnabled(true);
-    }
-    modeSensitivityTextField->setEnabled(sensitivityEnabled_ && !(reviewing_ && !controller_->review()->cuts().hasThreshold()));
-    // The settings beyond the fourteen job controls belong to the job as well; a run and a review
-    // keep the ones they started with.
+    runButton->setEnabled(c.run);
+    modeControl_->setEnabled(c.modes);
+    modeSensitivityTextField->setEnabled(c.sensitivity);
     for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, csvCheckBox_, edlCheckBox_, otioCheckBox_,
-                                                      ignoreRegionTextField_, useVideoTimecodeButton_}) {
-        w->setEnabled(!running_ && !reviewing_ && (w != useVideoTimecodeButton_ || fileTimecode_));
+                                                      ignoreRegionTextField_}) {
+        w->setEnabled(c.jobSettings);
     }
-    abortButton->setEnabled(running_);
-    if (running_) {
+    useVideoTimecodeButton_->setEnabled(c.useVideoTimecode);
+    for (auto [action, on] : {std::pair{openVideoAction_.data(), c.videoMenu}, std::pair{compareAction_.data(), c.compare},
+                              std::pair{resetAction_.data(), c.reset}}) {
+        if (action) action->setEnabled(on);
+    }
+    abortButton->setEnabled(c.busy);
+    if (c.busy) {
         runSpinner->startAnimation();
     } else {
         runSpinner->stopAnimation();
     }
 }
 
-void RootViewController::showRunning(bool running) {
-    running_ = running;
+void RootViewController::showControls(const ControlStates& states) {
+    controls_ = states;
     applyControlStates();
 }
 
-void RootViewController::showSensitivityEnabled(bool enabled) {
-    sensitivityEnabled_ = enabled;
+void RootViewController::setMenuCommands(QAction* openVideo, QAction* compare, QAction* reset) {
+    openVideoAction_ = openVideo;
+    compareAction_ = compare;
+    resetAction_ = reset;
     applyControlStates();
 }
 
@@ -238,6 +245,7 @@ void RootViewController::showChosenPaths(const QString& video, const QString& fo
 
 void RootViewController::showMode(ScanMode mode) {
     modeControl_->setSelectedSegment(static_cast<int>(mode));
+    rememberMode(mode);
     // One field, two knobs: the comparison's sensitivity and the shot detector's threshold.
     const bool shots = mode == ScanMode::DetectShots;
     sensitivityLabel_->setText(shots ? QStringLiteral("Thresh&old:") : QStringLiteral("Sens&itivity:"));
@@ -299,7 +307,7 @@ void RootViewController::kestrinGuide() { guideSheet->open(); }
 void RootViewController::doneWithGuideButton() { guideSheet->done(1); }
 
 void RootViewController::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (controls_.videoMenu && !droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void RootViewController::dropEvent(QDropEvent* event) {

@@ -10,6 +10,7 @@
 #include "window/widget_view.h"
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -73,8 +74,7 @@ public:
     // What the core decided, for the controls that have no reference of their own.
     void showMode(ScanMode mode);
     void showChosenPaths(const QString& video, const QString& folder);
-    void showRunning(bool running);
-    void showSensitivityEnabled(bool enabled);
+    void showControls(const ControlStates& states);
     void showReview(const Review* review);
     void showFileTimecode(const std::optional<std::string>& timecode);
     void showMarkerNames(MarkerNames names);
@@ -87,6 +87,8 @@ public:
     static QSettings settingsStore();
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
+    // The menu commands whose state follows the job's, as the main window builds them.
+    void setMenuCommands(QAction* openVideo, QAction* compare, QAction* reset);
 
     // Actions.
     void selectVideoPressed();
@@ -130,6 +132,7 @@ private:
     void restoreSettings();
     void keepSettings();
     void rememberFolder(const QString& key, const QString& folder, QString& last);
+    void rememberMode(ScanMode mode);
     void applyControlStates();
     void viewDidLoad();
     void awakeFromNib();
@@ -153,10 +156,11 @@ private:
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
     QPointer<QSplitter> resultsSplitter_;
-    bool running_ = false;
     bool reviewing_ = false;
-    bool sensitivityEnabled_ = true;
-    bool fileTimecode_ = false;
+    ControlStates controls_;
+    QPointer<QAction> openVideoAction_;
+    QPointer<QAction> compareAction_;
+    QPointer<QAction> resetAction_;
     QString lastVideoFolder_;
     QString lastMarkerFolder_;
     bool restoring_ = true;  // until the settings are back (and while they are put back), nothing is stored

@@ -69,6 +69,11 @@ void RootViewController::restoreSettings() {
     restoring_ = false;
 }
 
+// The mode the job holds, whoever chose it: a review puts back the reviewed scan's.
+void RootViewController::rememberMode(ScanMode mode) {
+    if (!restoring_) store().setValue(kMode, QLatin1String(scanModeInfo(mode).token));
+}
+
 void RootViewController::keepSettings() {
     auto keep = [this](const QString& key, const QVariant& value) {
         if (!restoring_) store().setValue(key, value);
@@ -78,8 +83,6 @@ void RootViewController::keepSettings() {
     connect(sessionStartTextField, &QLineEdit::textChanged, this, [this, keep] {
         keep(kSessionStart, QString::fromStdString(Timecode::tcToString(controller_->timecode(TimecodeField::SessionStart)).text));
     });
-    connect(modeControl_, &SegmentedControl::segmentClicked, this,
-            [keep](int segment) { keep(kMode, QLatin1String(kScanModes[static_cast<std::size_t>(segment)].token)); });
     connect(modeSensitivityTextField, &QLineEdit::textChanged, this, [this, keep](const QString& text) {
         keep(controller_->mode() == ScanMode::DetectShots ? kThreshold : kSensitivity, text);
     });

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 
 #include "window/display_font.h"
 #include "window/root_view_controller.h"
@@ -34,17 +33,9 @@ QLineEdit* WidgetView::field(TimecodeField f) const {
     return nullptr;
 }
 
-QList<QWidget*> WidgetView::jobControls() const {
-    return {window_.selectVideoButton,  window_.selectFolderButton, window_.midiFileNameTextField,
-            window_.timeBaseSegmentedControl, window_.sessionStartTextField, window_.videoStartTextField,
-            window_.startTextField,     window_.endTextField,       window_.sessionClearButton,
-            window_.videoClearButton,   window_.startClearButton,   window_.endClearButton,
-            window_.runButton};
-}
-
-void WidgetView::showRunning(bool running) { window_.showRunning(running); }
-
-void WidgetView::showSensitivityEnabled(bool enabled) { window_.showSensitivityEnabled(enabled); }
+void WidgetView::showRunning(bool) {}
+void WidgetView::showSensitivityEnabled(bool) {}
+void WidgetView::showControls(const ControlStates& states) { window_.showControls(states); }
 
 void WidgetView::showReview(const Review* review) { window_.showReview(review); }
 void WidgetView::showFileTimecode(const std::optional<std::string>& timecode) { window_.showFileTimecode(timecode); }

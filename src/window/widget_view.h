@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QList>
-
 #include "controller/view.h"
 
 class QLineEdit;
-class QWidget;
 
 namespace kestrin {
 
@@ -19,6 +16,7 @@ public:
 
     void showRunning(bool running) override;
     void showSensitivityEnabled(bool enabled) override;
+    void showControls(const ControlStates& states) override;
     void showSensitivity(const std::string& text) override;
     void showRate(std::size_t row) override;
     void showMode(ScanMode mode) override;
@@ -41,9 +39,6 @@ public:
     static constexpr int kProgressSteps = 10;
 
     QLineEdit* field(TimecodeField f) const;
-    // The controls a run disables and enables again, in the order it does so; the sensitivity
-    // field, which has a state of its own, is not among them.
-    QList<QWidget*> jobControls() const;
 
 private:
     RootViewController& window_;
