@@ -410,6 +410,7 @@ MidiConform conformMidi(const MidiFile& old, std::span<const Stretch> stretches,
         finish(removed, track);
         out.tracks.push_back(std::move(track));
     }
+    std::stable_sort(result.cuts.begin(), result.cuts.end(), [](const CutNote& a, const CutNote& b) { return a.cutFrame < b.cutFrame; });
     out.format = out.tracks.size() > 1 ? 1 : old.format;
     return result;
 }

@@ -44,7 +44,7 @@ struct MidiConform {
     std::int64_t kept = 0;      // events on kept picture (or before or after the picture)
     std::int64_t moved = 0;     // of those, the ones on another tick than before
     std::int64_t removed = 0;   // events of removed picture, on the "removed" track or dropped
-    std::vector<CutNote> cuts;
+    std::vector<CutNote> cuts;  // in the order of their new end
     std::vector<BrokenBar> bars;
     std::int64_t markers = 0;   // "removed ..." and "new ..." markers added
     // The furthest any kept event lies from its picture position, in ticks of the new file:

@@ -1,6 +1,7 @@
 #include "conform/midi_file.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "markerfile/delta_encoding.h"
 
@@ -166,6 +167,22 @@ Result<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes) {
     }
     if (file.format == 0 && file.tracks.size() != 1) return Error{ErrorKind::Malformed, "format 0 with more than one track"};
     return file;
+}
+
+Result<MidiFile> readMidiFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return Error{ErrorKind::NotFound, "no file at " + path.string()};
+    if (!std::filesystem::is_regular_file(status)) return Error{ErrorKind::NotRegularFile, path.string() + " is not a file"};
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return Error{ErrorKind::NotReadable, ec.message()};
+    if (size > midi::kLargestFile) return Error{ErrorKind::TooLarge, "larger than any cue: " + std::to_string(size) + " bytes"};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        return Error{ErrorKind::NotReadable, "cannot read " + path.string()};
+    }
+    return readMidiFile(std::span<const std::uint8_t>(bytes));
 }
 
 Result<std::vector<std::uint8_t>> writeMidiFile(const MidiFile& file) {

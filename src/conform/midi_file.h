@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ inline constexpr std::size_t kLargestFile = 256u << 20;
 // unknown SMPTE rate (Unsupported). Chunks of other types are skipped; a track that ends
 // without its end-of-track event ends at its last event. Never reads past `bytes`.
 Result<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes);
+// The same of a file, which must be a regular file no larger than midi::kLargestFile.
+Result<MidiFile> readMidiFile(const std::filesystem::path& path);
 
 // The file's bytes: every status written in full, an end of track closing each track at its
 // end tick or its last event, whichever is later. Fails (OutOfRange) where a delta would not

@@ -8,7 +8,14 @@
 
 namespace kestrin {
 
-void RootController::compareWithEarlierVersion(const std::filesystem::path& oldVideo) {
+void RootController::compareWithEarlierVersion(const std::filesystem::path& oldVideo) { startComparison(oldVideo, std::nullopt, false); }
+
+void RootController::conformMidiFile(const std::filesystem::path& oldVideo, const std::filesystem::path& cue, bool dropRemoved) {
+    startComparison(oldVideo, cue, dropRemoved);
+}
+
+void RootController::startComparison(const std::filesystem::path& oldVideo, const std::optional<std::filesystem::path>& cue,
+                                      bool dropRemoved) {
     // As Run: nothing while a scan or a comparison runs, or cuts are under review.
     if (running_ || review_) return;
     status_.reset();
@@ -22,6 +29,8 @@ void RootController::compareWithEarlierVersion(const std::filesystem::path& oldV
     request.folder = folder_;
     request.name = nameText_;
     request.markerNames = markerNames_;
+    request.cueFile = cue;
+    request.dropRemoved = dropRemoved;
     CompareDecision decision = judgeCompareRequest(request);
     append(decision.console);
     if (!decision.accepted) return refuse();
@@ -32,6 +41,7 @@ void RootController::compareWithEarlierVersion(const std::filesystem::path& oldV
     showStatus();
     if (worker_.joinable()) worker_.join();
     running_ = true;
+    comparing_ = oldVideo;
     // Reports reach the main thread as tasks that hold the controller weakly, as a scan's do.
     auto post = [&queue = mainQueue_, owner = std::weak_ptr<RootController*>(self_)](std::function<void(RootController&)> task) {
         queue.post([owner, task = std::move(task)] {
@@ -63,6 +73,7 @@ void RootController::completeCompare(CompareReport report) {
         status_.replaceAll(msg::kComparingWord, "");
         view_.showProgress(100.0);
         view_.showCutCount(report.changePoints);
+        comparedVersion_ = comparing_;
     }
     append(report.console);
     enableAfterRunning();

@@ -39,7 +39,7 @@ CompareDecision judgeCompareRequest(const CompareRequest& request) {
     job.name = markerBaseName(request.name);
     if (const auto refusal = nameRefusal(job.name)) return refuse(*refusal);
     // The folder is held from here, as a run's is, and both names must be free in it.
-    Destination destination = pinDestination(job.folder, job.name, kWritten);
+    Destination destination = pinDestination(job.folder, job.name, request.cueFile ? ExportChoice{} : kWritten);
     if (!destination.folder) return refuse(destination.refusal);
     job.destination = std::move(destination.folder);
 
@@ -73,6 +73,16 @@ CompareDecision judgeCompareRequest(const CompareRequest& request) {
         char line[320];
         std::snprintf(line, sizeof line, msg::kCompareNotOnTheRate, own.c_str(), rate.label);
         return refuse(line);
+    }
+
+    if (request.cueFile) {
+        console.append(msg::kCuePath);
+        console.append(fileUrlString(*request.cueFile, false));
+        console.append("\n");
+        auto cue = readMidiFile(*request.cueFile);
+        if (!cue) return refuse(std::string(msg::kCueUnreadable) + cue.error().detail + "\n");
+        job.cue = std::make_shared<const MidiFile>(std::move(*cue));
+        job.dropRemoved = request.dropRemoved;
     }
 
     job.oldFile = request.oldVideo;

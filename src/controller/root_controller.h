@@ -66,6 +66,11 @@ public:
     // the change list and conform markers written into the folder under the name. Runs in the
     // background as a scan does; Abort stops it.
     void compareWithEarlierVersion(const std::filesystem::path& oldVideo);
+    // The same comparison, then `cue`, a MIDI file written against `oldVideo`, re-timed to the
+    // chosen video and written as NAME.mid (nothing else is written).
+    void conformMidiFile(const std::filesystem::path& oldVideo, const std::filesystem::path& cue, bool dropRemoved);
+    // The earlier version of the last comparison that finished, for conforming to it.
+    const std::optional<std::filesystem::path>& comparedVersion() const { return comparedVersion_; }
     void clearConsole();
 
     // Reviewing a finished scan's cuts before they are written (off: a run writes at once).
@@ -155,6 +160,7 @@ private:
     void startRun();
     void completeRun(ScanResult result);
     void completeCompare(CompareReport report);
+    void startComparison(const std::filesystem::path& oldVideo, const std::optional<std::filesystem::path>& cue, bool dropRemoved);
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
@@ -166,6 +172,7 @@ private:
 
     std::optional<ChosenVideo> video_;
     std::optional<std::filesystem::path> folder_;
+    std::optional<std::filesystem::path> comparedVersion_, comparing_;
     FrameRateContext rate_;
     StatusText status_;
     std::atomic<bool> abortFlag_{false};
