@@ -9,7 +9,7 @@ MidiClock MidiClock::of(const MidiFile& file) {
     std::vector<Tempo> tempos;
     for (const MidiTrack& track : file.tracks) {
         for (const MidiEvent& e : track.events) {
-            if (e.isMeta(midi::kTempo) && e.data.size() == 3) {
+            if (Meter::validTempo(e)) {
                 const std::uint32_t micros = std::uint32_t{e.data[0]} << 16 | std::uint32_t{e.data[1]} << 8 | e.data[2];
                 // A tempo of zero would stop time; such an event is passed over.
                 if (micros > 0) tempos.push_back({e.tick, micros});
@@ -93,7 +93,7 @@ BarGrid BarGrid::of(const MidiFile& file) {
     std::vector<Change> changes;
     for (const MidiTrack& track : file.tracks) {
         for (const MidiEvent& e : track.events) {
-            if (e.isMeta(midi::kTimeSignature)) changes.push_back({e.tick, Meter::of(e)});
+            if (Meter::valid(e)) changes.push_back({e.tick, Meter::of(e)});
         }
     }
     return BarGrid(file.division.smpte() ? 480 : file.division.ticksPerQuarter, std::move(changes));

@@ -46,6 +46,14 @@ struct Meter {
     double beatTicks(std::uint16_t ticksPerQuarter) const;
     double barTicks(std::uint16_t ticksPerQuarter) const { return numerator * beatTicks(ticksPerQuarter); }
     static Meter of(const MidiEvent& timeSignature);
+    // A time signature that lays out bars: a numerator, and a denominator a real note has.
+    static bool valid(const MidiEvent& e) {
+        return e.isMeta(0x58) && e.data.size() >= 2 && e.data[0] > 0 && e.data[1] <= 30;
+    }
+    // A tempo event that says a tempo: three bytes, not zero.
+    static bool validTempo(const MidiEvent& e) {
+        return e.isMeta(0x51) && e.data.size() == 3 && (e.data[0] | e.data[1] | e.data[2]) != 0;
+    }
     MidiEvent event(std::int64_t tick) const;
     bool operator==(const Meter&) const = default;
     bool sameBar(const Meter& other) const { return numerator == other.numerator && denominatorPower == other.denominatorPower; }

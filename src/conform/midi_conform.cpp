@@ -186,8 +186,8 @@ Conductor conductorOf(const MidiFile& old, const MidiClock& clock, const BarGrid
     for (const MidiTrack& track : old.tracks) {
         for (const MidiEvent& e : track.events) {
             const double t = clock.seconds(static_cast<double>(e.tick));
-            if (e.isMeta(midi::kTempo) && e.data.size() == 3) tempos.push_back({t, clock.tempoAt(static_cast<double>(e.tick))});
-            if (e.isMeta(midi::kTimeSignature)) meters.push_back({t, Meter::of(e)});
+            if (Meter::validTempo(e)) tempos.push_back({t, clock.tempoAt(static_cast<double>(e.tick))});
+            if (Meter::valid(e)) meters.push_back({t, Meter::of(e)});
         }
     }
     auto bySeconds = [](const auto& a, const auto& b) { return a.seconds < b.seconds; };
@@ -275,7 +275,9 @@ MidiConform conformMidi(const MidiFile& old, std::span<const Stretch> stretches,
         // Open notes by channel and key, first on first off, each with where it began.
         std::map<int, std::vector<std::pair<Placement, std::size_t>>> open;  // placement, index into `into` or removed
         for (const MidiEvent& e : track.events) {
-            if (e.isMeta(midi::kTempo) || e.isMeta(midi::kTimeSignature)) continue;
+            // The conductor is written anew; a tempo or meter event that says nothing usable
+            // is carried as any other event.
+            if (Meter::validTempo(e) || Meter::valid(e)) continue;
             const double t = clock.seconds(static_cast<double>(e.tick));
             Placed p{e, 0, true, false, e.tick};
             const int key = (e.status & 0x0F) << 8 | (e.data.empty() ? 0 : e.data[0]);
