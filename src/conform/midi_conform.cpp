@@ -212,11 +212,13 @@ Conductor conductorOf(const MidiFile& old, const MidiClock& clock, const BarGrid
         }
     };
     const double inf = std::numeric_limits<double>::infinity();
+    // The file starts as it did, even where the new version starts with new picture.
+    out.tempos.emplace_back(0.0, clock.tempoAt(0));
     for (const OldTempo& t : tempos) {
-        if (t.seconds < picture.videoStart) out.tempos.emplace_back(t.seconds, t.micros);
+        if (t.seconds < picture.videoStart && t.seconds > 0) out.tempos.emplace_back(t.seconds, t.micros);
     }
     for (const OldMeter& m : meters) {
-        if (m.seconds < picture.videoStart) out.meters.push_back({m.seconds, m.meter, false});
+        if (m.seconds < picture.videoStart || m.seconds == 0) out.meters.push_back({m.seconds, m.meter, false});
     }
     for (const Stretch& s : stretches) {
         if (!s.oldStart || s.length <= 0) continue;

@@ -26,6 +26,7 @@ struct Edit {
     const char* name;
     Pieces pieces;
     std::vector<std::pair<std::int64_t, std::string>> markers;  // new frame, text
+    double videoStart = kVideoStart;
 };
 
 const Edit kEdits[] = {
@@ -36,12 +37,14 @@ const Edit kEdits[] = {
     {"shot inserted", {{0, 70}, {240, 265}, {70, 240}}, {{70, "new 1 s"}}},
     {"two shots swapped", {{0, 160}, {180, 210}, {160, 180}, {210, 240}}, {}},
     {"one frame trimmed", {{0, 129}, {130, 240}}, {{129, "removed 1 f"}}},
+    // The session starting on the first frame: what lies on tick 0 stays there, before new picture.
+    {"new picture at the head, no time before it", {{240, 265}, {0, 240}}, {{0, "new 1 s"}}, 0.0},
     {"everything at once", {{0, 70}, {240, 265}, {75, 105}, {130, 160}, {180, 210}, {160, 180}, {210, 239}},
      {{70, "removed 5 f"}, {70, "new 1 s"}, {125, "removed 1 s"}, {234, "removed 1 f"}}},
 };
 
-PictureClock pictureOf(const Pieces& pieces) {
-    return {kVideoStart, kFrame, kOldLength, cue::lengthOf(pieces), 25};
+PictureClock pictureOf(const Pieces& pieces, double videoStart = kVideoStart) {
+    return {videoStart, kFrame, kOldLength, cue::lengthOf(pieces), 25};
 }
 
 // Which piece of the edit an old frame position belongs to, merged with what lies before or
@@ -57,13 +60,13 @@ int regionOf(const Pieces& pieces, double p) {
 }
 
 // Where an old time belongs in the new version, in seconds, or nothing in removed picture.
-std::optional<double> expectedSeconds(const Pieces& pieces, double seconds) {
-    const double p = (seconds - kVideoStart) / kFrame;
+std::optional<double> expectedSeconds(const Pieces& pieces, double seconds, double videoStart = kVideoStart) {
+    const double p = (seconds - videoStart) / kFrame;
     if (p < 0) return seconds;
     if (p >= kOldLength) return seconds + static_cast<double>(cue::lengthOf(pieces) - kOldLength) * kFrame;
     const auto at = cue::newPosition(pieces, kOldLength, p);
     if (!at) return std::nullopt;
-    return kVideoStart + *at * kFrame;
+    return videoStart + *at * kFrame;
 }
 
 struct ReadBack {
@@ -118,7 +121,7 @@ void checkConform(const Edit& edit, const cue::CueShape& shape) {
     const std::uint16_t ppq = shape.ticksPerQuarter;
     const MidiFile old = cue::makeCue(shape);
     const auto stretches = cue::stretchesOf(edit.pieces, kOldLength);
-    const MidiConform result = conformMidi(old, stretches, pictureOf(edit.pieces));
+    const MidiConform result = conformMidi(old, stretches, pictureOf(edit.pieces, edit.videoStart));
     const auto bytes = writeMidiFile(result.file);
     ASSERT_TRUE(bytes.ok()) << bytes.error().detail;
 
@@ -147,13 +150,13 @@ void checkConform(const Edit& edit, const cue::CueShape& shape) {
             const double s = cue::secondsOf(static_cast<double>(e.tick), shape.tempos, ppq);
             if ((e.status & 0xF0) == 0x80) {
                 const double on = openAt[e.data[0]];
-                const int from = regionOf(edit.pieces, (on - kVideoStart) / kFrame);
-                if (from != -3 && regionOf(edit.pieces, (s - kVideoStart) / kFrame - 1e-6) != from) ++spanning;
+                const int from = regionOf(edit.pieces, (on - edit.videoStart) / kFrame);
+                if (from != -3 && regionOf(edit.pieces, (s - edit.videoStart) / kFrame - 1e-6) != from) ++spanning;
                 continue;
             }
             if ((e.status & 0xF0) != 0x90) continue;
             openAt[e.data[0]] = s;
-            const auto to = expectedSeconds(edit.pieces, s);
+            const auto to = expectedSeconds(edit.pieces, s, edit.videoStart);
             if (!to) {
                 ++removed;
                 continue;
@@ -185,7 +188,7 @@ void checkConform(const Edit& edit, const cue::CueShape& shape) {
     // file, at its picture.
     for (const std::int64_t line : oldBarLines(shape)) {
         const double s = cue::secondsOf(static_cast<double>(line), shape.tempos, ppq);
-        const auto to = expectedSeconds(edit.pieces, s);
+        const auto to = expectedSeconds(edit.pieces, s, edit.videoStart);
         if (!to) continue;
         const auto tick = static_cast<std::int64_t>(std::llround(cue::tickOf(*to, back.tempos, ppq)));
         EXPECT_TRUE(onBarLine(back.meters, ppq, tick)) << "old bar line at tick " << line << ", now tick " << tick;
@@ -193,10 +196,16 @@ void checkConform(const Edit& edit, const cue::CueShape& shape) {
 
     std::vector<std::pair<std::int64_t, std::string>> markers;
     for (const auto& [frame, text] : edit.markers) {
-        markers.emplace_back(std::llround(cue::tickOf(kVideoStart + static_cast<double>(frame) * kFrame, back.tempos, ppq)), text);
+        markers.emplace_back(std::llround(cue::tickOf(edit.videoStart + static_cast<double>(frame) * kFrame, back.tempos, ppq)), text);
     }
     EXPECT_EQ(back.markers, markers);
     EXPECT_LE(result.largestTimingChange, 0.5);
+    // The file starts at its own tempo and meter whatever the picture does.
+    ASSERT_FALSE(back.meters.empty());
+    EXPECT_EQ(back.tempos.front().tick, 0);
+    EXPECT_EQ(back.tempos.front().micros, shape.tempos.front().micros);
+    EXPECT_EQ(back.meters.front().tick, 0);
+    EXPECT_EQ(back.meters.front().numerator, shape.meters.front().numerator);
     if (edit.pieces.size() == 1 && edit.pieces[0] == std::pair<std::int64_t, std::int64_t>{0, kOldLength}) {
         // Nothing changed: nothing moves, the file is the file it was.
         EXPECT_EQ(result.moved, 0);
@@ -219,11 +228,11 @@ TEST(MidiConform, ABarCutShortIsToldAndTheRemovedOnesCanBeDropped) {
     const MidiFile old = cue::makeCue(shape);
     const Pieces oneFrame = {{0, 129}, {130, 240}};
     const MidiConform kept = conformMidi(old, cue::stretchesOf(oneFrame, kOldLength), pictureOf(oneFrame));
-    // Frame 129 lies at 7.16 s, in the bar of 4/4 at 100 a minute from 6.4 s: it is a frame short.
+    // Frame 129 lies at 7.16 s, in the bar of 4/4 at 120 a minute from 6.8 s: it is a frame short.
     ASSERT_EQ(kept.bars.size(), 1u);
-    EXPECT_NEAR(kept.bars[0].beats, 4.0 - kFrame / 0.6, 1e-2);
+    EXPECT_NEAR(kept.bars[0].beats, 4.0 - kFrame / 0.5, 1e-2);
     EXPECT_EQ(kept.bars[0].numerator, 4);
-    EXPECT_NEAR(kept.bars[0].newFrame, (6.4 - kVideoStart) / kFrame, 0.05);
+    EXPECT_NEAR(kept.bars[0].newFrame, (6.8 - kVideoStart) / kFrame, 0.05);
 
     const Pieces removedShot = {{0, 105}, {130, 240}};
     const MidiConform dropped = conformMidi(old, cue::stretchesOf(removedShot, kOldLength), pictureOf(removedShot), {.dropRemoved = true});

@@ -10,7 +10,7 @@ CueShape twoTempos(std::uint16_t ppq) {
     CueShape s;
     s.ticksPerQuarter = ppq;
     const std::int64_t bar4 = 4 * ppq, bar3 = 3 * ppq;
-    s.tempos = {{0, 500000}, {2 * bar4, 600000}};
+    s.tempos = {{0, 600000}, {2 * bar4, 500000}};
     s.meters = {{0, 4, 2}, {4 * bar4, 3, 2}};
     s.lengthTicks = 4 * bar4 + 20 * bar3;
     s.noteEvery = ppq;

@@ -32,7 +32,7 @@ struct CueShape {
     std::int64_t noteEvery = 0;  // ticks between note starts on each note track (a beat by default)
 };
 
-// Two tempos (120, then 100 a minute after two bars, at 4 s) and a meter change (4/4, then
+// Two tempos (100, then 120 a minute after two bars, at 4.8 s) and a meter change (4/4, then
 // 3/4 two bars later, at 8.8 s), 24 bars long.
 CueShape twoTempos(std::uint16_t ticksPerQuarter);
 
