@@ -69,7 +69,8 @@ public:
     // The same comparison, then `cue`, a MIDI file written against `oldVideo`, re-timed to the
     // chosen video and written as NAME.mid (nothing else is written).
     void conformMidiFile(const std::filesystem::path& oldVideo, const std::filesystem::path& cue, bool dropRemoved);
-    // The earlier version of the last comparison that finished, for conforming to it.
+    // The earlier version of the last comparison of the chosen video that finished, for
+    // conforming to it; forgotten when another video is chosen.
     const std::optional<std::filesystem::path>& comparedVersion() const { return comparedVersion_; }
     void clearConsole();
 

@@ -70,6 +70,8 @@ void RootController::folderChosen(const std::filesystem::path& folder) {
 }
 
 void RootController::videoChosen(const std::filesystem::path& file) {
+    // A comparison was of the video chosen then.
+    comparedVersion_.reset();
     append(msg::kVideoFilePath);
     append(fileUrlString(file, false));
     append("\n");
