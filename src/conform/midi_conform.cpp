@@ -110,14 +110,15 @@ public:
         if (f < 0) return std::nullopt;
         auto it = std::upper_bound(byOld_.begin(), byOld_.end(), f,
                                    [&](std::int64_t v, std::size_t i) { return v < *stretches_[i].oldStart; });
-        // Stretches showing the same old frames twice overlap: the first found backwards that
-        // holds the frame is taken.
+        // Stretches showing the same old frames twice overlap: the picture's first showing in
+        // the new version takes its events.
+        std::optional<std::size_t> found;
         for (int tries = 0; it != byOld_.begin() && tries < 64; ++tries) {
             --it;
             const Stretch& s = stretches_[*it];
-            if (f < *s.oldStart + s.length) return *it;
+            if (f < *s.oldStart + s.length && (!found || s.newStart < stretches_[*found].newStart)) found = *it;
         }
-        return std::nullopt;
+        return found;
     }
 
     const std::vector<Gap>& gaps() const { return gaps_; }

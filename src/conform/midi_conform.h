@@ -54,7 +54,7 @@ struct MidiConform {
 
 // Re-times `old`, written against the old version, to the new version the alignment
 // describes: each event goes to the new frame that shows the picture its time fell on, at the
-// same part of the frame. Tempo and meter events keep their picture; the tempo of a kept
+// same part of the frame (picture shown twice: where it is first shown). Tempo and meter events keep their picture; the tempo of a kept
 // stretch is stated again where it now starts, so its bars keep their picture, and a meter is
 // stated again on its first bar line; inserted picture runs at the tempo in force. Events
 // before the first frame stay; those after the last move with the end of the picture; setup

@@ -37,6 +37,8 @@ const Edit kEdits[] = {
     {"shot inserted", {{0, 70}, {240, 265}, {70, 240}}, {{70, "new 1 s"}}},
     {"two shots swapped", {{0, 160}, {180, 210}, {160, 180}, {210, 240}}, {}},
     {"one frame trimmed", {{0, 129}, {130, 240}}, {{129, "removed 1 f"}}},
+    // Shot 4 again after the end: its music stays where it is first shown.
+    {"a shot shown twice", {{0, 240}, {105, 130}}, {}},
     // The session starting on the first frame: what lies on tick 0 stays there, before new picture.
     {"new picture at the head, no time before it", {{240, 265}, {0, 240}}, {{0, "new 1 s"}}, 0.0},
     {"everything at once", {{0, 70}, {240, 265}, {75, 105}, {130, 160}, {180, 210}, {160, 180}, {210, 239}},
