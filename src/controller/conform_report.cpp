@@ -17,6 +17,24 @@ std::string format(const char* pattern, Args... args) {
     return buf;
 }
 
+// A cue whose SMPTE offset names another start than the session's is told so: it is taken on
+// the session clock all the same, as the marker files are, whose offset is always 00:57:00:02.
+std::string offsetNote(const MidiFile& cue, const Timecode& session) {
+    for (const MidiTrack& track : cue.tracks) {
+        for (const MidiEvent& e : track.events) {
+            if (e.tick != 0) break;
+            if (!e.isMeta(0x54) || e.data.size() != 5) continue;
+            const int h = e.data[0] & 0x1F, m = e.data[1], s = e.data[2], f = e.data[3];
+            if ((h == session.hour() && m == session.minute() && s == session.second() && f == session.frame()) ||
+                (h == 0 && m == 57 && s == 0 && f == 2)) {
+                return "";
+            }
+            return format(msg::kCueOffsetElsewhere, h, m, s, f, session.hour(), session.minute(), session.second(), session.frame());
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 void writeConformed(const CompareJob& job, std::span<const Stretch> stretches, std::int64_t oldLength, std::int64_t newLength,
@@ -32,6 +50,7 @@ void writeConformed(const CompareJob& job, std::span<const Stretch> stretches, s
     picture.fps = rate.fps;
     const MidiConform conformed = conformMidi(*job.cue, stretches, picture, {.dropRemoved = job.dropRemoved});
 
+    report.console += offsetNote(*job.cue, job.sessionStart);
     auto at = [&](double frame) { return clock.sessionText(static_cast<std::int64_t>(std::floor(std::max(0.0, frame)))); };
     for (const CutNote& cut : conformed.cuts) {
         report.console += format(msg::kNoteCut, at(static_cast<double>(cut.cutFrame)).c_str(), cut.channel + 1, int{cut.key},

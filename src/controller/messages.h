@@ -113,6 +113,8 @@ inline constexpr const char* kConformMarkers = "markers of removed and new pictu
 inline constexpr const char* kNoteCut = "%s  note cut: channel %d, key %d, from %s, ran into a change point\n";
 inline constexpr const char* kBarBroken = "%s  bar no longer whole: %.2f of %d beats\n";
 inline constexpr const char* kConformError = "Conform error:\n";
+inline constexpr const char* kCueOffsetElsewhere =
+    "The MIDI file's SMPTE offset is %02d:%02d:%02d:%02d, not the session start %02d:%02d:%02d:%02d: its tick 0 is taken as the session start.\n";
 inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file written\n";
 
 // Diagnostic log lines.

@@ -47,6 +47,7 @@ TEST(CommandLineConform, ReTimesACueToTheReEdit) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "cue_v2.csv"));
+    EXPECT_EQ(r.out.find("SMPTE offset"), std::string::npos) << r.out;
     const MidiCsv csv = readAllWithMidicsv(dir / "cue_v2.mid");
     ASSERT_TRUE(csv.ok) << csv.error;
     EXPECT_EQ(csv.format, 1);
@@ -85,6 +86,17 @@ TEST(CommandLineConform, ReTimesACueToTheReEdit) {
     ASSERT_EQ(d.exit, 0) << d.out;
     EXPECT_NE(d.out.find("in removed picture, dropped"), std::string::npos) << d.out;
     EXPECT_EQ(readAllWithMidicsv(dropped / "cue_v2.mid").tracks, 3);
+
+    // A cue that says it starts elsewhere than the session is told so, and conformed on the
+    // session clock all the same.
+    MidiFile offset = cue::makeCue(shape);
+    offset.tracks[0].events.insert(offset.tracks[0].events.begin(), MidiEvent{0, 0xFF, 0x54, {0x21, 0, 0, 0, 0}});
+    writeBytes(in / "offset.mid", *writeMidiFile(offset));
+    TempDir elsewhere;
+    const CliResult o = runCli(conformArgs(in / "offset.mid", elsewhere, "cue_v2"), scratch);
+    ASSERT_EQ(o.exit, 0) << o.out;
+    EXPECT_NE(o.out.find("The MIDI file's SMPTE offset is 01:00:00:00, not the session start 00:59:58:00: its tick 0 is taken as the session start.\n"),
+              std::string::npos) << o.out;
 }
 
 TEST(CommandLineConform, RefusalsWriteNothingAndUsageErrors) {
