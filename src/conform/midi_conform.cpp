@@ -270,13 +270,13 @@ MidiConform conformMidi(const MidiFile& old, std::span<const Stretch> stretches,
     out.tracks.resize(old.tracks.size());
     std::vector<std::vector<Placed>> placed(old.tracks.size());
     std::vector<Placed> removed;
-    std::vector<std::size_t> removedTrackOf;
 
     for (std::size_t ti = 0; ti < old.tracks.size(); ++ti) {
         const MidiTrack& track = old.tracks[ti];
         std::vector<Placed>& into = placed[ti];
-        // Open notes by channel and key, first on first off, each with where it began.
-        std::map<int, std::vector<std::pair<Placement, std::size_t>>> open;  // placement, index into `into` or removed
+        // Open notes by channel and key, first on first off: where each began, and its place in
+        // `into` (none for a note of removed picture).
+        std::map<int, std::vector<std::pair<Placement, std::size_t>>> open;
         for (const MidiEvent& e : track.events) {
             // The conductor is written anew; a tempo or meter event that says nothing usable
             // is carried as any other event.
