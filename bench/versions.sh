@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make bench, comparing versions: two ten-minute 1080p versions of one reel compared, against
-# decoding both with ffmpeg alone; then the alignment of two 20-minute reels by itself.
+# decoding both with ffmpeg alone; then the alignment of two 20-minute reels by itself, and the
+# MIDI conform of a 10-minute cue after it.
 #   bench/versions.sh BUILD
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -28,3 +29,5 @@ make_video reel_v2.mp4 -i "$videos/reel_v1.mp4" -filter_complex "$cut" -map "[v]
   "kestrin-cli compare" "$cli compare $videos/reel_v1.mp4 $videos/reel_v2.mp4 --folder $out --name v\$\$"
 echo
 "$build/bench/align_cost" "$runs"
+echo
+"$build/bench/midi_conform_cost" "$runs"

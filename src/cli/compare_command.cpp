@@ -17,21 +17,6 @@
 namespace kestrin::cli {
 namespace {
 
-struct CompareOptions {
-    std::string oldVideo, newVideo, folder, name;
-    std::optional<std::size_t> rateRow;
-    std::string session = "00:00:00:00";
-    std::string videoStart = "00:00:00:00";
-    bool videoStartFromFile = false;
-    MarkerNames markerNames = MarkerNames::Plain;
-};
-
-struct ParsedCompare {
-    enum class Action { Run, Help, UsageError } action = Action::Run;
-    CompareOptions options;
-    std::string error;
-};
-
 std::string rateTokens(const char* between) {
     std::string out;
     for (const FrameRate& r : FrameRateTable) out += (out.empty() ? "" : between) + std::string(r.token);
@@ -45,7 +30,9 @@ bool timecodeText(const std::string& text) {
     return true;
 }
 
-ParsedCompare parse(const std::vector<std::string>& args) {
+}  // namespace
+
+ParsedCompare parseCompare(const std::vector<std::string>& args) {
     ParsedCompare p;
     auto fail = [&](std::string why) {
         p.action = ParsedCompare::Action::UsageError;
@@ -116,6 +103,8 @@ ParsedCompare parse(const std::vector<std::string>& args) {
     return p;
 }
 
+namespace {
+
 std::filesystem::path absolute(const std::string& path) {
     std::error_code ec;
     auto p = std::filesystem::absolute(path, ec);
@@ -127,7 +116,9 @@ std::filesystem::path absolute(const std::string& path) {
 volatile sig_atomic_t interrupted = 0;
 extern "C" void onInterrupt(int) { interrupted = 1; }
 
-int run(const CompareOptions& o) {
+}  // namespace
+
+int runCompare(const CompareOptions& o, const StartComparison& start) {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     action.sa_flags = SA_RESTART;
@@ -167,7 +158,7 @@ int run(const CompareOptions& o) {
     controller.markerNamesChanged(o.markerNames);
     controller.midiFileNameTextChanged(o.name);
 
-    controller.compareWithEarlierVersion(absolute(o.oldVideo));
+    start(controller, absolute(o.oldVideo));
     if (controller.isRunning()) {
         queue.runUntil([&] { return view.outcome().has_value(); },
                        [&] {
@@ -177,8 +168,6 @@ int run(const CompareOptions& o) {
     view.printNewMessages();
     return view.outcome() == ScanOutcome::Written ? 0 : 1;
 }
-
-}  // namespace
 
 std::string compareUsageText() {
     return "usage: kestrin-cli compare OLD NEW --folder DIR --name NAME [options]\n"
@@ -202,7 +191,7 @@ std::string compareUsageText() {
 }
 
 int compareCommand(const std::vector<std::string>& args) {
-    const ParsedCompare parsed = parse(args);
+    const ParsedCompare parsed = parseCompare(args);
     switch (parsed.action) {
         case ParsedCompare::Action::Help:
             std::fputs(compareUsageText().c_str(), stdout);
@@ -213,7 +202,7 @@ int compareCommand(const std::vector<std::string>& args) {
         case ParsedCompare::Action::Run:
             break;
     }
-    return run(parsed.options);
+    return runCompare(parsed.options, [](RootController& c, const std::filesystem::path& old) { c.compareWithEarlierVersion(old); });
 }
 
 }  // namespace kestrin::cli

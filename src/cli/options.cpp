@@ -40,6 +40,7 @@ std::string modeTokens() { return joined(kScanModes, modeToken, ", ", " or "); }
 std::string usageText() {
     return "usage: kestrin-cli VIDEO... --folder DIR [--name NAME] [options]\n"
            "       kestrin-cli compare OLD NEW --folder DIR --name NAME [options]\n"
+           "       kestrin-cli conform OLD NEW --midi CUE.mid --folder DIR --name NAME [options]\n"
            "\n"
            "Finds the picture cuts in each VIDEO and writes them as markers into DIR/NAME.mid.\n"
            "\n"
@@ -69,7 +70,8 @@ std::string usageText() {
            "  --verbose           diagnostic lines on standard error\n"
            "  --help, --version\n"
            "\n"
-           "\"kestrin-cli compare --help\" tells how two versions of a reel are compared.\n"
+           "\"kestrin-cli compare --help\" tells how two versions of a reel are compared,\n"
+           "\"kestrin-cli conform --help\" how a MIDI file is re-timed to the new one.\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
            "Several videos: one marker file each, a summary line each at the end; a name that is\n"
            "taken refuses that video alone.\n"

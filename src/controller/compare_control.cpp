@@ -7,7 +7,14 @@
 
 namespace kestrin {
 
-void RootController::compareWithEarlierVersion(const std::filesystem::path& oldVideo) {
+void RootController::compareWithEarlierVersion(const std::filesystem::path& oldVideo) { startComparison(oldVideo, std::nullopt, false); }
+
+void RootController::conformMidiFile(const std::filesystem::path& oldVideo, const std::filesystem::path& cue, bool dropRemoved) {
+    startComparison(oldVideo, cue, dropRemoved);
+}
+
+void RootController::startComparison(const std::filesystem::path& oldVideo, const std::optional<std::filesystem::path>& cue,
+                                      bool dropRemoved) {
     // As Run: only from idle, so never on a video still being measured.
     if (!may(Intent::Compare)) return;
     status_.reset();
@@ -21,6 +28,8 @@ void RootController::compareWithEarlierVersion(const std::filesystem::path& oldV
     request.folder = folder_;
     request.name = nameText_;
     request.markerNames = markerNames_;
+    request.cueFile = cue;
+    request.dropRemoved = dropRemoved;
     CompareDecision setup = judgeCompareSetup(request);
     append(setup.console);
     if (!setup.accepted) return refuse();
@@ -32,6 +41,7 @@ void RootController::compareWithEarlierVersion(const std::filesystem::path& oldV
     showStatus();
     // The new version as it was chosen: another video may be chosen while this one is compared.
     const std::uint64_t serial = ++probeSerial_;
+    comparing_ = oldVideo;
     earlier_ = EarlierVersionWait{serial, std::move(setup.job), video_->timing};
     probe_.start(oldVideo, [owner = std::weak_ptr<RootController*>(self_), serial](Result<VideoProbe> probe) {
         if (auto self = owner.lock()) (*self)->earlierVersionMeasured(serial, std::move(probe));
@@ -62,6 +72,7 @@ void RootController::completeCompare(CompareReport report) {
         status_.replaceAll(msg::kComparingWord, "");
         view_.showProgress(100.0);
         view_.showCutCount(report.changePoints);
+        comparedVersion_ = comparing_;
     }
     append(report.console);
     knobOn_ = true;

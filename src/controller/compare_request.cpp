@@ -38,7 +38,7 @@ CompareDecision judgeCompareSetup(const CompareRequest& request) {
     job.name = markerBaseName(request.name);
     if (const auto refusal = nameRefusal(job.name)) return refuse(*refusal);
     // The folder is held from here, as a run's is, and both names must be free in it.
-    Destination destination = pinDestination(job.folder, job.name, kWritten);
+    Destination destination = pinDestination(job.folder, job.name, request.cueFile ? ExportChoice{} : kWritten);
     if (!destination.folder) return refuse(destination.refusal);
     job.destination = std::move(destination.folder);
 
@@ -54,6 +54,16 @@ CompareDecision judgeCompareSetup(const CompareRequest& request) {
     console.append(msg::kEarlierVersionPath);
     console.append(fileUrlString(request.oldVideo, false));
     console.append("\n");
+    if (request.cueFile) {
+        console.append(msg::kCuePath);
+        console.append(fileUrlString(*request.cueFile, false));
+        console.append("\n");
+        auto cue = readMidiFile(*request.cueFile);
+        if (!cue) return refuse(std::string(msg::kCueUnreadable) + cue.error().detail + "\n");
+        job.cue = std::make_shared<const MidiFile>(std::move(*cue));
+        job.dropRemoved = request.dropRemoved;
+    }
+
     char line[160];
     std::snprintf(line, sizeof line, msg::kSessionToVideo, static_cast<long long>(job.distanceFromSessionToVideo));
     console.append(line);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "conform/midi_file.h"
 #include "controller/job.h"
 #include "report/error.h"
 #include "scan/video_probe.h"
@@ -26,6 +27,10 @@ struct CompareJob {
     Timecode sessionStart, videoStart;
     std::int64_t distanceFromSessionToVideo = 0;
     MarkerNames markerNames = MarkerNames::Plain;
+    // A MIDI file written against the old version, to conform: NAME.mid is then that file
+    // re-timed to the new version, and nothing else is written.
+    std::shared_ptr<const MidiFile> cue;
+    bool dropRemoved = false;  // the events of removed picture, rather than keep them apart
 };
 
 // What the window holds when a comparison is asked for: the chosen video is the new version.
@@ -38,6 +43,8 @@ struct CompareRequest {
     std::optional<std::filesystem::path> folder;
     std::string name;
     MarkerNames markerNames = MarkerNames::Plain;
+    std::optional<std::filesystem::path> cueFile;  // the MIDI file to conform, if one
+    bool dropRemoved = false;
 };
 
 struct CompareDecision {
@@ -48,7 +55,8 @@ struct CompareDecision {
 
 // The tests of a run request that apply, in its order (timecodes, video, folder, name, what the
 // name would take, the session before the video), then the earlier version: it must be a video
-// at the new one's frame rate. Probes the earlier version and reads the folder.
+// at the new one's frame rate, and the MIDI file to conform, which must be one this program
+// reads. Probes the earlier version and reads the folder and the MIDI file.
 CompareDecision judgeCompareRequest(const CompareRequest& request);
 
 // The same in two halves, so that the earlier version can be probed off the main thread. The

@@ -13,6 +13,7 @@
 #include "conform/change_csv.h"
 #include "conform/change_points.h"
 #include "conform/version_reader.h"
+#include "controller/conform_report.h"
 #include "controller/messages.h"
 #include "export/cut_list_timing.h"
 #include "markerfile/exclusive_file.h"
@@ -196,6 +197,10 @@ CompareReport compareVersions(const CompareJob& job, ScanProgress& progress, con
     if (!timing) return failed(msg::kChangeListError, timing.error().detail);
     report.console = consoleLines(list, *timing, fps);
     if (points.empty()) report.console += msg::kNoChange;
+    if (job.cue) {
+        writeConformed(job, stretches, oldLength, newLength, *timing, report);
+        return report;
+    }
 
     // A job the request accepted holds its folder; one made otherwise pins it now.
     std::shared_ptr<const PinnedFolder> folder = job.destination;

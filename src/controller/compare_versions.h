@@ -19,7 +19,9 @@ struct CompareReport {
 // fingerprints of both and the shots of the old one. Aligns them, and writes the change list
 // (NAME.csv) and the conform markers of the new version (NAME.mid, a marker file as a scan
 // writes one, with a marker at every change point; it says what changed there when numbered
-// names are chosen, "x" otherwise) into the job's folder, never over anything. Progress counts
+// names are chosen, "x" otherwise) into the job's folder, never over anything. With a MIDI file
+// to conform in the job, NAME.mid is that file re-timed to the new version instead, and no
+// change list is written. Progress counts
 // the frames of both; the stop flag is polled. Runs on a thread of its own; posts nothing.
 CompareReport compareVersions(const CompareJob& job, ScanProgress& progress, const StopFlag& stop);
 

@@ -102,6 +102,21 @@ inline constexpr const char* kNoChange = "The two versions are the same picture,
 inline constexpr const char* kCompareSuccess = "SUCCESS! change list and .mid file written\n";
 inline constexpr const char* kChangeListError = "Change list error:\n";
 
+// Conforming a MIDI file of the earlier version to the new one.
+inline constexpr const char* kCuePath = "MIDI file to conform:";
+inline constexpr const char* kCueUnreadable = "The MIDI file to conform cannot be used:\n";
+inline constexpr const char* kConformedEvents = "conformed: %lld events kept, %lld of them moved; %lld in removed picture, %s; %lld notes cut\n";
+inline constexpr const char* kRemovedKept = "on the track \"removed\"";
+inline constexpr const char* kRemovedDropped = "dropped";
+inline constexpr const char* kLargestTimingChange = "largest timing change of a kept event: %.2f ticks (rounding to the division)\n";
+inline constexpr const char* kConformMarkers = "markers of removed and new picture: %lld\n";
+inline constexpr const char* kNoteCut = "%s  note cut: channel %d, key %d, from %s, ran into a change point\n";
+inline constexpr const char* kBarBroken = "%s  bar no longer whole: %.2f of %d beats\n";
+inline constexpr const char* kConformError = "Conform error:\n";
+inline constexpr const char* kCueOffsetElsewhere =
+    "The MIDI file's SMPTE offset is %02d:%02d:%02d:%02d, not the session start %02d:%02d:%02d:%02d: its tick 0 is taken as the session start.\n";
+inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file written\n";
+
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";
 

@@ -70,6 +70,12 @@ public:
     // the change list and conform markers written into the folder under the name. Runs in the
     // background as a scan does; Abort stops it.
     void compareWithEarlierVersion(const std::filesystem::path& oldVideo);
+    // The same comparison, then `cue`, a MIDI file written against `oldVideo`, re-timed to the
+    // chosen video and written as NAME.mid (nothing else is written).
+    void conformMidiFile(const std::filesystem::path& oldVideo, const std::filesystem::path& cue, bool dropRemoved);
+    // The earlier version of the last comparison of the chosen video that finished, for
+    // conforming to it; forgotten when another video is chosen.
+    const std::optional<std::filesystem::path>& comparedVersion() const { return comparedVersion_; }
     void clearConsole();
 
     // Reviewing a finished scan's cuts before they are written (off: a run writes at once).
@@ -184,6 +190,7 @@ private:
     void completeRun(ScanResult result);
     void completeCompare(CompareReport report);
     void earlierVersionMeasured(std::uint64_t serial, Result<VideoProbe> probe);
+    void startComparison(const std::filesystem::path& oldVideo, const std::optional<std::filesystem::path>& cue, bool dropRemoved);
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
@@ -209,6 +216,7 @@ private:
     // What the user chose and typed.
     std::optional<ChosenVideo> video_;
     std::optional<std::filesystem::path> folder_;
+    std::optional<std::filesystem::path> comparedVersion_, comparing_;
     FrameRateContext rate_;
     ScanMode mode_ = ScanMode::CompareFrames;
     std::string nameText_;

@@ -56,6 +56,8 @@ void RootController::folderChosen(const std::filesystem::path& folder) {
 void RootController::videoChosen(const std::filesystem::path& file) {
     // The cuts under review are of the video chosen: another waits until they are written.
     if (!may(Intent::ChooseVideo)) return;
+    // A comparison was of the video chosen then.
+    comparedVersion_.reset();
     append(msg::kVideoFilePath);
     append(fileUrlString(file, false));
     append("\n");

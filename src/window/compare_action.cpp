@@ -1,5 +1,6 @@
 // File > Compare with an earlier version…: the chosen video is the new version; the panel
-// chooses the old one, and the core does the rest in the background.
+// chooses the old one, and the core does the rest in the background. File > Conform a MIDI
+// file… then re-times a MIDI file of that old version to the chosen one.
 #include <QFile>
 #include <QFileDialog>
 #include <QPointer>
@@ -20,5 +21,20 @@ void RootViewController::compareWithEarlierVersion() {
 void RootViewController::earlierVersionChosen(const QString& file) {
     controller_->compareWithEarlierVersion(QFile::encodeName(file).toStdString());
 }
+
+void RootViewController::conformMidiFile() {
+    if (!conformAvailable()) return;
+    QPointer<RootViewController> self(this);
+    showOpenPanel(PanelKind::Midi, window(), lastVideoFolder_, [self](const QString& path) {
+        if (self) self->cueChosen(path);
+    });
+}
+
+void RootViewController::cueChosen(const QString& file) {
+    if (!conformAvailable()) return;
+    controller_->conformMidiFile(*controller_->comparedVersion(), QFile::encodeName(file).toStdString(), false);
+}
+
+bool RootViewController::conformAvailable() const { return controller_->comparedVersion().has_value() && !controller_->isRunning(); }
 
 }  // namespace kestrin

@@ -13,6 +13,7 @@ enum class PanelKind {
     Video,             // any one file
     Folder,            // one folder, no new folders from within the panel
     FolderWithCreate,  // one folder; the panel offers to make a new one
+    Midi,              // one MIDI file, or any file
 };
 
 // Shows an open panel as a window of its own, not modal, and returns at once, opened in

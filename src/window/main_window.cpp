@@ -24,6 +24,12 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     compare_ = file->addAction(QStringLiteral("Compare with an earlier version…"), root_,
                                &RootViewController::compareWithEarlierVersion);
     compare_->setToolTip(QStringLiteral("Choose the earlier version of the chosen video; the change list and conform markers go into the folder"));
+    conform_ = file->addAction(QStringLiteral("Conform a MIDI file…"), root_, &RootViewController::conformMidiFile);
+    conform_->setToolTip(QStringLiteral("After a comparison: re-time a MIDI file of the earlier version to the chosen video"));
+    // Only a finished comparison gives something to conform to.
+    conform_->setEnabled(false);
+    connect(root_, &RootViewController::runEnded, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
+    connect(file, &QMenu::aboutToShow, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
     file->addSeparator();
     reset_ = file->addAction(QStringLiteral("Reset to Defaults"), root_, &RootViewController::resetToDefaults);
     reset_->setToolTip(QStringLiteral("Forget the folders, rate, mode and choices kept from earlier sessions"));

@@ -22,6 +22,7 @@ public:
     QAction* guideAction() const { return guide_; }
     QAction* resetAction() const { return reset_; }
     QAction* compareAction() const { return compare_; }
+    QAction* conformAction() const { return conform_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -34,6 +35,7 @@ private:
     QAction* guide_;
     QAction* reset_;
     QAction* compare_;
+    QAction* conform_;
 };
 
 }  // namespace kestrin

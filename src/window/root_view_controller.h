@@ -114,6 +114,11 @@ public:
     // then the comparison of the chosen video with it.
     void compareWithEarlierVersion();
     void earlierVersionChosen(const QString& file);
+    // File > Conform a MIDI file…: after a comparison, a panel for a MIDI file written against
+    // its earlier version, re-timed to the chosen video.
+    void conformMidiFile();
+    void cueChosen(const QString& file);
+    bool conformAvailable() const;
 
 signals:
     // A run's completion has returned the window to idle.

@@ -85,7 +85,7 @@ check_installed_tree() {
         grep -q "Kestrin $version" "$scratch/$page.txt" || fail "$page.1 does not carry version $version"
     done
     if [ -f "$scratch/kestrin-cli.txt" ]; then
-        for option in $({ "$cli" --help; "$cli" compare --help; } | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+        for option in $({ "$cli" --help; "$cli" compare --help; "$cli" conform --help; } | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
             grep -Eq "^ {7}$option( |,|\$)" "$scratch/kestrin-cli.txt" ||
                 fail "kestrin-cli.1 has no paragraph for $option"
         done

@@ -150,7 +150,7 @@ TEST_F(WindowSetup, MenusHoldTheFileCommandsAndTheGuide) {
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].first, "&File");
     EXPECT_EQ(menus[0].second, QStringList({QStringLiteral("Open Video…"), QStringLiteral("Select Destination Folder…"),
-                                            QStringLiteral("Compare with an earlier version…"),
+                                            QStringLiteral("Compare with an earlier version…"), QStringLiteral("Conform a MIDI file…"),
                                             QStringLiteral("Reset to Defaults"), QStringLiteral("&Quit")}));
     EXPECT_EQ(menus[1].first, "&Help");
     EXPECT_EQ(menus[1].second, QStringList({QStringLiteral("Kestrin Guide")}));

@@ -1,0 +1,47 @@
+#include "support/midi_csv.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace kestrin::test {
+
+MidiCsv readAllWithMidicsv(const std::filesystem::path& file) {
+    MidiCsv result;
+    const std::string command = "midicsv '" + file.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        result.error = "cannot run midicsv";
+        return result;
+    }
+    std::string output;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
+    const int status = ::pclose(pipe);
+    std::stringstream lines(output);
+    bool ended = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::stringstream in(line);
+        for (std::string x; std::getline(in, x, ',');) {
+            const auto b = x.find_first_not_of(' ');
+            x = b == std::string::npos ? "" : x.substr(b);
+            if (x.size() >= 2 && x.front() == '"' && x.back() == '"') x = x.substr(1, x.size() - 2);
+            f.push_back(x);
+        }
+        if (f.size() < 3) continue;
+        if (f[2] == "Header" && f.size() >= 6) {
+            result.format = std::stoi(f[3]);
+            result.tracks = std::stoi(f[4]);
+            result.division = std::stoi(f[5]);
+            continue;
+        }
+        if (f[2] == "End_of_file") ended = true;
+        CsvRecord r{std::stoi(f[0]), std::stoll(f[1]), f[2], {f.begin() + 3, f.end()}};
+        result.records.push_back(std::move(r));
+    }
+    result.ok = status == 0 && ended && output.find("Error") == std::string::npos;
+    if (!result.ok) result.error = output.substr(0, 2000);
+    return result;
+}
+
+}  // namespace kestrin::test
