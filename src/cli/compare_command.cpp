@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/common_options.h"
+#include "cli/option_table.h"
 #include "cli/terminal_view.h"
 #include "controller/root_controller.h"
 #include "controller/task_queue.h"
-#include "controller/timecode_entry.h"
 #include "report/diagnostic_log.h"
-#include "timecode/frame_rate.h"
 
 namespace kestrin::cli {
 namespace {
@@ -32,87 +32,40 @@ struct ParsedCompare {
     std::string error;
 };
 
-std::string rateTokens(const char* between) {
-    std::string out;
-    for (const FrameRate& r : FrameRateTable) out += (out.empty() ? "" : between) + std::string(r.token);
-    return out;
-}
-
-bool timecodeText(const std::string& text) {
-    for (char c : typedTimecodeDigits(text)) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+// The options of a comparison, taken into `o`.
+OptionTable compareOptions(CompareOptions& o) {
+    return {
+        textOption("--folder", "DIR", "folder that receives both files", [&o](const std::string& v) { o.folder = v; }),
+        textOption("--name", "NAME", "their name, without .csv and .mid", [&o](const std::string& v) { o.name = v; }),
+        rateOption(o.rateRow, "frame rate (default: the one NEW states)"),
+        timecodeOption("--session", "session start (default 00:00:00:00)", [&o](const std::string& v) { o.session = v; }),
+        videoStartOption(o.videoStart, o.videoStartFromFile,
+                         "timecode of NEW's first frame (default 00:00:00:00);\n"
+                         "\"file\": the timecode NEW carries"),
+        markerNamesOption(o.markerNames,
+                          "what each marker says: x (default), or the change there\n"
+                          "(\"+12\", \"-3 head\", \"removed 4 s\", \"new 2 s\")"),
+        helpOption("print this text and exit"),
+    };
 }
 
 ParsedCompare parse(const std::vector<std::string>& args) {
     ParsedCompare p;
-    auto fail = [&](std::string why) {
-        p.action = ParsedCompare::Action::UsageError;
-        p.error = std::move(why);
+    const ParsedWords words = parseWords(compareOptions(p.options), args);
+    if (words.ended) {
+        p.action = ParsedCompare::Action::Help;
         return p;
-    };
-    std::vector<std::string> positional;
-    bool haveFolder = false, haveName = false, optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a.rfind("--", 0) != 0) {
-            if (!optionsEnded && (a == "-h")) {
-                p.action = ParsedCompare::Action::Help;
-                return p;
-            }
-            positional.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (a == "--help") {
-            p.action = ParsedCompare::Action::Help;
-            return p;
-        }
-        std::string key = a, value;
-        const auto eq = a.find('=');
-        if (eq != std::string::npos) {
-            key = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        }
-        static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start", "--marker-names"};
-        bool isKnown = false;
-        for (const char* k : known) isKnown = isKnown || key == k;
-        if (!isKnown) return fail("unknown option " + key);
-        if (eq == std::string::npos) {
-            if (i + 1 >= args.size()) return fail(key + " needs a value");
-            value = args[++i];
-        }
-        CompareOptions& o = p.options;
-        if (key == "--folder") {
-            o.folder = value;
-            haveFolder = true;
-        } else if (key == "--name") {
-            o.name = value;
-            haveName = true;
-        } else if (key == "--rate") {
-            for (std::size_t r = 0; r < FrameRateTable.size(); ++r) {
-                if (value == FrameRateTable[r].token) o.rateRow = r;
-            }
-            if (!o.rateRow) return fail("--rate takes " + rateTokens(", ") + ", not " + value);
-        } else if (key == "--marker-names") {
-            if (value != "x" && value != "numbered") return fail("--marker-names takes x or numbered");
-            o.markerNames = value == "numbered" ? MarkerNames::Numbered : MarkerNames::Plain;
-        } else if (key == "--video-start" && value == "file") {
-            o.videoStartFromFile = true;
-        } else {
-            if (!timecodeText(value)) return fail(key + " takes a timecode such as 01:00:00:00, not " + value);
-            (key == "--session" ? o.session : o.videoStart) = value;
-        }
     }
-    if (positional.size() != 2) return fail("compare takes two videos, the earlier version first");
-    if (!haveFolder) return fail("--folder is missing");
-    if (!haveName) return fail("--name is missing");
-    p.options.oldVideo = positional[0];
-    p.options.newVideo = positional[1];
+    std::string error = words.error;
+    if (error.empty() && words.positional.size() != 2) error = "compare takes two videos, the earlier version first";
+    if (error.empty()) error = firstMissing(words, {"--folder", "--name"});
+    if (!error.empty()) {
+        p.action = ParsedCompare::Action::UsageError;
+        p.error = std::move(error);
+        return p;
+    }
+    p.options.oldVideo = words.positional[0];
+    p.options.newVideo = words.positional[1];
     return p;
 }
 
@@ -181,22 +134,13 @@ int run(const CompareOptions& o) {
 }  // namespace
 
 std::string compareUsageText() {
+    CompareOptions unused;
     return "usage: kestrin-cli compare OLD NEW --folder DIR --name NAME [options]\n"
            "\n"
            "Compares NEW with OLD, an earlier version of the same picture, frame by frame: writes\n"
            "the change list to DIR/NAME.csv and the conform markers of NEW to DIR/NAME.mid.\n"
-           "\n"
-           "  --folder DIR        folder that receives both files\n"
-           "  --name NAME         their name, without .csv and .mid\n"
-           "  --rate " + rateTokens("|") + "\n"
-           "                      frame rate (default: the one NEW states)\n"
-           "  --session TC        session start (default 00:00:00:00)\n"
-           "  --video-start TC    timecode of NEW's first frame (default 00:00:00:00);\n"
-           "                      \"file\": the timecode NEW carries\n"
-           "  --marker-names x|numbered\n"
-           "                      what each marker says: x (default), or the change there\n"
-           "                      (\"+12\", \"-3 head\", \"removed 4 s\", \"new 2 s\")\n"
-           "  --help\n"
+           "\n" +
+           optionsHelp(compareOptions(unused)) +
            "\n"
            "Exit status: 0 both files written, 1 refused, failed or aborted, 2 usage error.\n";
 }

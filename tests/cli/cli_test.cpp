@@ -251,6 +251,10 @@ TEST(CommandLine, UsageErrorsHelpAndVersion) {
     }
     EXPECT_NE(cli(bad[5], scratch).err.find("--start takes a timecode"), std::string::npos);
     EXPECT_NE(cli(bad[8], scratch).err.find("--jobs takes a number from 1 to 64, not 65"), std::string::npos);
+    // The rate's message is the one the comparison gives: both read one table of options.
+    EXPECT_NE(cli(bad[3], scratch).err.find("--rate takes 30, 29.97, 29.97df, 25, 24, 23.976, not 50"), std::string::npos);
+    EXPECT_NE(cli({video, "--folder", dir.path().string(), "--json=yes"}, scratch).err.find("--json takes no value"),
+              std::string::npos);
     const Result help = cli({"--help"}, scratch);
     EXPECT_EQ(help.exit, 0);
     EXPECT_EQ(help.out.rfind("usage: kestrin-cli VIDEO", 0), 0u);
