@@ -9,9 +9,12 @@
 
 #include "cli/common_options.h"
 #include "cli/option_table.h"
+#include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
+#include "cli/video_run.h"
 #include "controller/root_controller.h"
 #include "controller/task_queue.h"
+#include "export/cut_list_timing.h"
 #include "report/diagnostic_log.h"
 
 namespace kestrin::cli {
@@ -121,7 +124,17 @@ int run(const CompareOptions& o) {
     controller.midiFileNameTextChanged(o.name);
 
     controller.compareWithEarlierVersion(absolute(o.oldVideo));
-    if (controller.isRunning()) {
+    if (!controller.isRunning()) {
+        view.printNewMessages();
+        const std::vector<TypedTimecode> typed = {
+            {"--session", TimecodeField::SessionStart, o.session},
+            {"--video-start", TimecodeField::VideoStart,
+             o.videoStartFromFile ? labelText(controller.timecode(TimecodeField::VideoStart), controller.rate().dropFrameFlag == 1)
+                                  : o.videoStart},
+        };
+        const std::string detail = refusalDetail(controller, lastLine(view.collected()), typed, o.newVideo, o.oldVideo);
+        printDetail(detail, stdout);
+    } else {
         queue.runUntil([&] { return view.outcome().has_value(); },
                        [&] {
                            if (interrupted) controller.abortPressed();

@@ -46,6 +46,7 @@ std::vector<VideoRun> runAll(const Options& o, RunBoard& board) {
                 std::lock_guard guard(printing);
                 std::fwrite(runs[i].console.data(), 1, runs[i].console.size(), console);
                 std::fflush(console);
+                printDetail(runs[i].detail, console);
             }
         }
     };

@@ -30,8 +30,7 @@ std::string reason(const VideoRun& run) {
 // The refusal (or an early end's warning): the console's last line, with the line before it when
 // that one introduces it (a folder's error and its reason); a video that could not be read, with
 // its reason instead.
-std::string refusal(const VideoRun& run) {
-    std::string text = run.console;
+std::string refusalLine(std::string text) {
     const std::string unread = msg::kNoVideoTrack;
     if (const auto at = text.find(unread); at != std::string::npos) {
         const auto end = text.find('\n', at + unread.size());
@@ -47,6 +46,18 @@ std::string refusal(const VideoRun& run) {
         if (!previous.empty() && previous.back() == ':') last = previous + " " + last;
     }
     return last;
+}
+
+// With the command line's own lines under it, the refusal and those lines, which say the rest.
+std::string refusal(const VideoRun& run) {
+    if (run.detail.empty()) return refusalLine(run.console);
+    std::string text = run.console;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::string out = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    out += ' ';
+    for (char c : run.detail) out += c == '\n' ? ' ' : c;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 const char* outcomeToken(const VideoRun& run) {
@@ -67,7 +78,7 @@ const char* outcomeToken(const VideoRun& run) {
 
 std::string cutsText(const VideoRun& run) {
     const std::size_t cuts = run.scan ? run.scan->cuts.size() : 0;
-    return std::to_string(cuts) + " " + msg::kSummaryCuts;
+    return std::to_string(cuts) + " " + (cuts == 1 ? msg::kSummaryCut : msg::kSummaryCuts);
 }
 
 }  // namespace
@@ -118,9 +129,10 @@ std::string jsonLine(const VideoRun& run) {
                                    {"timecode", labelText(label, rate.dropFrameFlag == 1)},
                                    {"seconds", static_cast<double>(cut.time) / timeScale}});
         }
-        out["framesScanned"] = run.scan->examined;
-        out["framesExpected"] = run.scan->expected;
     }
+    // Every key on every line: null where the run has no value for it.
+    out["framesScanned"] = run.scan ? nlohmann::json(run.scan->examined) : nlohmann::json(nullptr);
+    out["framesExpected"] = run.scan ? nlohmann::json(run.scan->expected) : nlohmann::json(nullptr);
     return out.dump() + "\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
 #include "controller/messages.h"
@@ -65,6 +66,13 @@ bool RunBoard::request(Entry& e) {
     return true;
 }
 
+void printDetail(const std::string& detail, std::FILE* console) {
+    if (detail.empty()) return;
+    std::fflush(console);
+    std::fputs(detail.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 std::string claimedName(const Options& o, const std::string& video) {
     return markerBaseName(markerNameFor(o.nameTemplate, video));
 }
@@ -118,15 +126,14 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         }
         videoStart = controller.video()->probe.timecode->label;
     }
-    const std::pair<TimecodeField, std::string> typed[] = {
-        {TimecodeField::SessionStart, o.session},
-        {TimecodeField::VideoStart, videoStart},
-        {TimecodeField::Start, o.start.value_or(videoStart)},
-        {TimecodeField::End, o.end.value_or("")},
+    std::vector<TypedTimecode> typed = {
+        {"--session", TimecodeField::SessionStart, o.session},
+        {"--video-start", TimecodeField::VideoStart, videoStart},
+        {o.start ? "--start" : "--video-start", TimecodeField::Start, o.start.value_or(videoStart)},
     };
-    for (const auto& [field, text] : typed) {
-        if (field == TimecodeField::End && !o.end) continue;
-        controller.controlTextDidChange(field, text);
+    if (o.end) typed.push_back({"--end", TimecodeField::End, *o.end});
+    for (const TypedTimecode& t : typed) {
+        controller.controlTextDidChange(t.field, t.text);
         controller.controlTextDidEndEditing();
     }
     controller.markerNamesChanged(o.markerNames);
@@ -136,8 +143,9 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);
     controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
-    // Ticking the box without a video only asks for one, which Run does anyway.
-    if (!o.end && controller.video()) controller.useLastTCbutton(true);
+    // Ticking the box without a video only asks for one, and with a label that does not exist
+    // only warns of it; Run does both anyway.
+    if (!o.end && controller.video() && controller.isTCvalid()) controller.useLastTCbutton(true);
 
     if (nameTakenInCall) {
         // Another video of this call asked for the name first; the folder may not show it yet.
@@ -158,7 +166,12 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     // carried out by the loop as soon as the scan runs.
     if (!board.request(entry)) return finish(VideoRun::End::NotRun);
     controller.runPressed();
-    if (!controller.isRunning()) return finish(VideoRun::End::Refused);
+    if (!controller.isRunning()) {
+        view.printNewMessages();
+        run.detail = refusalDetail(controller, lastLine(view.collected()), typed, video);
+        if (out) printDetail(run.detail, out);
+        return finish(VideoRun::End::Refused);
+    }
     queue.runUntil([&] { return view.outcome().has_value(); });
     const bool scanned = view.outcome() == ScanOutcome::Written || view.outcome() == ScanOutcome::WrittenShort;
     if (signalFile && scanned && controller.lastScan()) {

@@ -32,6 +32,9 @@ struct VideoRun {
     } end = End::NotRun;
     ScanOutcome outcome = ScanOutcome::Failed;
     std::string console;  // every message the run put on the console, in order
+    // The command line's lines under the refusal, naming the option: on standard error, so that
+    // standard output holds the console as the window has it.
+    std::string detail;
     std::size_t rateRow = 0;
     Timecode videoStart;
     Job job;
@@ -79,6 +82,9 @@ private:
 // come (null: kept in the run's console only); `progress` draws the progress line.
 VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCall, RunBoard& board,
                   std::FILE* out, bool progress);
+
+// Prints a run's `detail` on standard error after what `console` holds so far.
+void printDetail(const std::string& detail, std::FILE* console);
 
 // The marker file's name a run of `video` asks for, as the run request will take it.
 std::string claimedName(const Options& o, const std::string& video);

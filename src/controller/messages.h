@@ -72,12 +72,21 @@ inline constexpr const char* kScanningWord = "scanning...";
 // The command line's summary of several videos, a line each: "<video>: <outcome>...".
 inline constexpr const char* kSummaryWritten = "written";
 inline constexpr const char* kSummaryCuts = "cuts";
+inline constexpr const char* kSummaryCut = "cut";  // one
 inline constexpr const char* kSummaryEndedEarly = "but the video ended before the scan end";
 inline constexpr const char* kSummaryRefused = "refused";
 inline constexpr const char* kSummaryFailed = "failed";
 inline constexpr const char* kSummaryNotWritten = "not written";
 inline constexpr const char* kSummaryAborted = "aborted";
 inline constexpr const char* kSummaryNotRun = "not run, interrupted";
+
+// The command line's second line under a refusal: which option, which value, and the fix.
+inline constexpr const char* kCliNotALabel = "%s %s is not a label at %s\n";
+inline constexpr const char* kCliNoSuchFile = "no such file: %s\n";
+inline constexpr const char* kCliVideoBeforeSession =
+    "%s %s is before --session %s: give --session %s or earlier, or a later %s\n";
+inline constexpr const char* kCliStartBeforeVideo = "--start %s is before %s %s: give --start %s or later\n";
+inline constexpr const char* kCliEndNotAfterStart = "--end %s is not after --start %s: give a later --end\n";
 
 // Comparing the chosen video with an earlier version of it.
 inline constexpr const char* kEarlierVersionPath = "Earlier version:";
