@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/json_text.h"
 #include "controller/messages.h"
+#include "export/media_url.h"
 #include "export/cut_list_timing.h"
 #include "report/status_text.h"
 #include "timecode/tc_distance.h"
@@ -107,16 +109,22 @@ std::string summaryLine(const VideoRun& run) {
 std::string jsonLine(const VideoRun& run) {
     const FrameRate& rate = FrameRateTable[run.rateRow];
     nlohmann::json out;
-    out["video"] = run.path.string();
+    // Paths are bytes: each is given as text for people and, losslessly, as its URL.
+    out["video"] = jsonText(run.path.string());
+    out["videoUrl"] = fileUrlOf(run.path);
     out["rate"] = rate.token;
     out["outcome"] = outcomeToken(run);
     // Why the file was not written, or (an early end) the console's warning.
     const bool lastLineSays = run.end == VideoRun::End::Refused ||
                               (run.end == VideoRun::End::Finished && run.outcome == ScanOutcome::WrittenShort);
-    out["message"] = run.written() ? std::string() : lastLineSays ? refusal(run) : reason(run);
+    out["message"] = jsonText(run.written() ? std::string() : lastLineSays ? refusal(run) : reason(run));
     out["files"] = nlohmann::json::array();
-    if (run.file) out["files"].push_back(run.file->string());
-    if (run.signalFile) out["files"].push_back(run.signalFile->string());
+    out["fileUrls"] = nlohmann::json::array();
+    for (const auto& file : {run.file, run.signalFile}) {
+        if (!file) continue;
+        out["files"].push_back(jsonText(file->string()));
+        out["fileUrls"].push_back(fileUrlOf(*file));
+    }
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {
         StatusText unused;
@@ -133,7 +141,8 @@ std::string jsonLine(const VideoRun& run) {
     // Every key on every line: null where the run has no value for it.
     out["framesScanned"] = run.scan ? nlohmann::json(run.scan->examined) : nlohmann::json(nullptr);
     out["framesExpected"] = run.scan ? nlohmann::json(run.scan->expected) : nlohmann::json(nullptr);
-    return out.dump() + "\n";
+    // Every text above is valid UTF-8; should one not be, it is replaced rather than thrown.
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace kestrin::cli

@@ -34,8 +34,24 @@ std::set<std::string> keysOf(const nlohmann::json& object) {
     return keys;
 }
 
-const std::set<std::string> kJsonKeys = {"video",  "rate",          "outcome",       "message",
-                                         "files", "cuts",          "framesScanned", "framesExpected"};
+const std::set<std::string> kJsonKeys = {"video", "videoUrl", "rate", "outcome", "message", "files", "fileUrls",
+                                         "cuts",  "framesScanned", "framesExpected"};
+
+// A file URL's path, its %XX turned back into bytes.
+std::string pathOfUrl(const std::string& url) {
+    const std::string scheme = "file://";
+    EXPECT_EQ(url.rfind(scheme, 0), 0u) << url;
+    std::string out;
+    for (std::size_t at = scheme.size(); at < url.size(); ++at) {
+        if (url[at] == '%' && at + 2 < url.size()) {
+            out += static_cast<char>(std::stoi(url.substr(at + 1, 2), nullptr, 16));
+            at += 2;
+        } else {
+            out += url[at];
+        }
+    }
+    return out;
+}
 
 TEST(CommandLineMessages, RefusalsNameTheOptionAndTheFix) {
     TempDir dir, scratch;
@@ -137,6 +153,46 @@ TEST(CommandLineMessages, EveryJsonKeyOnEveryLineAndOneCut) {
     ASSERT_GE(summary.size(), 2u);
     EXPECT_EQ(summary[summary.size() - 2], video + ": written " + (dir / "out" / std::filesystem::path(video).stem()).string() + ".mid, 1 cut");
     EXPECT_EQ(summary.back(), missing + ": refused: No Video has been selected. no such file: " + missing);
+}
+
+// Paths are bytes: a video, a folder and a name that are not UTF-8 give valid JSON lines, alone
+// and in a batch, whose URLs give back the exact bytes of the files written.
+TEST(CommandLineMessages, PathsThatAreNotUtf8GiveJsonThatNamesTheFiles) {
+    TempDir dir, scratch;
+    const std::filesystem::path folder = dir / "f\xF6lder";  // Latin-1, as an old share names it
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path video = dir / "caf\xE9.mp4";
+    std::filesystem::copy_file(videos::shots(videos::kShots25), video);
+    const std::filesystem::path gone = dir / "\xFF\xFEgone.mp4";
+    const std::string name = "n\xE4me-{stem}";
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "alone");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        std::vector<std::string> args = {video.string()};
+        if (batch) args.push_back(gone.string());
+        args.insert(args.end(), {"--folder", folder.string(), "--name", name, "--json"});
+        const CliResult r = runCli(args, scratch);
+        EXPECT_EQ(r.exit, batch ? 1 : 0) << r.err;
+        const auto out = linesOf(r.out);
+        ASSERT_EQ(out.size(), batch ? 2u : 1u) << r.out;
+        const auto written = nlohmann::json::parse(out[0]);
+        EXPECT_EQ(keysOf(written), kJsonKeys);
+        EXPECT_EQ(written["outcome"], "written");
+        EXPECT_EQ(pathOfUrl(written["videoUrl"]), video.string());
+        EXPECT_EQ(written["video"], (dir / "caf\uFFFD.mp4").string());
+        ASSERT_EQ(written["fileUrls"].size(), 1u);
+        const std::filesystem::path file = pathOfUrl(written["fileUrls"][0]);
+        EXPECT_EQ(file, folder / "n\xE4me-caf\xE9.mid");
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_EQ(written["files"][0], (dir / "f\uFFFDlder/n\uFFFDme-caf\uFFFD.mid").string());
+        if (!batch) continue;
+        const auto refused = nlohmann::json::parse(out[1]);
+        EXPECT_EQ(keysOf(refused), kJsonKeys);
+        EXPECT_EQ(refused["outcome"], "refused");
+        EXPECT_EQ(pathOfUrl(refused["videoUrl"]), gone.string());
+        EXPECT_EQ(refused["message"], "No Video has been selected. no such file: " + (dir / "\uFFFD\uFFFDgone.mp4").string());
+    }
 }
 
 }  // namespace
