@@ -1,6 +1,5 @@
 #include "cli/compare_command.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "cli/common_options.h"
+#include "cli/interrupts.h"
 #include "cli/option_table.h"
 #include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
@@ -78,28 +78,33 @@ std::filesystem::path absolute(const std::string& path) {
     return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
 
-// Ctrl-C presses Abort: the flag is read on the main loop after every report of the
-// comparison, which come several times a second while it decodes.
-volatile sig_atomic_t interrupted = 0;
-extern "C" void onInterrupt(int) { interrupted = 1; }
+// The comparison's place on the interrupt board, for as long as its controller lives.
+class OnBoard {
+public:
+    OnBoard(RunBoard& board, RunBoard::Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
+    ~OnBoard() { board_.leave(entry_); }
+    OnBoard(const OnBoard&) = delete;
+    OnBoard& operator=(const OnBoard&) = delete;
 
+private:
+    RunBoard& board_;
+    RunBoard::Entry& entry_;
+};
+
+// Interrupts are those of a scan (the caller blocks them in every thread): before the request
+// the program ends with 130, nothing written; after it they press Abort, which a comparison
+// that is already writing its files finishes first.
 int run(const CompareOptions& o) {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A full disk or a file-size limit must fail the write, not kill us.
-    signal(SIGXFSZ, SIG_IGN);
-    signal(SIGPIPE, SIG_IGN);
-
+    RunBoard board;
+    InterruptWatcher interrupts(board);
     // Diagnostic lines are for whoever debugs the program, as in a run.
     setLogSink([](std::string_view) {});
     TaskQueue queue;
     TerminalView view(stdout, ::isatty(STDERR_FILENO) == 1);
     RootController controller(view, queue);
     view.attach(controller.status());
+    RunBoard::Entry entry{&queue, &controller, false};
+    OnBoard onBoard(board, entry);
     controller.viewDidLoad();
     controller.videoChosen(absolute(o.newVideo));
     // Measured off the main thread; nothing else to do meanwhile.
@@ -123,6 +128,7 @@ int run(const CompareOptions& o) {
     controller.markerNamesChanged(o.markerNames);
     controller.midiFileNameTextChanged(o.name);
 
+    if (!board.request(entry)) return 1;
     controller.compareWithEarlierVersion(absolute(o.oldVideo));
     if (!controller.isRunning()) {
         view.printNewMessages();
@@ -135,10 +141,7 @@ int run(const CompareOptions& o) {
         const std::string detail = refusalDetail(controller, lastLine(view.collected()), typed, o.newVideo, o.oldVideo);
         printDetail(detail, stdout);
     } else {
-        queue.runUntil([&] { return view.outcome().has_value(); },
-                       [&] {
-                           if (interrupted) controller.abortPressed();
-                       });
+        queue.runUntil([&] { return view.outcome().has_value(); });
     }
     view.printNewMessages();
     return view.outcome() == ScanOutcome::Written ? 0 : 1;
@@ -155,7 +158,8 @@ std::string compareUsageText() {
            "\n" +
            optionsHelp(compareOptions(unused)) +
            "\n"
-           "Exit status: 0 both files written, 1 refused, failed or aborted, 2 usage error.\n";
+           "Exit status: 0 both files written, 1 refused, failed or aborted, 2 usage error,\n"
+           "130 interrupted before the comparison was accepted.\n";
 }
 
 int compareCommand(const std::vector<std::string>& args) {
