@@ -71,7 +71,7 @@ const char* outcomeToken(const VideoRun& run) {
     switch (run.outcome) {
         case ScanOutcome::Written: return "written";
         case ScanOutcome::WrittenShort: return "ended-early";
-        case ScanOutcome::WriteFailed: return "write-failed";
+        case ScanOutcome::WriteFailed: return run.writtenInPart() ? "partly-written" : "write-failed";
         case ScanOutcome::Aborted: return "aborted";
         case ScanOutcome::Failed: return "failed";
     }
@@ -83,6 +83,16 @@ std::string cutsText(const VideoRun& run) {
     return std::to_string(cuts) + " " + (cuts == 1 ? msg::kSummaryCut : msg::kSummaryCuts);
 }
 
+// "PATH (reason)" for each file the run did not write beside its marker file; empty: none.
+std::string notWrittenText(const VideoRun& run, const char* between) {
+    std::string out;
+    for (const ExportFile& f : run.notWritten()) {
+        if (f.failure.empty()) continue;  // the marker file, whose reason the console gives
+        out += (out.empty() ? "" : between) + f.path.string() + " (" + f.failure + ")";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string summaryLine(const VideoRun& run) {
@@ -92,14 +102,19 @@ std::string summaryLine(const VideoRun& run) {
         case VideoRun::End::Refused: return line + msg::kSummaryRefused + ": " + refusal(run) + "\n";
         case VideoRun::End::Finished: break;
     }
+    const std::string written = std::string(msg::kSummaryWritten) + " " + run.file.value_or("").string() + ", " + cutsText(run);
+    // The marker file written, and what was not beside it.
+    const std::string others = notWrittenText(run, ", ");
+    const std::string notBeside = others.empty() ? "" : std::string("; ") + msg::kSummaryNotWritten + ": " + others;
     switch (run.outcome) {
-        case ScanOutcome::Written:
-            return line + msg::kSummaryWritten + " " + run.file.value_or("").string() + ", " + cutsText(run) + "\n";
+        case ScanOutcome::Written: return line + written + "\n";
         case ScanOutcome::WrittenShort:
-            return line + msg::kSummaryWritten + " " + run.file.value_or("").string() + ", " + cutsText(run) + ", " +
-                   msg::kSummaryEndedEarly + " (" + std::to_string(run.scan ? run.scan->examined : 0) + " of " +
-                   std::to_string(run.scan ? run.scan->expected : 0) + ")\n";
-        case ScanOutcome::WriteFailed: return line + msg::kSummaryNotWritten + ": " + reason(run) + "\n";
+            return line + written + ", " + msg::kSummaryEndedEarly + " (" +
+                   std::to_string(run.scan ? run.scan->examined : 0) + " of " +
+                   std::to_string(run.scan ? run.scan->expected : 0) + ")" + notBeside + "\n";
+        case ScanOutcome::WriteFailed:
+            if (run.writtenInPart()) return line + written + notBeside + "\n";
+            return line + msg::kSummaryNotWritten + ": " + reason(run) + "\n";
         case ScanOutcome::Aborted: return line + msg::kSummaryAborted + "\n";
         case ScanOutcome::Failed: return line + msg::kSummaryFailed + ": " + reason(run) + "\n";
     }
@@ -117,13 +132,30 @@ std::string jsonLine(const VideoRun& run) {
     // Why the file was not written, or (an early end) the console's warning.
     const bool lastLineSays = run.end == VideoRun::End::Refused ||
                               (run.end == VideoRun::End::Finished && run.outcome == ScanOutcome::WrittenShort);
-    out["message"] = jsonText(run.written() ? std::string() : lastLineSays ? refusal(run) : reason(run));
-    out["files"] = nlohmann::json::array();
-    out["fileUrls"] = nlohmann::json::array();
-    for (const auto& file : {run.file, run.signalFile}) {
-        if (!file) continue;
-        out["files"].push_back(jsonText(file->string()));
-        out["fileUrls"].push_back(fileUrlOf(*file));
+    const std::string message = run.written()        ? std::string()
+                                : run.writtenInPart() ? notWrittenText(run, "; ")
+                                : lastLineSays        ? refusal(run)
+                                                      : reason(run);
+    out["message"] = jsonText(message);
+    // What was written, and what the run tried to write and could not.
+    std::vector<std::filesystem::path> written;
+    if (run.file) written.push_back(*run.file);
+    for (const ExportFile& e : run.exports) {
+        if (e.failure.empty()) written.push_back(e.path);
+    }
+    if (run.signalFile) written.push_back(*run.signalFile);
+    std::vector<std::filesystem::path> notWritten;
+    for (const ExportFile& f : run.notWritten()) notWritten.push_back(f.path);
+    const std::pair<const char*, const std::vector<std::filesystem::path>*> lists[] = {{"files", &written},
+                                                                                     {"notWritten", &notWritten}};
+    for (const auto& [key, files] : lists) {
+        const std::string urls = std::string(key) == "files" ? "fileUrls" : "notWrittenUrls";
+        out[key] = nlohmann::json::array();
+        out[urls] = nlohmann::json::array();
+        for (const auto& file : *files) {
+            out[key].push_back(jsonText(file.string()));
+            out[urls].push_back(fileUrlOf(file));
+        }
     }
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {

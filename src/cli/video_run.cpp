@@ -66,6 +66,20 @@ bool RunBoard::request(Entry& e) {
     return true;
 }
 
+std::vector<ExportFile> VideoRun::notWritten() const {
+    std::vector<ExportFile> out;
+    if (end != End::Finished) return out;
+    // The marker file's reason is the console's; its place is the job's.
+    if (outcome == ScanOutcome::WriteFailed && !file && job.midFileTempName) {
+        out.push_back({job.folder / (*job.midFileTempName + ".mid"), {}});
+    }
+    for (const ExportFile& e : exports) {
+        if (!e.failure.empty()) out.push_back(e);
+    }
+    if (signalNotWritten) out.push_back(*signalNotWritten);
+    return out;
+}
+
 void printDetail(const std::string& detail, std::FILE* console) {
     if (detail.empty()) return;
     std::fflush(console);
@@ -98,8 +112,9 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         run.job = controller.job();
         run.scan = controller.lastScan();
         run.file = controller.writtenFile();
+        run.exports = controller.exportFiles();
         if (view.outcome()) run.outcome = *view.outcome();
-        if (run.signalFailed) run.outcome = ScanOutcome::WriteFailed;
+        if (run.signalNotWritten) run.outcome = ScanOutcome::WriteFailed;
         return run;
     };
 
@@ -173,12 +188,13 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         return finish(VideoRun::End::Refused);
     }
     queue.runUntil([&] { return view.outcome().has_value(); });
-    const bool scanned = view.outcome() == ScanOutcome::Written || view.outcome() == ScanOutcome::WrittenShort;
-    if (signalFile && scanned && controller.lastScan()) {
-        if (writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status())) {
+    // The signal goes with the marker file, whatever became of the exports.
+    if (signalFile && controller.writtenFile() && controller.lastScan()) {
+        const Status written = writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status());
+        if (written) {
             run.signalFile = signalFile;
         } else {
-            run.signalFailed = true;
+            run.signalNotWritten = ExportFile{*signalFile, written.error().detail};
         }
     }
     return finish(VideoRun::End::Finished);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "controller/export_report.h"
 #include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "controller/task_queue.h"
@@ -40,10 +41,16 @@ struct VideoRun {
     Job job;
     std::optional<ScanResult> scan;
     std::optional<std::filesystem::path> file;  // the marker file written
+    std::vector<ExportFile> exports;                  // asked for beside the marker file, written or not
     std::optional<std::filesystem::path> signalFile;  // the signal file written
-    bool signalFailed = false;  // asked for, but not written: the run counts as a failed write, as an export's does
+    // Asked for, but not written: the run counts as a failed write, as an export's does.
+    std::optional<ExportFile> signalNotWritten;
 
     bool written() const { return end == End::Finished && outcome == ScanOutcome::Written; }
+    // The marker file was written, but an export or the signal file was not.
+    bool writtenInPart() const { return end == End::Finished && outcome == ScanOutcome::WriteFailed && file; }
+    // Every file the run tried to write and did not, with the reason.
+    std::vector<ExportFile> notWritten() const;
 };
 
 // What every run of one call shares with the interrupt thread: which runs have reached their run

@@ -110,6 +110,10 @@ inline constexpr const char* kLengthChange = "length: %lld -> %lld frames (%s)\n
 inline constexpr const char* kNoChange = "The two versions are the same picture, frame for frame.\n";
 inline constexpr const char* kCompareSuccess = "SUCCESS! change list and .mid file written\n";
 inline constexpr const char* kChangeListError = "Change list error:\n";
+// After a change list that could not be written: the markers of the pair, taken back or not.
+inline constexpr const char* kConformMarkersRemoved =
+    "%s removed: the conform markers are written only with their change list.\n";
+inline constexpr const char* kConformMarkersLeft = "%s is written, but without its change list.\n";
 
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";

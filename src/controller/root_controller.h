@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "controller/background_probe.h"
+#include "controller/export_report.h"
 #include "controller/job.h"
 #include "controller/main_queue.h"
 #include "controller/review.h"
@@ -113,6 +114,8 @@ public:
     // report them (the command line's JSON); both cleared when Run is pressed.
     const std::optional<ScanResult>& lastScan() const { return lastScan_; }
     const std::optional<std::filesystem::path>& writtenFile() const { return writtenFile_; }
+    // The exports the last write asked for, written or not.
+    const std::vector<ExportFile>& exportFiles() const { return exportFiles_; }
     const std::optional<std::string>& midFileTempName() const { return job_.midFileTempName; }
     std::int32_t sensitivity() const { return job_.scan.sensitivity; }
     std::int64_t distanceFromSessionToVideo() const { return job_.distanceFromSessionToVideo; }
@@ -188,6 +191,7 @@ private:
     ThumbnailQueue thumbnails_;
     std::optional<ScanResult> lastScan_;
     std::optional<std::filesystem::path> writtenFile_;
+    std::vector<ExportFile> exportFiles_;
 
     bool running_ = false;
     std::thread worker_;

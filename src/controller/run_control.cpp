@@ -50,6 +50,7 @@ void RootController::runPressed() {
     if (running_ || probing_ || review_) return;
     lastScan_.reset();
     writtenFile_.reset();
+    exportFiles_.clear();
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;
@@ -105,6 +106,7 @@ void RootController::completeRun(ScanResult result) {
     const ScanReport report = reportScan(job_, result, status_);
     job_.destination.reset();  // a drive can be ejected once its file is written
     writtenFile_ = report.file;
+    exportFiles_ = report.exports;
     lastScan_ = std::move(result);
     if (report.progressComplete) view_.showProgress(100.0);
     enableAfterRunning();

@@ -34,8 +34,9 @@ std::set<std::string> keysOf(const nlohmann::json& object) {
     return keys;
 }
 
-const std::set<std::string> kJsonKeys = {"video", "videoUrl", "rate", "outcome", "message", "files", "fileUrls",
-                                         "cuts",  "framesScanned", "framesExpected"};
+const std::set<std::string> kJsonKeys = {"video",      "videoUrl",       "rate", "outcome",       "message",
+                                         "files",      "fileUrls",       "cuts", "framesScanned", "framesExpected",
+                                         "notWritten", "notWrittenUrls"};
 
 // A file URL's path, its %XX turned back into bytes.
 std::string pathOfUrl(const std::string& url) {
