@@ -93,6 +93,16 @@ std::string notWrittenText(const VideoRun& run, const char* between) {
     return out;
 }
 
+// The paths as text under `key` and as URLs under `urlKey`, in the same order.
+void putPaths(nlohmann::json& out, const char* key, const char* urlKey, const std::vector<std::filesystem::path>& paths) {
+    out[key] = nlohmann::json::array();
+    out[urlKey] = nlohmann::json::array();
+    for (const auto& path : paths) {
+        out[key].push_back(jsonText(path.string()));
+        out[urlKey].push_back(fileUrlOf(path));
+    }
+}
+
 }  // namespace
 
 std::string summaryLine(const VideoRun& run) {
@@ -146,17 +156,8 @@ std::string jsonLine(const VideoRun& run) {
     if (run.signalFile) written.push_back(*run.signalFile);
     std::vector<std::filesystem::path> notWritten;
     for (const ExportFile& f : run.notWritten()) notWritten.push_back(f.path);
-    const std::pair<const char*, const std::vector<std::filesystem::path>*> lists[] = {{"files", &written},
-                                                                                     {"notWritten", &notWritten}};
-    for (const auto& [key, files] : lists) {
-        const std::string urls = std::string(key) == "files" ? "fileUrls" : "notWrittenUrls";
-        out[key] = nlohmann::json::array();
-        out[urls] = nlohmann::json::array();
-        for (const auto& file : *files) {
-            out[key].push_back(jsonText(file.string()));
-            out[urls].push_back(fileUrlOf(file));
-        }
-    }
+    putPaths(out, "files", "fileUrls", written);
+    putPaths(out, "notWritten", "notWrittenUrls", notWritten);
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {
         StatusText unused;
