@@ -78,19 +78,6 @@ std::filesystem::path absolute(const std::string& path) {
     return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
 
-// The comparison's place on the interrupt board, for as long as its controller lives.
-class OnBoard {
-public:
-    OnBoard(RunBoard& board, RunBoard::Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
-    ~OnBoard() { board_.leave(entry_); }
-    OnBoard(const OnBoard&) = delete;
-    OnBoard& operator=(const OnBoard&) = delete;
-
-private:
-    RunBoard& board_;
-    RunBoard::Entry& entry_;
-};
-
 // Interrupts are those of a scan (the caller blocks them in every thread): before the request
 // the program ends with 130, nothing written; after it they press Abort, which a comparison
 // that is already writing its files finishes first.
@@ -104,7 +91,7 @@ int run(const CompareOptions& o) {
     RootController controller(view, queue);
     view.attach(controller.status());
     RunBoard::Entry entry{&queue, &controller, false};
-    OnBoard onBoard(board, entry);
+    RunBoard::Seat seat(board, entry);
     controller.viewDidLoad();
     controller.videoChosen(absolute(o.newVideo));
     // Measured off the main thread; nothing else to do meanwhile.

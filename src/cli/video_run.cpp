@@ -18,19 +18,6 @@ std::filesystem::path absolute(const std::string& path) {
     return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
 
-// Registered for as long as the run's controller lives.
-class Registration {
-public:
-    Registration(RunBoard& board, RunBoard::Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
-    ~Registration() { board_.leave(entry_); }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-
-private:
-    RunBoard& board_;
-    RunBoard::Entry& entry_;
-};
-
 }  // namespace
 
 void RunBoard::interrupt(int statusBeforeAnyRequest) {
@@ -102,7 +89,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     RootController controller(view, queue);
     view.attach(controller.status());
     RunBoard::Entry entry{&queue, &controller, false};
-    Registration registered(board, entry);
+    RunBoard::Seat seat(board, entry);
     auto finish = [&](VideoRun::End end) {
         view.printNewMessages();
         run.end = end;

@@ -73,6 +73,18 @@ public:
 
     void enter(Entry& e);
     void leave(Entry& e);
+    // On the board for as long as the run's controller lives.
+    class Seat {
+    public:
+        Seat(RunBoard& board, Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
+        ~Seat() { board_.leave(entry_); }
+        Seat(const Seat&) = delete;
+        Seat& operator=(const Seat&) = delete;
+
+    private:
+        RunBoard& board_;
+        Entry& entry_;
+    };
     // Marks the run as requested unless an interrupt came first; false then.
     bool request(Entry& e);
 
