@@ -55,7 +55,7 @@ OptionTable compareOptions(CompareOptions& o) {
 ParsedCompare parse(const std::vector<std::string>& args) {
     ParsedCompare p;
     const ParsedWords words = parseWords(compareOptions(p.options), args);
-    if (words.ended) {
+    if (!words.ended.empty()) {
         p.action = ParsedCompare::Action::Help;
         return p;
     }

@@ -54,7 +54,7 @@ ParsedWords parseWords(const OptionTable& table, const std::vector<std::string>&
             return out;
         }
         if (option->endsParsing) {
-            out.ended = option;
+            out.ended = option->name;
             return out;
         }
         out.given.insert(option->name);

@@ -26,7 +26,7 @@ using OptionTable = std::vector<Option>;
 struct ParsedWords {
     std::vector<std::string> positional;  // the words that are not options, in order
     std::set<std::string> given;          // the names of the options given
-    const Option* ended = nullptr;        // the option that ended the parsing, if one did
+    std::string ended;                    // the name of the option that ended the parsing; empty: none
     std::string error;                    // a usage mistake; empty: none
 };
 

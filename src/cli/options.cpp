@@ -120,8 +120,8 @@ std::string usageText() {
 Parsed parseArguments(const std::vector<std::string>& args) {
     Parsed p;
     const ParsedWords words = parseWords(scanOptions(p.options), args);
-    if (words.ended) {
-        p.action = words.ended->name == "--version" ? Parsed::Action::Version : Parsed::Action::Help;
+    if (!words.ended.empty()) {
+        p.action = words.ended == "--version" ? Parsed::Action::Version : Parsed::Action::Help;
         return p;
     }
     std::string error = words.error;
