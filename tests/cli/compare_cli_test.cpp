@@ -12,6 +12,7 @@
 #include "support/midi_readback.h"
 #include "support/scan_runner.h"
 #include "support/shell.h"
+#include "support/spawned_cli.h"
 
 namespace kestrin {
 namespace {
@@ -147,33 +148,11 @@ TEST(CommandLineCompare, HangUpAndTerminateAbortAsCtrlCDoes) {
     for (const int sig : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(sig));
         TempDir dir;
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::execl(KESTRIN_CLI_PATH, "kestrin-cli", "compare", video.c_str(), video.c_str(), "--folder",
-                    dir.path().c_str(), "--name", "take1", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
+        Spawned cli({"compare", video.string(), video.string(), "--folder", dir.path().string(), "--name", "take1"});
         std::string text;
-        char buf[512];
-        bool sent = false;
-        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
-            text.append(buf, static_cast<std::size_t>(n));
-            if (!sent && text.find(msg::kComparingWord) != std::string::npos) {
-                ::kill(pid, sig);
-                sent = true;
-            }
-        }
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(sent) << text;
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 1);
+        ASSERT_TRUE(cli.readUntil(text, msg::kComparingWord)) << text;
+        ::kill(cli.pid, sig);
+        EXPECT_EQ(cli.finish(text), 1) << "-1: ended by the signal";
         EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     }
