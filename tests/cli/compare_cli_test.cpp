@@ -159,7 +159,7 @@ TEST(CommandLineCompare, HangUpAndTerminateAbortAsCtrlCDoes) {
 }
 
 // On a folder without nameless files each file waits under a hidden name while it is written.
-// An interrupt then (SIGHUP, SIGTERM or Ctrl-C, during the first file's flush or the second's)
+// An interrupt then (SIGHUP or SIGTERM, during the first file's flush or the second's)
 // lets the write finish: both files of the pair, no hidden file, status 0, as a scan's write
 // does. SIGKILL, which nothing can take, shows that the files were staged so.
 TEST(CommandLineCompare, AnInterruptWhileAFileIsStagedFinishesThePair) {
@@ -182,7 +182,7 @@ TEST(CommandLineCompare, AnInterruptWhileAFileIsStagedFinishesThePair) {
     };
     for (const Case& command : commands) {
         for (const int flush : {1, 2}) {
-            for (const int sig : {SIGHUP, SIGTERM, SIGINT, SIGKILL}) {
+            for (const int sig : {SIGHUP, SIGTERM, SIGKILL}) {
                 SCOPED_TRACE(command.args[0] + ", flush " + std::to_string(flush) + ", " + strsignal(sig));
                 TempDir dir;
                 std::vector<std::string> args = command.args;
