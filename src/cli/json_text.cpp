@@ -3,12 +3,18 @@
 namespace kestrin::cli {
 namespace {
 
-// The length of the valid UTF-8 sequence at `at`, 0 when none starts there: no overlong form, no
-// surrogate, nothing past U+10FFFF.
-std::size_t sequenceAt(const std::string& s, std::size_t at) {
+// How many bytes at `at` form a valid UTF-8 sequence (no overlong form, no surrogate, nothing
+// past U+10FFFF), or, when they do not, how many start one and so go under one U+FFFD (at least
+// one: Unicode's maximal subpart).
+struct Sequence {
+    std::size_t length;
+    bool valid;
+};
+
+Sequence sequenceAt(const std::string& s, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char b = byte(at);
-    if (b < 0x80) return 1;
+    if (b < 0x80) return {1, true};
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
     if (b >= 0xC2 && b <= 0xDF) {
@@ -22,14 +28,13 @@ std::size_t sequenceAt(const std::string& s, std::size_t at) {
         if (b == 0xF0) low = 0x90;
         if (b == 0xF4) high = 0x8F;
     } else {
-        return 0;
+        return {1, false};
     }
-    if (at + length > s.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const bool fits = at + i < s.size() && byte(at + i) >= (i == 1 ? low : 0x80) && byte(at + i) <= (i == 1 ? high : 0xBF);
+        if (!fits) return {i, false};
     }
-    return length;
+    return {length, true};
 }
 
 }  // namespace
@@ -38,14 +43,13 @@ std::string jsonText(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = sequenceAt(bytes, at);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++at;
+        const Sequence sequence = sequenceAt(bytes, at);
+        if (sequence.valid) {
+            out.append(bytes, at, sequence.length);
         } else {
-            out.append(bytes, at, length);
-            at += length;
+            out += "\xEF\xBF\xBD";
         }
+        at += sequence.length;
     }
     return out;
 }

@@ -196,5 +196,31 @@ TEST(CommandLineMessages, PathsThatAreNotUtf8GiveJsonThatNamesTheFiles) {
     }
 }
 
+// Each byte sequence that is not UTF-8 becomes one U+FFFD per maximal subpart in the text and
+// stays exact in the URL; valid sequences of every length stay as they are.
+TEST(CommandLineMessages, EveryKindOfBadSequenceGivesValidJson) {
+    TempDir dir, scratch;
+    const std::pair<std::string, std::string> names[] = {
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                  // an overlong "/": no lead byte at all
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},          // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xE2\x82", "\uFFFD"},                       // a sequence cut short
+        {"\xF0\x9F\x8E\xAC \xC3\xA9 \xE2\x82\xAC", "\U0001F3AC \u00E9 \u20AC"},  // valid, kept
+        {"\x80\xBF", "\uFFFD\uFFFD"},                  // continuation bytes alone
+    };
+    std::vector<std::string> args;
+    for (const auto& [bytes, text] : names) args.push_back((dir / (bytes + ".mp4")).string());
+    args.insert(args.end(), {"--folder", dir.path().string(), "--json"});
+    const CliResult r = runCli(args, scratch);
+    const auto out = linesOf(r.out);
+    ASSERT_EQ(out.size(), std::size(names)) << r.out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto line = nlohmann::json::parse(out[i]);
+        EXPECT_EQ(line["video"], (dir / (names[i].second + ".mp4")).string());
+        EXPECT_EQ(pathOfUrl(line["videoUrl"]), (dir / (names[i].first + ".mp4")).string());
+    }
+}
+
 }  // namespace
 }  // namespace kestrin
