@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_table.h"
 #include "controller/job.h"
 
 namespace kestrin {
@@ -29,9 +30,15 @@ struct ParsedCompare {
     std::string error;
 };
 
-ParsedCompare parseCompare(const std::vector<std::string>& args);
+// The options of a comparison, taken into `o`.
+OptionTable compareOptions(CompareOptions& o);
+// OLD, NEW and the comparison's options, with `more` of a command that builds on it (placed
+// before --help) and the names of those it cannot do without.
+ParsedCompare parseCompare(const std::vector<std::string>& args, const OptionTable& more = {},
+                           const std::vector<std::string>& required = {});
+
 // Sets a controller up as the options say with NEW chosen, has `start` begin the comparison
-// against OLD, and runs until it ends; Ctrl-C aborts. Returns the exit status.
+// against OLD, and runs until it ends; interrupts abort. Returns the exit status.
 using StartComparison = std::function<void(RootController&, const std::filesystem::path& oldVideo)>;
 int runCompare(const CompareOptions& options, const StartComparison& start);
 

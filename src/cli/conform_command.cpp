@@ -10,45 +10,25 @@
 namespace kestrin::cli {
 namespace {
 
-struct ParsedConform {
-    ParsedCompare compare;
-    std::optional<std::string> midi;
+struct ConformOptions {
+    std::string midi;
     bool dropRemoved = false;
 };
 
-// The options of its own taken out; the rest are the comparison's.
-ParsedConform parse(const std::vector<std::string>& args) {
-    ParsedConform p;
-    std::vector<std::string> rest;
-    std::string error;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-            break;
-        }
-        if (a == "--drop-removed") {
-            p.dropRemoved = true;
-        } else if (a == "--midi") {
-            if (i + 1 >= args.size()) error = "--midi needs a value";
-            else p.midi = args[++i];
-        } else if (a.rfind("--midi=", 0) == 0) {
-            p.midi = a.substr(7);
-        } else {
-            rest.push_back(a);
-        }
-    }
-    p.compare = parseCompare(rest);
-    if (p.compare.action == ParsedCompare::Action::Run) {
-        if (!error.empty()) {
-            p.compare.action = ParsedCompare::Action::UsageError;
-            p.compare.error = error;
-        } else if (!p.midi) {
-            p.compare.action = ParsedCompare::Action::UsageError;
-            p.compare.error = "--midi is missing";
-        }
-    }
-    return p;
+// What a conform takes beyond the comparison's options.
+OptionTable conformOptions(ConformOptions& o) {
+    return {
+        Option{"--midi", "", "CUE.mid", "the MIDI file to conform (format 0 or 1, any division)",
+               [&o](const std::string& v) {
+                   o.midi = v;
+                   return std::string();
+               }},
+        Option{"--drop-removed", "", "", "leave out the events of removed picture",
+               [&o](const std::string&) {
+                   o.dropRemoved = true;
+                   return std::string();
+               }},
+    };
 }
 
 std::filesystem::path absolute(const std::string& path) {
@@ -60,6 +40,11 @@ std::filesystem::path absolute(const std::string& path) {
 }  // namespace
 
 std::string conformUsageText() {
+    CompareOptions unused;
+    ConformOptions own;
+    OptionTable table = compareOptions(unused);
+    const OptionTable more = conformOptions(own);
+    table.insert(table.end() - 1, more.begin(), more.end());
     return "usage: kestrin-cli conform OLD NEW --midi CUE.mid --folder DIR --name NAME [options]\n"
            "\n"
            "Compares NEW with OLD, an earlier version of the same picture, as \"compare\" does, and\n"
@@ -67,24 +52,22 @@ std::string conformUsageText() {
            "NEW as DIR/NAME.mid: every event on the same picture, the tempo map cut and joined\n"
            "with it, the events of removed picture on a track \"removed\", a marker at every\n"
            "removed and inserted stretch, notes running into a change point cut there.\n"
+           "\n" +
+           optionsHelp(table) +
            "\n"
-           "  --midi CUE.mid      the MIDI file to conform (format 0 or 1, any division)\n"
-           "  --drop-removed      leave out the events of removed picture\n"
-           "  --folder DIR, --name NAME, --rate, --session TC, --video-start TC|file\n"
-           "                      as for \"kestrin-cli compare\"\n"
-           "  --help\n"
-           "\n"
-           "Exit status: 0 the file written, 1 refused, failed or aborted, 2 usage error.\n";
+           "Exit status: 0 the file written, 1 refused, failed or aborted, 2 usage error,\n"
+           "130 interrupted before the comparison was accepted.\n";
 }
 
 int conformCommand(const std::vector<std::string>& args) {
-    const ParsedConform parsed = parse(args);
-    switch (parsed.compare.action) {
+    ConformOptions own;
+    const ParsedCompare parsed = parseCompare(args, conformOptions(own), {"--midi"});
+    switch (parsed.action) {
         case ParsedCompare::Action::Help:
             std::fputs(conformUsageText().c_str(), stdout);
             return 0;
         case ParsedCompare::Action::UsageError: {
-            std::string error = parsed.compare.error;
+            std::string error = parsed.error;
             if (error.rfind("compare takes", 0) == 0) error = "conform takes two videos, the earlier version first";
             std::fprintf(stderr, "kestrin-cli conform: %s\n\n%s", error.c_str(), conformUsageText().c_str());
             return 2;
@@ -92,9 +75,10 @@ int conformCommand(const std::vector<std::string>& args) {
         case ParsedCompare::Action::Run:
             break;
     }
-    const std::filesystem::path cue = absolute(*parsed.midi);
-    const bool drop = parsed.dropRemoved;
-    return runCompare(parsed.compare.options, [&](RootController& c, const std::filesystem::path& old) { c.conformMidiFile(old, cue, drop); });
+    const std::filesystem::path cue = absolute(own.midi);
+    const bool drop = own.dropRemoved;
+    return runCompare(parsed.options,
+                      [&](RootController& c, const std::filesystem::path& old) { c.conformMidiFile(old, cue, drop); });
 }
 
 }  // namespace kestrin::cli

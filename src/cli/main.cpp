@@ -47,6 +47,7 @@ std::vector<VideoRun> runAll(const Options& o, RunBoard& board) {
                 std::lock_guard guard(printing);
                 std::fwrite(runs[i].console.data(), 1, runs[i].console.size(), console);
                 std::fflush(console);
+                printDetail(runs[i].detail, console);
             }
         }
     };
@@ -79,15 +80,15 @@ int runJob(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Comparing two versions is a command of its own, with its own options and signals.
-    if (argc > 1 && std::string(argv[1]) == "compare") return cli::compareCommand({argv + 2, argv + argc});
-    if (argc > 1 && std::string(argv[1]) == "conform") return cli::conformCommand({argv + 2, argv + argc});
     // Interrupts are taken by one thread that waits for them; every thread started later
     // inherits the mask. A full disk or a file-size limit must fail the write, not kill us.
     const sigset_t interrupts = InterruptWatcher::handledSignals();
     pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
     signal(SIGXFSZ, SIG_IGN);
     signal(SIGPIPE, SIG_IGN);
+    // Comparing two versions, and conforming a MIDI file by them, are commands of their own.
+    if (argc > 1 && std::string(argv[1]) == "compare") return cli::compareCommand({argv + 2, argv + argc});
+    if (argc > 1 && std::string(argv[1]) == "conform") return cli::conformCommand({argv + 2, argv + argc});
 
     std::vector<std::string> args(argv + 1, argv + argc);
     const Parsed parsed = parseArguments(args);

@@ -2,73 +2,113 @@
 
 #include <filesystem>
 
-#include "controller/timecode_entry.h"
-#include "timecode/frame_rate.h"
-#include "timecode/timecode.h"
+#include "cli/common_options.h"
+#include "cli/option_table.h"
 
 namespace kestrin::cli {
 namespace {
 
-// A timecode is taken as a field takes typed text; anything but digits is a mistake here,
-// where no field could quietly put the previous value back.
-bool timecodeText(const std::string& text) {
-    const std::string digits = typedTimecodeDigits(text);
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// The tokens of a table, "a, b or c" for a message, "a|b|c" for the usage.
-template <typename Table, typename Token>
-std::string joined(const Table& table, Token token, const char* between, const char* beforeLast) {
+std::string modeTokens(const char* between, const char* beforeLast) {
     std::string out;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (i > 0) out += i + 1 == table.size() ? beforeLast : between;
-        out += token(table[i]);
+    for (std::size_t i = 0; i < kScanModes.size(); ++i) {
+        if (i > 0) out += i + 1 == kScanModes.size() ? beforeLast : between;
+        out += kScanModes[i].token;
     }
     return out;
 }
 
-const char* rateToken(const FrameRate& r) { return r.token; }
-const char* modeToken(const ScanModeInfo& m) { return m.token; }
-std::string rateTokens() { return joined(FrameRateTable, rateToken, ", ", " or "); }
-std::string modeTokens() { return joined(kScanModes, modeToken, ", ", " or "); }
+std::string takeJobs(Options& o, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned n = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+    if (n < 1 || n > kMostJobs) return "--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not " + value;
+    o.jobs = n;
+    return {};
+}
+
+std::string takeExports(Options& o, const std::string& value) {
+    for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        const std::string format = value.substr(from, comma - from);
+        if (format == "csv") o.also.csv = true;
+        else if (format == "edl") o.also.edl = true;
+        else if (format == "otio") o.also.otio = true;
+        else return "--also takes csv, edl and otio, separated by commas, not " + value;
+        from = comma + 1;
+    }
+    return {};
+}
+
+// The options of a scan, taken into `o`.
+OptionTable scanOptions(Options& o) {
+    return {
+        textOption("--folder", "DIR", "folder that receives the marker files", [&o](const std::string& v) { o.folder = v; }),
+        textOption("--name", "NAME",
+                   "marker file name, \".mid\" added; {stem} stands for the video's\n"
+                   "file name without its extension (default {stem})",
+                   [&o](const std::string& v) { o.nameTemplate = v; }),
+        rateOption(o.rateRow, "frame rate (default: the one the video states)"),
+        timecodeOption("--session", "session start (default 00:00:00:00)", [&o](const std::string& v) { o.session = v; }),
+        videoStartOption(o.videoStart, o.videoStartFromFile,
+                         "timecode of the video's first frame (default 00:00:00:00);\n"
+                         "\"file\": the timecode the video carries"),
+        timecodeOption("--start", "scan start (default: the video start)", [&o](const std::string& v) { o.start = v; }),
+        timecodeOption("--end", "scan end (default: video start plus the video's length)",
+                       [&o](const std::string& v) { o.end = v; }),
+        {"--mode", "", modeTokens("|", "|"), "compare frames (default), seek keyframes or detect shots",
+         [&o](const std::string& value) {
+             const auto mode = scanModeForToken(value);
+             if (!mode) return "--mode takes " + modeTokens(", ", " or ");
+             o.mode = *mode;
+             return std::string();
+         }},
+        // Judged by the run request, as the window's field is.
+        textOption("--sensitivity", "N",
+                   "threshold of the frame comparison (default 10) or of the shot\n"
+                   "detection (default 12)",
+                   [&o](const std::string& v) { o.sensitivity = v; }),
+        textOption("--ignore", "X,Y,W,H", "detect shots: leave this part of the picture out, in percent",
+                   [&o](const std::string& v) { o.ignore = v; }),
+        {"--also", "", "csv,edl,otio", "also write these beside the marker file, of the same cuts",
+         [&o](const std::string& v) { return takeExports(o, v); }},
+        markerNamesOption(o.markerNames, "what each marker says (default x)"),
+        {"--signal", "", "FILE.csv",
+         "also write the scan's per-frame signal there, to plot it and\n"
+         "pick a sensitivity; {stem} as in --name",
+         [&o](const std::string& value) {
+             if (value.empty()) return std::string("--signal needs a file name");
+             o.signalTemplate = value;
+             return std::string();
+         }},
+        {"--jobs", "", "N", "videos run at once (default 1, at most " + std::to_string(kMostJobs) + ")",
+         [&o](const std::string& v) { return takeJobs(o, v); }},
+        {"--json", "", "",
+         "one JSON object per video at the end on standard output;\n"
+         "the console's messages go to standard error",
+         [&o](const std::string&) {
+             o.json = true;
+             return std::string();
+         }},
+        {"--verbose", "", "", "diagnostic lines on standard error",
+         [&o](const std::string&) {
+             o.verbose = true;
+             return std::string();
+         }},
+        helpOption("print this text and exit"),
+        versionOption("print the version and exit"),
+    };
+}
 
 }  // namespace
 
 std::string usageText() {
+    Options unused;
     return "usage: kestrin-cli VIDEO... --folder DIR [--name NAME] [options]\n"
            "       kestrin-cli compare OLD NEW --folder DIR --name NAME [options]\n"
            "       kestrin-cli conform OLD NEW --midi CUE.mid --folder DIR --name NAME [options]\n"
            "\n"
            "Finds the picture cuts in each VIDEO and writes them as markers into DIR/NAME.mid.\n"
-           "\n"
-           "  --folder DIR        folder that receives the marker files\n"
-           "  --name NAME         marker file name, \".mid\" added; {stem} stands for the video's\n"
-           "                      file name without its extension (default {stem})\n"
-           "  --rate " + joined(FrameRateTable, rateToken, "|", "|") + "\n"
-           "                      frame rate (default: the one the video states)\n"
-           "  --session TC        session start (default 00:00:00:00)\n"
-           "  --video-start TC    timecode of the video's first frame (default 00:00:00:00);\n"
-           "                      \"file\": the timecode the video carries\n"
-           "  --start TC          scan start (default: the video start)\n"
-           "  --end TC            scan end (default: video start plus the video's length)\n"
-           "  --mode " + joined(kScanModes, modeToken, "|", "|") + "\n"
-           "                      compare frames (default), seek keyframes or detect shots\n"
-           "  --sensitivity N     threshold of the frame comparison (default 10) or of the shot\n"
-           "                      detection (default 12)\n"
-           "  --ignore X,Y,W,H    detect shots: leave this part of the picture out, in percent\n"
-           "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
-           "  --marker-names x|numbered\n"
-           "                      what each marker says (default x)\n"
-           "  --signal FILE.csv   also write the scan's per-frame signal there, to plot it and\n"
-           "                      pick a sensitivity; {stem} as in --name\n"
-           "  --jobs N            videos run at once (default 1, at most " + std::to_string(kMostJobs) + ")\n"
-           "  --json              one JSON object per video at the end on standard output;\n"
-           "                      the console's messages go to standard error\n"
-           "  --verbose           diagnostic lines on standard error\n"
-           "  --help, --version\n"
+           "\n" +
+           optionsHelp(scanOptions(unused)) +
            "\n"
            "\"kestrin-cli compare --help\" tells how two versions of a reel are compared,\n"
            "\"kestrin-cli conform --help\" how a MIDI file is re-timed to the new one.\n"
@@ -81,117 +121,24 @@ std::string usageText() {
 
 Parsed parseArguments(const std::vector<std::string>& args) {
     Parsed p;
-    auto fail = [&](std::string why) {
-        p.action = Parsed::Action::UsageError;
-        p.error = std::move(why);
+    const ParsedWords words = parseWords(scanOptions(p.options), args);
+    if (!words.ended.empty()) {
+        p.action = words.ended == "--version" ? Parsed::Action::Version : Parsed::Action::Help;
         return p;
-    };
-    bool haveFolder = false;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded) {
-            positional.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (a == "--help" || a == "-h") {
-            p.action = Parsed::Action::Help;
-            return p;
-        }
-        if (a == "--version") {
-            p.action = Parsed::Action::Version;
-            return p;
-        }
-        if (a == "--json" || a == "--verbose") {
-            (a == "--json" ? p.options.json : p.options.verbose) = true;
-            continue;
-        }
-        if (a.rfind("--", 0) != 0) {
-            positional.push_back(a);
-            continue;
-        }
-        std::string key = a, value;
-        bool inlineValue = false;
-        if (const auto eq = a.find('='); eq != std::string::npos) {
-            key = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            inlineValue = true;
-        }
-        static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
-                                      "--start", "--end", "--mode", "--sensitivity", "--ignore", "--also",
-                                      "--marker-names", "--jobs", "--signal"};
-        bool isKnown = false;
-        for (const char* k : known) isKnown = isKnown || key == k;
-        if (!isKnown) return fail("unknown option " + key);
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) return fail(key + " needs a value");
-            value = args[++i];
-        }
-        if (key == "--folder") {
-            p.options.folder = value;
-            haveFolder = true;
-        } else if (key == "--name") {
-            p.options.nameTemplate = value;
-        } else if (key == "--signal") {
-            if (value.empty()) return fail("--signal needs a file name");
-            p.options.signalTemplate = value;
-        } else if (key == "--jobs") {
-            const bool digits = !value.empty() && value.size() <= 3 &&
-                                value.find_first_not_of("0123456789") == std::string::npos;
-            const unsigned n = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
-            if (n < 1 || n > kMostJobs) {
-                return fail("--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not " + value);
-            }
-            p.options.jobs = n;
-        } else if (key == "--rate") {
-            for (std::size_t r = 0; r < FrameRateTable.size(); ++r) {
-                if (value == FrameRateTable[r].token) p.options.rateRow = r;
-            }
-            if (!p.options.rateRow) return fail("--rate takes " + rateTokens() + ", not " + value);
-        } else if (key == "--mode") {
-            const auto mode = scanModeForToken(value);
-            if (!mode) return fail("--mode takes " + modeTokens());
-            p.options.mode = *mode;
-        } else if (key == "--sensitivity") {
-            p.options.sensitivity = value;  // judged by the run request, as the window's field is
-        } else if (key == "--ignore") {
-            p.options.ignore = value;
-        } else if (key == "--also") {
-            std::size_t from = 0;
-            while (from <= value.size()) {
-                const std::size_t comma = std::min(value.find(',', from), value.size());
-                const std::string format = value.substr(from, comma - from);
-                if (format == "csv") p.options.also.csv = true;
-                else if (format == "edl") p.options.also.edl = true;
-                else if (format == "otio") p.options.also.otio = true;
-                else return fail("--also takes csv, edl and otio, separated by commas, not " + value);
-                from = comma + 1;
-            }
-        } else if (key == "--marker-names") {
-            if (value != "x" && value != "numbered") return fail("--marker-names takes x or numbered");
-            p.options.markerNames = value == "numbered" ? MarkerNames::Numbered : MarkerNames::Plain;
-        } else if (key == "--video-start" && value == "file") {
-            p.options.videoStartFromFile = true;
-        } else {
-            if (!timecodeText(value)) return fail(key + " takes a timecode such as 01:00:00:00, not " + value);
-            if (key == "--session") p.options.session = value;
-            if (key == "--video-start") p.options.videoStart = value;
-            if (key == "--start") p.options.start = value;
-            if (key == "--end") p.options.end = value;
-        }
     }
-    if (positional.empty()) return fail("no video given");
-    if (!haveFolder) return fail("--folder is missing");
-    if (positional.size() > 1 && !p.options.signalTemplate.empty() &&
+    std::string error = words.error;
+    if (error.empty() && words.positional.empty()) error = "no video given";
+    if (error.empty()) error = firstMissing(words, {"--folder"});
+    if (error.empty() && words.positional.size() > 1 && !p.options.signalTemplate.empty() &&
         p.options.signalTemplate.find("{stem}") == std::string::npos) {
-        return fail("--signal needs {stem} in its name when several videos are given");
+        error = "--signal needs {stem} in its name when several videos are given";
     }
-    p.options.videos = std::move(positional);
+    if (!error.empty()) {
+        p.action = Parsed::Action::UsageError;
+        p.error = std::move(error);
+        return p;
+    }
+    p.options.videos = words.positional;
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
 #include "controller/messages.h"
@@ -16,19 +17,6 @@ std::filesystem::path absolute(const std::string& path) {
     auto p = std::filesystem::absolute(path, ec);
     return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
-
-// Registered for as long as the run's controller lives.
-class Registration {
-public:
-    Registration(RunBoard& board, RunBoard::Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
-    ~Registration() { board_.leave(entry_); }
-    Registration(const Registration&) = delete;
-    Registration& operator=(const Registration&) = delete;
-
-private:
-    RunBoard& board_;
-    RunBoard::Entry& entry_;
-};
 
 }  // namespace
 
@@ -65,6 +53,27 @@ bool RunBoard::request(Entry& e) {
     return true;
 }
 
+std::vector<ExportFile> VideoRun::notWritten() const {
+    std::vector<ExportFile> out;
+    if (end != End::Finished) return out;
+    // The marker file's reason is the console's; its place is the job's.
+    if (outcome == ScanOutcome::WriteFailed && !file && job.midFileTempName) {
+        out.push_back({job.folder / (*job.midFileTempName + ".mid"), {}});
+    }
+    for (const ExportFile& e : exports) {
+        if (!e.failure.empty()) out.push_back(e);
+    }
+    if (signalNotWritten) out.push_back(*signalNotWritten);
+    return out;
+}
+
+void printDetail(const std::string& detail, std::FILE* console) {
+    if (detail.empty()) return;
+    std::fflush(console);
+    std::fputs(detail.c_str(), stderr);
+    std::fflush(stderr);
+}
+
 std::string claimedName(const Options& o, const std::string& video) {
     return markerBaseName(markerNameFor(o.nameTemplate, video));
 }
@@ -80,7 +89,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     RootController controller(view, queue);
     view.attach(controller.status());
     RunBoard::Entry entry{&queue, &controller, false};
-    Registration registered(board, entry);
+    RunBoard::Seat seat(board, entry);
     auto finish = [&](VideoRun::End end) {
         view.printNewMessages();
         run.end = end;
@@ -90,8 +99,9 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         run.job = controller.job();
         run.scan = controller.lastScan();
         run.file = controller.writtenFile();
+        run.exports = controller.exportFiles();
         if (view.outcome()) run.outcome = *view.outcome();
-        if (run.signalFailed) run.outcome = ScanOutcome::WriteFailed;
+        if (run.signalNotWritten) run.outcome = ScanOutcome::WriteFailed;
         return run;
     };
 
@@ -118,15 +128,14 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         }
         videoStart = controller.video()->probe.timecode->label;
     }
-    const std::pair<TimecodeField, std::string> typed[] = {
-        {TimecodeField::SessionStart, o.session},
-        {TimecodeField::VideoStart, videoStart},
-        {TimecodeField::Start, o.start.value_or(videoStart)},
-        {TimecodeField::End, o.end.value_or("")},
+    std::vector<TypedTimecode> typed = {
+        {"--session", TimecodeField::SessionStart, o.session},
+        {"--video-start", TimecodeField::VideoStart, videoStart},
+        {o.start ? "--start" : "--video-start", TimecodeField::Start, o.start.value_or(videoStart)},
     };
-    for (const auto& [field, text] : typed) {
-        if (field == TimecodeField::End && !o.end) continue;
-        controller.controlTextDidChange(field, text);
+    if (o.end) typed.push_back({"--end", TimecodeField::End, *o.end});
+    for (const TypedTimecode& t : typed) {
+        controller.controlTextDidChange(t.field, t.text);
         controller.controlTextDidEndEditing();
     }
     controller.markerNamesChanged(o.markerNames);
@@ -136,8 +145,9 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);
     controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
-    // Ticking the box without a video only asks for one, which Run does anyway.
-    if (!o.end && controller.video()) controller.useLastTCbutton(true);
+    // Ticking the box without a video only asks for one, and with a label that does not exist
+    // only warns of it; Run does both anyway.
+    if (!o.end && controller.video() && controller.isTCvalid()) controller.useLastTCbutton(true);
 
     if (nameTakenInCall) {
         // Another video of this call asked for the name first; the folder may not show it yet.
@@ -158,14 +168,20 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     // carried out by the loop as soon as the scan runs.
     if (!board.request(entry)) return finish(VideoRun::End::NotRun);
     controller.runPressed();
-    if (!controller.isRunning()) return finish(VideoRun::End::Refused);
+    if (!controller.isRunning()) {
+        view.printNewMessages();
+        run.detail = refusalDetail(controller, lastLine(view.collected()), typed, video);
+        if (out) printDetail(run.detail, out);
+        return finish(VideoRun::End::Refused);
+    }
     queue.runUntil([&] { return view.outcome().has_value(); });
-    const bool scanned = view.outcome() == ScanOutcome::Written || view.outcome() == ScanOutcome::WrittenShort;
-    if (signalFile && scanned && controller.lastScan()) {
-        if (writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status())) {
+    // The signal goes with the marker file, whatever became of the exports.
+    if (signalFile && controller.writtenFile() && controller.lastScan()) {
+        const Status written = writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status());
+        if (written) {
             run.signalFile = signalFile;
         } else {
-            run.signalFailed = true;
+            run.signalNotWritten = ExportFile{*signalFile, written.error().detail};
         }
     }
     return finish(VideoRun::End::Finished);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "controller/export_report.h"
 #include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "controller/task_queue.h"
@@ -32,15 +33,24 @@ struct VideoRun {
     } end = End::NotRun;
     ScanOutcome outcome = ScanOutcome::Failed;
     std::string console;  // every message the run put on the console, in order
+    // The command line's lines under the refusal, naming the option: on standard error, so that
+    // standard output holds the console as the window has it.
+    std::string detail;
     std::size_t rateRow = 0;
     Timecode videoStart;
     Job job;
     std::optional<ScanResult> scan;
     std::optional<std::filesystem::path> file;  // the marker file written
+    std::vector<ExportFile> exports;                  // asked for beside the marker file, written or not
     std::optional<std::filesystem::path> signalFile;  // the signal file written
-    bool signalFailed = false;  // asked for, but not written: the run counts as a failed write, as an export's does
+    // Asked for, but not written: the run counts as a failed write, as an export's does.
+    std::optional<ExportFile> signalNotWritten;
 
     bool written() const { return end == End::Finished && outcome == ScanOutcome::Written; }
+    // The marker file was written, but an export or the signal file was not.
+    bool writtenInPart() const { return end == End::Finished && outcome == ScanOutcome::WriteFailed && file; }
+    // Every file the run tried to write and did not, with the reason.
+    std::vector<ExportFile> notWritten() const;
 };
 
 // What every run of one call shares with the interrupt thread: which runs have reached their run
@@ -63,6 +73,18 @@ public:
 
     void enter(Entry& e);
     void leave(Entry& e);
+    // On the board for as long as the run's controller lives.
+    class Seat {
+    public:
+        Seat(RunBoard& board, Entry& entry) : board_(board), entry_(entry) { board_.enter(entry_); }
+        ~Seat() { board_.leave(entry_); }
+        Seat(const Seat&) = delete;
+        Seat& operator=(const Seat&) = delete;
+
+    private:
+        RunBoard& board_;
+        Entry& entry_;
+    };
     // Marks the run as requested unless an interrupt came first; false then.
     bool request(Entry& e);
 
@@ -79,6 +101,9 @@ private:
 // come (null: kept in the run's console only); `progress` draws the progress line.
 VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCall, RunBoard& board,
                   std::FILE* out, bool progress);
+
+// Prints a run's `detail` on standard error after what `console` holds so far.
+void printDetail(const std::string& detail, std::FILE* console);
 
 // The marker file's name a run of `video` asks for, as the run request will take it.
 std::string claimedName(const Options& o, const std::string& video);

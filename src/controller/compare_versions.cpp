@@ -1,5 +1,9 @@
 #include "controller/compare_versions.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -213,20 +217,40 @@ CompareReport compareVersions(const CompareJob& job, ScanProgress& progress, con
         }
         folder = std::move(*pinned);
     }
-    const auto written = writeNewFile(*folder, job.name + ".mid", markerFile(job, points));
+    const std::string midName = job.name + ".mid";
+    const auto written = writeNewFile(*folder, midName, markerFile(job, points));
     if (!written) {
         report.outcome = ScanOutcome::WriteFailed;
         report.console += std::string(msg::kMidiFileError) + written.error().detail + "\n";
         return report;
     }
+    struct stat ours {};
+    const bool known = ::fstatat(folder->fd(), midName.c_str(), &ours, AT_SYMLINK_NOFOLLOW) == 0;
+    // The markers without their change list would keep the name from a run again: taken back,
+    // unless the name holds another file by now.
+    auto takeBack = [&] {
+        struct stat now {};
+        const bool same = known && ::fstatat(folder->fd(), midName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          now.st_dev == ours.st_dev && now.st_ino == ours.st_ino;
+        const bool removed = same && ::unlinkat(folder->fd(), midName.c_str(), 0) == 0;
+        char line[1024];
+        std::snprintf(line, sizeof line, removed ? msg::kConformMarkersRemoved : msg::kConformMarkersLeft,
+                      (folder->currentPath() / midName).c_str());
+        report.console += line;
+    };
     auto csv = changeListCsv(list, clock);
-    if (!csv) return failed(msg::kChangeListError, csv.error().detail);
+    if (!csv) {
+        failed(msg::kChangeListError, csv.error().detail);
+        takeBack();
+        return report;
+    }
     const std::string& text = *csv;
     const auto csvWritten = writeNewFile(*folder, job.name + ".csv",
                                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!csvWritten) {
         report.outcome = ScanOutcome::WriteFailed;
         report.console += std::string(msg::kChangeListError) + csvWritten.error().detail + "\n";
+        takeBack();
         return report;
     }
     report.console += msg::kCompareSuccess;

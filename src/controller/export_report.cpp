@@ -69,8 +69,9 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
     return in;
 }
 
-bool writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input, StatusText& status) {
-    bool all = true;
+std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input,
+                                     StatusText& status) {
+    std::vector<ExportFile> files;
     for (const Format& f : kFormats) {
         if (!(job.exports.*f.chosen)) continue;
         const std::string name = input.markerFileName + f.extension;
@@ -78,14 +79,14 @@ bool writeExports(const Job& job, const PinnedFolder& folder, const ExportInput&
         Status written =
             text ? writeNewFile(folder, name, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()))
                  : Status(text.error());
+        files.push_back({folder.currentPath() / name, written ? std::string() : written.error().detail});
         if (written) {
-            status.append(line(msg::kExportWritten, f.name, (folder.currentPath() / name).string()));
+            status.append(line(msg::kExportWritten, f.name, files.back().path.string()));
         } else {
             status.append(line(msg::kExportNotWritten, f.name, written.error().detail));
-            all = false;
         }
     }
-    return all;
+    return files;
 }
 
 }  // namespace kestrin

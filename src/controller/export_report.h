@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "controller/job.h"
@@ -18,8 +20,15 @@ std::vector<const char*> exportExtensions(const ExportChoice& exports);
 // scan start (when it differs) and the cuts, with no ticks or names yet.
 ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts);
 
+// An export asked for: where it is (or would have been), and why it was not written.
+struct ExportFile {
+    std::filesystem::path path;
+    std::string failure;  // the system's reason; empty: written
+};
+
 // Writes each export the job asks for beside the marker file, never over anything, and says on
-// the console what was written and what not. True when every one was written.
-bool writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input, StatusText& status);
+// the console what was written and what not. Each in the order written.
+std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input,
+                                     StatusText& status);
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 #include "controller/ignore_region.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ std::optional<IgnoreRegion> parseIgnoreRegion(std::string_view text) {
         skipSpaces();
         double value = 0;
         const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
-        if (error != std::errc() || end == text.data() + pos) return std::nullopt;
+        // NaN passes every comparison below by failing it; neither it nor infinity is a percentage.
+        if (error != std::errc() || end == text.data() + pos || !std::isfinite(value)) return std::nullopt;
         numbers.push_back(value);
         pos = static_cast<std::size_t>(end - text.data());
         skipSpaces();

@@ -72,12 +72,21 @@ inline constexpr const char* kScanningWord = "scanning...";
 // The command line's summary of several videos, a line each: "<video>: <outcome>...".
 inline constexpr const char* kSummaryWritten = "written";
 inline constexpr const char* kSummaryCuts = "cuts";
+inline constexpr const char* kSummaryCut = "cut";  // one
 inline constexpr const char* kSummaryEndedEarly = "but the video ended before the scan end";
 inline constexpr const char* kSummaryRefused = "refused";
 inline constexpr const char* kSummaryFailed = "failed";
 inline constexpr const char* kSummaryNotWritten = "not written";
 inline constexpr const char* kSummaryAborted = "aborted";
 inline constexpr const char* kSummaryNotRun = "not run, interrupted";
+
+// The command line's second line under a refusal: which option, which value, and the fix.
+inline constexpr const char* kCliNotALabel = "%s %s is not a label at %s\n";
+inline constexpr const char* kCliNoSuchFile = "no such file: %s\n";
+inline constexpr const char* kCliVideoBeforeSession =
+    "%s %s is before --session %s: give --session %s or earlier, or a later %s\n";
+inline constexpr const char* kCliStartBeforeVideo = "--start %s is before %s %s: give --start %s or later\n";
+inline constexpr const char* kCliEndNotAfterStart = "--end %s is not after --start %s: give a later --end\n";
 
 // Comparing the chosen video with an earlier version of it.
 inline constexpr const char* kEarlierVersionPath = "Earlier version:";
@@ -101,6 +110,10 @@ inline constexpr const char* kLengthChange = "length: %lld -> %lld frames (%s)\n
 inline constexpr const char* kNoChange = "The two versions are the same picture, frame for frame.\n";
 inline constexpr const char* kCompareSuccess = "SUCCESS! change list and .mid file written\n";
 inline constexpr const char* kChangeListError = "Change list error:\n";
+// After a change list that could not be written: the markers of the pair, taken back or not.
+inline constexpr const char* kConformMarkersRemoved =
+    "%s removed: the conform markers are written only with their change list.\n";
+inline constexpr const char* kConformMarkersLeft = "%s is written, but without its change list.\n";
 
 // Conforming a MIDI file of the earlier version to the new one.
 inline constexpr const char* kCuePath = "MIDI file to conform:";

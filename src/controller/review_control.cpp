@@ -100,6 +100,7 @@ void RootController::reviewWritePressed() {
     // A refused write keeps the cuts, so nothing of the review is lost.
     if (report.outcome != ScanOutcome::Written) return;
     writtenFile_ = report.file;
+    exportFiles_ = report.exports;
     lastScan_ = std::move(result);
     closeReview();
     view_.runFinished(report.outcome);

@@ -11,6 +11,7 @@
 
 #include "controller/background_probe.h"
 #include "controller/compare_request.h"
+#include "controller/export_report.h"
 #include "controller/job.h"
 #include "controller/main_queue.h"
 #include "controller/phase.h"
@@ -125,6 +126,8 @@ public:
     // report them (the command line's JSON); both cleared when Run is pressed.
     const std::optional<ScanResult>& lastScan() const { return lastScan_; }
     const std::optional<std::filesystem::path>& writtenFile() const { return writtenFile_; }
+    // The exports the last write asked for, written or not.
+    const std::vector<ExportFile>& exportFiles() const { return exportFiles_; }
     const std::optional<std::string>& midFileTempName() const { return job_.midFileTempName; }
     std::int32_t sensitivity() const { return job_.scan.sensitivity; }
     std::int64_t distanceFromSessionToVideo() const { return job_.distanceFromSessionToVideo; }
@@ -241,6 +244,7 @@ private:
     std::optional<ScanResult> lastScan_;
     std::optional<std::filesystem::path> writtenFile_;
     StatusText status_;
+    std::vector<ExportFile> exportFiles_;
 
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;

@@ -25,6 +25,7 @@ void RootController::runPressed() {
     if (!may(Intent::Run)) return;
     lastScan_.reset();
     writtenFile_.reset();
+    exportFiles_.clear();
     status_.reset();
     RunRequest request;
     request.timecodesValid = isTCvalid_;
@@ -77,6 +78,7 @@ void RootController::completeRun(ScanResult result) {
     const ScanReport report = reportScan(job_, result, status_);
     job_.destination.reset();  // a drive can be ejected once its file is written
     writtenFile_ = report.file;
+    exportFiles_ = report.exports;
     lastScan_ = std::move(result);
     if (report.progressComplete) view_.showProgress(100.0);
     settle();

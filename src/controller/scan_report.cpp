@@ -1,5 +1,6 @@
 #include "controller/scan_report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -46,7 +47,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         status.append(msg::kMidiFileError);
         status.append(detail);
         status.append("\n");
-        return ScanReport{ScanOutcome::WriteFailed, false, std::nullopt};
+        return ScanReport{ScanOutcome::WriteFailed, false, std::nullopt, {}};
     };
     // A job the run request accepted holds its folder; one made otherwise pins it now.
     std::shared_ptr<const PinnedFolder> folder = job.destination;
@@ -69,8 +70,9 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         cutList.markers[i].tick = writer.markerTicks()[i];
         if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
     }
-    const bool exported = writeExports(job, *folder, cutList, status);
-    return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file};
+    std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status);
+    const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
+    return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
 }
 
 // Told after the write, whether it succeeded or not: what was found was written, but it is not
@@ -95,10 +97,10 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
-            return {ScanOutcome::Aborted, false, std::nullopt};
+            return {ScanOutcome::Aborted, false, std::nullopt, {}};
         case ScanEnd::Failed:
             appendFailure(job, result, status);
-            return {ScanOutcome::Failed, false, std::nullopt};
+            return {ScanOutcome::Failed, false, std::nullopt, {}};
         case ScanEnd::Finished:
             break;
     }

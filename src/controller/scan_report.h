@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "controller/export_report.h"
 #include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "report/status_text.h"
@@ -14,6 +16,7 @@ struct ScanReport {
     ScanOutcome outcome = ScanOutcome::Failed;
     bool progressComplete = false;  // the key-frame scan shows 100 % once its file is written
     std::optional<std::filesystem::path> file;  // the marker file written, where it is now
+    std::vector<ExportFile> exports;            // those asked for, written or not
 };
 
 // How a scan ended, told on the console; when it finished, the marker file of its cuts written

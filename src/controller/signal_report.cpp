@@ -21,7 +21,7 @@ void say(const char* pattern, const std::string& detail, StatusText& status) {
 
 }  // namespace
 
-bool writeSignalFile(const Job& job, const ScanResult& result, const std::filesystem::path& file, StatusText& status) {
+Status writeSignalFile(const Job& job, const ScanResult& result, const std::filesystem::path& file, StatusText& status) {
     const CutList cuts(job.mode, result, job.scan.sensitivity, job.scan.video, job.scan.distanceFromVideoToStart);
     auto text = signalCsv(cuts, exportInputOf(job, result.cuts));
     const Status written =
@@ -29,10 +29,10 @@ bool writeSignalFile(const Job& job, const ScanResult& result, const std::filesy
              : Status(text.error());
     if (!written) {
         say(msg::kExportNotWritten, written.error().detail, status);
-        return false;
+        return written;
     }
     say(msg::kExportWritten, file.string(), status);
-    return true;
+    return {};
 }
 
 void refuseTakenSignalFile(const std::filesystem::path& file, StatusText& status) {

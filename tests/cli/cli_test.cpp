@@ -16,6 +16,7 @@
 #include "support/cli_runner.h"
 #include "support/midi_readback.h"
 #include "support/scan_runner.h"
+#include "support/spawned_cli.h"
 
 namespace kestrin {
 namespace {
@@ -251,6 +252,10 @@ TEST(CommandLine, UsageErrorsHelpAndVersion) {
     }
     EXPECT_NE(cli(bad[5], scratch).err.find("--start takes a timecode"), std::string::npos);
     EXPECT_NE(cli(bad[8], scratch).err.find("--jobs takes a number from 1 to 64, not 65"), std::string::npos);
+    // The rate's message is the one the comparison gives: both read one table of options.
+    EXPECT_NE(cli(bad[3], scratch).err.find("--rate takes 30, 29.97, 29.97df, 25, 24, 23.976, not 50"), std::string::npos);
+    EXPECT_NE(cli({video, "--folder", dir.path().string(), "--json=yes"}, scratch).err.find("--json takes no value"),
+              std::string::npos);
     const Result help = cli({"--help"}, scratch);
     EXPECT_EQ(help.exit, 0);
     EXPECT_EQ(help.out.rfind("usage: kestrin-cli VIDEO", 0), 0u);
@@ -262,51 +267,6 @@ TEST(CommandLine, UsageErrorsHelpAndVersion) {
     EXPECT_EQ(version.out.rfind("kestrin-cli ", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
-
-// kestrin-cli started with its standard output on a pipe the test reads; `pipeSize` makes the
-// pipe that small, so that the program blocks on its output once the pipe is full.
-struct Spawned {
-    pid_t pid = -1;
-    int out = -1;
-
-    Spawned(const std::vector<std::string>& args, int pipeSize = 0) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        if (pipeSize > 0) ::fcntl(fds[1], F_SETPIPE_SZ, pipeSize);
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[1], STDOUT_FILENO);
-            ::close(fds[0]);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, STDERR_FILENO);
-            std::vector<char*> argv = {const_cast<char*>("kestrin-cli")};
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(KESTRIN_CLI_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        out = fds[0];
-    }
-    // Reads until `text` has appeared (true) or the output ends (false).
-    bool readUntil(std::string& got, const std::string& text) {
-        char buf[512];
-        while (got.find(text) == std::string::npos) {
-            const ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return false;
-            got.append(buf, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    // Reads the rest; the exit status, or -1 when a signal ended the program.
-    int finish(std::string& got) {
-        readUntil(got, std::string(1, '\0'));
-        ::close(out);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
 
 // Ctrl-C, SIGTERM and a closed terminal's SIGHUP during a scan press Abort: status 1, no file.
 TEST(CommandLine, AnInterruptDuringAScanPressesAbort) {

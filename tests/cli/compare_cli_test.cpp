@@ -12,6 +12,7 @@
 #include "support/midi_readback.h"
 #include "support/scan_runner.h"
 #include "support/shell.h"
+#include "support/spawned_cli.h"
 
 namespace kestrin {
 namespace {
@@ -138,6 +139,74 @@ TEST(CommandLineCompare, InterruptAborts) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A terminal closed or a SIGTERM during the comparison does what Ctrl-C does: Abort, status 1,
+// nothing written.
+TEST(CommandLineCompare, HangUpAndTerminateAbortAsCtrlCDoes) {
+    const auto video = videos::longPattern();
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        Spawned cli({"compare", video.string(), video.string(), "--folder", dir.path().string(), "--name", "take1"});
+        std::string text;
+        ASSERT_TRUE(cli.readUntil(text, msg::kComparingWord)) << text;
+        ::kill(cli.pid, sig);
+        EXPECT_EQ(cli.finish(text), 1) << "-1: ended by the signal";
+        EXPECT_EQ(text.substr(text.size() - std::string(msg::kProcessAborted).size()), msg::kProcessAborted) << text;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+}
+
+// On a folder without nameless files each file waits under a hidden name while it is written.
+// An interrupt then (SIGHUP or SIGTERM, during the first file's flush or the second's)
+// lets the write finish: both files of the pair, no hidden file, status 0, as a scan's write
+// does. SIGKILL, which nothing can take, shows that the files were staged so.
+TEST(CommandLineCompare, AnInterruptWhileAFileIsStagedFinishesThePair) {
+    TempDir scratch;
+    const std::string old = videos::conformOld().string(), fresh = videos::reEdit(videos::kShotRemoved).string();
+    auto hidden = [](const std::filesystem::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            if (e.path().filename().string().rfind(".kestrin-", 0) == 0) names.push_back(e.path().filename());
+        }
+        return names;
+    };
+    struct Case {
+        std::vector<std::string> args;  // before the folder
+        std::vector<std::string> files;
+    };
+    const Case commands[] = {
+        {{"compare", old, fresh}, {"take1.csv", "take1.mid"}},
+        {{videos::shots(videos::kShots25).string(), "--also", "csv"}, {"take1.csv", "take1.mid"}},
+    };
+    for (const Case& command : commands) {
+        for (const int flush : {1, 2}) {
+            for (const int sig : {SIGHUP, SIGTERM, SIGKILL}) {
+                SCOPED_TRACE(command.args[0] + ", flush " + std::to_string(flush) + ", " + strsignal(sig));
+                TempDir dir;
+                std::vector<std::string> args = command.args;
+                args.insert(args.end(), {"--folder", dir.path().string(), "--name", "take1"});
+                const std::string prefix = std::string("LD_PRELOAD=") + KESTRIN_NO_TMPFILE_SHIM +
+                                           " KESTRIN_TEST_SIGNAL_WHILE_STAGING='" + std::to_string(flush) + " " +
+                                           std::to_string(sig) +
+                                           "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" ";
+                const CliResult r = runCli(args, scratch, prefix);
+                if (sig == SIGKILL) {
+                    // Killed, or its shell saying so.
+                    EXPECT_TRUE(r.exit == -1 || r.exit == 128 + SIGKILL) << r.exit;
+                    EXPECT_EQ(hidden(dir.path()).size(), 1u);
+                    continue;
+                }
+                EXPECT_EQ(r.exit, 0) << r.out << r.err;
+                EXPECT_TRUE(hidden(dir.path()).empty());
+                std::vector<std::string> names;
+                for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(names, command.files);
+            }
+        }
+    }
 }
 
 }  // namespace

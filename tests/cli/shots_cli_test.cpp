@@ -28,7 +28,8 @@ TEST(CommandLineShots, MarksTheCutAndNotTheDissolve) {
 TEST(CommandLineShots, ARegionToIgnoreMustBeOne) {
     TempDir scratch;
     const auto video = videos::dissolveThenCut();
-    for (const char* region : {"0,85,100", "0,85,100,30", "a,b,c,d", "0,0,0,10", "10,10,-5,5"}) {
+    for (const char* region : {"0,85,100", "0,85,100,30", "a,b,c,d", "0,0,0,10", "10,10,-5,5", "nan,0,1,1", "0,NaN,1,1",
+                               "0,0,nan,1", "0,0,1,-nan", "nan(1),0,1,1", "inf,0,1,1", "0,0,1,infinity"}) {
         TempDir dir;
         const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--name", "shots", "--mode", "shots",
                                     "--ignore", region},
