@@ -39,11 +39,13 @@ PhaseFit PhaseFitter::best(std::span<const double> points, std::span<const doubl
     }
     const double half = period / 2.0;
     PhaseFit bestFit{residues_[0].r, INFINITY};
-    std::size_t lo = 0, hi = n;
+    std::size_t lo = 0;
     for (std::size_t k = n; k < 2 * n; ++k) {
         const double c = pos_[k];
         while (pos_[lo] < c - half) ++lo;
-        while (hi < 3 * n && pos_[hi] < c + half) ++hi;
+        // Exactly one copy of each point: a residue half a period away, which rounding could
+        // leave out of both ends of a window bounded by value, is counted once.
+        const std::size_t hi = lo + n;
         const double left = c * (sumW_[k] - sumW_[lo]) - (sumWPos_[k] - sumWPos_[lo]);
         const double right = (sumWPos_[hi] - sumWPos_[k]) - c * (sumW_[hi] - sumW_[k]);
         const double cost = left + right;
