@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -21,13 +22,20 @@ public:
     static double costAt(std::span<const double> points, std::span<const double> weights, double period, double offset);
 
 private:
-    struct Residue {
-        double r;
-        double w;
-    };
-    // Kept between calls so a search over thousands of periods allocates once.
-    std::vector<Residue> residues_;
-    std::vector<double> pos_, sumW_, sumWPos_;
+    // For more points than the keys can index.
+    PhaseFit bestByValue(std::span<const double> points, std::span<const double> weights, double period);
+    PhaseFit sweep(double period);
+
+    // Kept between calls so a search over thousands of periods allocates once. The residues
+    // are sorted as integers: the phase in the high bits, the point's index in the low ones.
+    std::vector<double> residue_;
+    std::vector<std::uint64_t> keys_, wrapped_;
+    // The points in the order of the last call's residues. Neighbouring periods order them
+    // nearly alike, so sorting from it moves few; a point that wrapped past the period is
+    // moved to the front first.
+    std::vector<std::uint32_t> order_;
+    std::vector<double> lastPhase_;
+    std::vector<double> sortedR_, sortedW_, sumW_, sumWR_;
 };
 
 }  // namespace kestrin

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <thread>
 
 #include "tempo/phase_fit.h"
 #include "tempo/session_clock.h"
 
 namespace kestrin {
 namespace {
+
+constexpr std::size_t kMaxThreads = 4;
+constexpr std::size_t kWorkPerThread = 200'000;  // tempos times hits: below it a thread costs more than it saves
 
 double weightOf(const Hit& hit) { return hit.important ? kImportantWeight : 1.0; }
 
@@ -152,19 +155,31 @@ std::vector<TempoFit> findTempos(std::span<const Hit> hits, const TempoSearch& s
     }
     const double origin = static_cast<double>(hits.front().frame);
     std::vector<double> scores(bpms.size()), offsets(bpms.size());
-    PhaseFitter fitter;
-    for (std::size_t k = 0; k < bpms.size(); ++k) {
-        const double line = quarterFramesAt(bpms[k], search.unit, fps) * lineQuarters;
-        PhaseFit phase;
-        if (fixed) {
-            phase.offset = *fixed - origin;
-            phase.cost = PhaseFitter::costAt(points, weights, line, phase.offset);
-        } else {
-            phase = fitter.best(points, weights, line);
+    auto scoreRange = [&](std::size_t from, std::size_t to) {
+        PhaseFitter fitter;
+        for (std::size_t k = from; k < to; ++k) {
+            const double line = quarterFramesAt(bpms[k], search.unit, fps) * lineQuarters;
+            PhaseFit phase;
+            if (fixed) {
+                phase.offset = *fixed - origin;
+                phase.cost = PhaseFitter::costAt(points, weights, line, phase.offset);
+            } else {
+                phase = fitter.best(points, weights, line);
+            }
+            scores[k] = phase.cost / total / (line / 4.0);
+            offsets[k] = phase.offset + origin;
         }
-        scores[k] = phase.cost / total / (line / 4.0);
-        offsets[k] = phase.offset + origin;
+    };
+    // A wide, fine search is split over a few threads, each with a run of neighbouring tempos
+    // so that its fitter's order from the last period still helps.
+    const std::size_t threads =
+        bpms.size() * hits.size() < kWorkPerThread ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        pool.emplace_back(scoreRange, bpms.size() * t / threads, bpms.size() * (t + 1) / threads);
     }
+    scoreRange(0, bpms.size() / threads);
+    for (std::thread& thread : pool) thread.join();
 
     std::vector<std::size_t> minima;
     for (std::size_t k = 0; k < bpms.size(); ++k) {
