@@ -26,4 +26,12 @@ BarBeatTick BeatGrid::place(double frame) const {
 
 double quarterFramesAt(double bpm, BeatUnit unit, double fps) { return 60.0 / bpm / quartersPerBeat(unit) * fps; }
 
+std::int64_t writtenMicrosPerQuarter(double bpm, BeatUnit unit) {
+    return std::llround(60e6 / (bpm * quartersPerBeat(unit)));
+}
+
+double writtenQuarterFrames(double bpm, BeatUnit unit, double fps) {
+    return static_cast<double>(writtenMicrosPerQuarter(bpm, unit)) / 1e6 * fps;
+}
+
 }  // namespace kestrin

@@ -35,4 +35,9 @@ struct BeatGrid {
 // A quarter note's length in frames at `bpm` beats of `unit` per minute and `fps`.
 double quarterFramesAt(double bpm, BeatUnit unit, double fps);
 
+// A quarter note at `bpm` as a Standard MIDI File can state it: whole microseconds, the nearest.
+std::int64_t writtenMicrosPerQuarter(double bpm, BeatUnit unit);
+// That written quarter note's length in frames.
+double writtenQuarterFrames(double bpm, BeatUnit unit, double fps);
+
 }  // namespace kestrin

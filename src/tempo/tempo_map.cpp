@@ -71,7 +71,7 @@ TempoMap tempoMapOf(std::span<const Hit> hits, const TempoSearch& search, std::s
             map.downbeats.clear();
             return map;
         }
-        const double q = quarterFramesAt(sections[s].bpm, search.unit, layout.fps);
+        const double q = writtenQuarterFrames(sections[s].bpm, search.unit, layout.fps);
         const double barF = barQ * q;
         const double tiny = q / 16.0;
         if (s > 0) map.downbeats.push_back(static_cast<double>(hits[first].frame));

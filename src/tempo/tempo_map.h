@@ -29,7 +29,8 @@ struct TempoSegment {
     std::size_t section = 0;
 };
 
-// The sections laid out from the session start: before the first downbeat whole bars of the
+// The sections laid out from the session start, each at its tempo as the tempo file writes it
+// (whole microseconds a quarter note), so what the map says of a hit is what the file shows: before the first downbeat whole bars of the
 // first tempo back to the bar that the session start cuts, which is fitted; between sections,
 // whole bars and a fitted last bar. Sections must come in order of their first hit, the first
 // at hit 0; an empty list or no hits gives no segments.
