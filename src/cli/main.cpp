@@ -15,6 +15,7 @@
 #include "cli/interrupts.h"
 #include "cli/options.h"
 #include "cli/run_report.h"
+#include "cli/tempo_command.h"
 #include "cli/video_run.h"
 #include "report/diagnostic_log.h"
 
@@ -80,6 +81,7 @@ int runJob(const Options& o) {
 int main(int argc, char** argv) {
     // Comparing two versions is a command of its own, with its own options and signals.
     if (argc > 1 && std::string(argv[1]) == "compare") return cli::compareCommand({argv + 2, argv + argc});
+    if (argc > 1 && std::string(argv[1]) == "tempo") return cli::tempoCommand({argv + 2, argv + argc});
     // Interrupts are taken by one thread that waits for them; every thread started later
     // inherits the mask. A full disk or a file-size limit must fail the write, not kill us.
     const sigset_t interrupts = InterruptWatcher::handledSignals();

@@ -66,10 +66,12 @@ std::string usageText() {
            "  --jobs N            videos run at once (default 1, at most " + std::to_string(kMostJobs) + ")\n"
            "  --json              one JSON object per video at the end on standard output;\n"
            "                      the console's messages go to standard error\n"
-           "  --verbose           diagnostic lines on standard error\n"
+           "  --verbose           diagnostic lines on standard error\n" +
+           tempoUsageText(TempoOptionUse::Run) +
            "  --help, --version\n"
            "\n"
-           "\"kestrin-cli compare --help\" tells how two versions of a reel are compared.\n"
+           "\"kestrin-cli compare --help\" tells how two versions of a reel are compared;\n"
+           "\"kestrin-cli tempo --help\" how to find the tempo of a cut list.\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
            "Several videos: one marker file each, a summary line each at the end; a name that is\n"
            "taken refuses that video alone.\n"
@@ -111,6 +113,10 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         }
         if (a.rfind("--", 0) != 0) {
             positional.push_back(a);
+            continue;
+        }
+        if (std::string error; takeTempoOption(args, i, TempoOptionUse::Run, p.options.tempo, error)) {
+            if (!error.empty()) return fail(error);
             continue;
         }
         std::string key = a, value;
@@ -189,6 +195,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         p.options.signalTemplate.find("{stem}") == std::string::npos) {
         return fail("--signal needs {stem} in its name when several videos are given");
     }
+    if (p.options.tempo.writeTempo) p.options.also.tempo = p.options.tempo.choice;
     p.options.videos = std::move(positional);
     return p;
 }

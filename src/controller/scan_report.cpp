@@ -6,6 +6,7 @@
 #include "controller/export_report.h"
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
+#include "controller/tempo_report.h"
 #include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
@@ -69,7 +70,8 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         cutList.markers[i].tick = writer.markerTicks()[i];
         if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
     }
-    const bool exported = writeExports(job, *folder, cutList, status);
+    const bool tempo = !job.exports.tempo || writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
+    const bool exported = writeExports(job, *folder, cutList, status) && tempo;
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file};
 }
 

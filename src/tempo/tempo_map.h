@@ -16,6 +16,7 @@ namespace kestrin {
 struct TempoSection {
     std::size_t firstHit = 0;
     double bpm = 120.0;
+    bool operator==(const TempoSection&) const = default;
 };
 
 // A stretch of steady tempo and one time signature. A fitted stretch is the odd bar that lets

@@ -29,6 +29,7 @@ struct TempoSearch {
     std::int64_t scanStartFrame = 0;  // for AtScanStart
     double toleranceFrames = 0.5;
     std::size_t results = 10;
+    bool operator==(const TempoSearch&) const = default;
 };
 
 // Important hits count this many times over the others in the ranking and in the free phase.
