@@ -179,6 +179,12 @@ int tempoCommand(const std::vector<std::string>& args) {
     }
     TempoSearch& search = options.choice.search;
     search.rateRow = *rateRow;
+    const std::size_t lastSplit = options.splits.empty() ? 0 : options.splits.back();
+    if ((search.downbeat == DownbeatRule::OnHit && search.downbeatHit >= markers->size()) || lastSplit >= markers->size()) {
+        std::fprintf(stderr, "kestrin-cli tempo: %s names a marker past the last, %zu\n",
+                     lastSplit >= markers->size() ? "--split" : "--downbeat", markers->size());
+        return 2;
+    }
     const FrameRate& rate = FrameRateTable[*rateRow];
     const double ticksPerFrame = 19200.0 * static_cast<double>(rate.rateDen) / static_cast<double>(rate.rateNum);
     std::vector<std::int64_t> frames;

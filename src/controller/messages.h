@@ -72,6 +72,8 @@ inline constexpr const char* kTempoFittedBar =
 inline constexpr const char* kTempoDownbeat =
     "bar 1 beat 1 at %.6f s from the session start; counted from the file's start it is bar %lld\n";
 inline constexpr const char* kTempoImportantHit = "marker %zu (important): %s, %.2f frames off\n";
+inline constexpr const char* kTempoNoSuchDownbeat = "bar 1 beat 1 on marker %zu, of %zu markers";
+inline constexpr const char* kTempoSectionsMisfit = "its sections do not fit the markers";
 inline constexpr const char* kTempoWithin = "%zu of %zu markers within %.2f frame of the grid\n";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";

@@ -66,9 +66,14 @@ bool writeTempoReport(const Job& job, const PinnedFolder& folder, ExportInput& i
                       std::span<const std::int64_t> markerTicks, std::span<const std::string> texts, StatusText& status) {
     const TempoChoice& choice = *job.exports.tempo;
     const std::string name = input.markerFileName + kTempoFileEnding;
+    if (choice.search.downbeat == DownbeatRule::OnHit && choice.search.downbeatHit >= input.markers.size()) {
+        const std::string why = format(msg::kTempoNoSuchDownbeat, choice.search.downbeatHit + 1, input.markers.size());
+        status.append(format(msg::kExportNotWritten, msg::kTempoFormatName, why.c_str()));
+        return false;
+    }
     const TempoMap map = tempoMapOfRun(job, input);
     if (map.segments.empty()) {
-        status.append(format(msg::kExportNotWritten, msg::kTempoFormatName, "its sections do not fit the markers"));
+        status.append(format(msg::kExportNotWritten, msg::kTempoFormatName, msg::kTempoSectionsMisfit));
         return false;
     }
     const TempoFile file = buildTempoFile(map, FrameRateTable[job.rateRow], markerTicks, texts);

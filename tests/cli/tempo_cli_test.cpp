@@ -94,6 +94,18 @@ TEST(CommandLineTempo, ARunWritesTheTempoFileBesideTheMarkerFileAndTheSearchFind
     EXPECT_EQ(out[0], "8 markers at 25 fps, 60.00-180.00 BPM in steps of 1, beats of quarter notes, 4/4, landing on "
                       "beats, tolerance 0.50 frame");
     EXPECT_EQ(out[4].substr(0, 14), "   1    100.00") << search.out;
+    for (const char* option : {"--downbeat", "--split"}) {
+        const CliResult past = runCli({"tempo", (dir / "plain.csv").string(), option, "9"}, scratch);
+        EXPECT_EQ(past.exit, 2) << option;
+        EXPECT_NE(past.err.find("names a marker past the last, 8"), std::string::npos) << past.err;
+    }
+    auto pastDownbeat = run;
+    pastDownbeat.insert(pastDownbeat.end(), {"--name", "past", "--write-tempo", "100", "--downbeat", "9"});
+    const CliResult noDownbeat = runCli(pastDownbeat, scratch);
+    EXPECT_EQ(noDownbeat.exit, 1);
+    EXPECT_NE(noDownbeat.out.find("Tempo file not written: bar 1 beat 1 on marker 9, of 8 markers\n"), std::string::npos)
+        << noDownbeat.out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "past.mid")) << "the marker file is written all the same";
     const CliResult again = runCli(withTempo, scratch);
     EXPECT_EQ(again.exit, 1);
     EXPECT_NE(again.out.find("That file name already exists"), std::string::npos) << again.out;

@@ -54,6 +54,12 @@ TEST(TempoFile, ReadBackByMidicsvAndTheStrictReaderItKeepsTheMarkersTimesAndPuts
         {"30, 7/8 in eighths", 0, {7, 8}, BeatUnit::Eighth, Landing::Beats, DownbeatRule::OnHit, 0, {200.0}},
         {"24, 12/8, downbeat at the scan start", 4, {12, 8}, BeatUnit::DottedQuarter, Landing::Sixteenths,
          DownbeatRule::AtScanStart, 1000, {72.0}},
+        // The video at the session start: a free downbeat may fall before it, the file's first
+        // bar then the rest of bar 1.
+        {"30, 4/4, free from the session start", 0, {4, 4}, BeatUnit::Quarter, Landing::Eighths, DownbeatRule::Free, 0,
+         {133.0}},
+        {"29.97 DF, 5/4 in halves, on a hit at the session start", 2, {5, 4}, BeatUnit::Half, Landing::Beats,
+         DownbeatRule::OnHit, 0, {45.5, 61.25}},
     };
     test::TempDir dir;
     for (const Case& c : cases) {
@@ -170,10 +176,12 @@ TEST(TempoFile, ReadBackByMidicsvAndTheStrictReaderItKeepsTheMarkersTimesAndPuts
             }
         }
         ASSERT_NE(body, nullptr);
-        const std::int64_t barTicks = std::llround(barQuarters(c.meter) * 9600);
-        const std::int64_t downbeatTick = body->tick + (1 - bodySegment->grid.firstBar) * barTicks;
-        const double downbeatSeconds = secondsAt(back.tempos, downbeatTick);
-        EXPECT_NEAR(downbeatSeconds * fps, map.downbeats[0], 0.01);
+        // (It may lie before the session start, the file's first bar then the end of bar 1, so
+        // the first whole bar of the file is checked, and that it is the downbeat's bar line.)
+        EXPECT_NEAR(secondsAt(back.tempos, body->tick) * fps, bodySegment->grid.downbeat, 0.01);
+        const double barFrames = barQuarters(c.meter) * bodySegment->grid.quarterFrames;
+        EXPECT_NEAR(bodySegment->grid.downbeat - static_cast<double>(bodySegment->grid.firstBar - 1) * barFrames,
+                    map.downbeats[0], 1e-6);
 
         // Each important hit no further from a landing line of the file than the finder says,
         // as printed to the hundredth, and a tick.
