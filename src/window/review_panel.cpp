@@ -95,7 +95,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     column->addLayout(listRow, 3);
     column->addLayout(buttons);
     tempo_ = new TempoPanel;
-    column->addWidget(tempo_, 2);
+    column->addWidget(tempo_);
     connect(tempo_, &TempoPanel::gridChosen, this, [this](std::optional<BeatGrid> grid, double tolerance) {
         strip_->setBeatGrid(grid, static_cast<double>(tempo_->scanStartFrame()), tolerance);
     });

@@ -21,6 +21,7 @@ QString figure(const std::optional<double>& v) { return v ? QString::number(*v, 
 QDoubleSpinBox* bpmBox(double value) {
     auto* box = new QDoubleSpinBox;
     box->setRange(10.0, 400.0);
+    box->setMaximumWidth(110);
     box->setDecimals(2);
     box->setValue(value);
     box->setSuffix(QStringLiteral(" BPM"));
@@ -49,35 +50,44 @@ TempoPanel::TempoPanel(QWidget* parent)
     downbeat_->addItem(tr("free"));
     downbeat_->addItem(tr("at the scan start"));
     table_->setHorizontalHeaderLabels(
-        {tr("BPM"), tr("important mean"), tr("important max"), tr("others mean"), tr("within"), tr("bar 1 (s)")});
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        {tr("BPM"), tr("imp. mean"), tr("imp. max"), tr("others"), tr("within"), tr("bar 1 (s)")});
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->setVisible(true);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* terms = new QHBoxLayout;
-    terms->addWidget(low_);
-    terms->addWidget(new QLabel(QStringLiteral("–")));
-    terms->addWidget(high_);
-    terms->addWidget(new QLabel(tr("step")));
-    terms->addWidget(step_);
-    terms->addWidget(new QLabel(tr("beat")));
-    terms->addWidget(unit_);
-    terms->addWidget(meter_);
-    terms->addWidget(new QLabel(tr("on")));
-    terms->addWidget(landing_);
-    terms->addWidget(new QLabel(tr("bar 1")));
-    terms->addWidget(downbeat_);
+    // Two short rows, so the review keeps its width on a small screen.
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(tr("Tempo")));
+    range->addWidget(low_);
+    range->addWidget(new QLabel(QStringLiteral("–")));
+    range->addWidget(high_);
+    range->addWidget(new QLabel(tr("step")));
+    range->addWidget(step_);
+    auto* grid = new QHBoxLayout;
+    grid->addWidget(unit_);
+    grid->addWidget(meter_);
+    grid->addWidget(new QLabel(tr("on")));
+    grid->addWidget(landing_);
+    grid->addWidget(new QLabel(tr("bar 1")));
+    grid->addWidget(downbeat_);
+    grid->addWidget(find_);
+    auto* terms = new QVBoxLayout;
+    terms->addLayout(range);
+    terms->addLayout(grid);
+    terms->addWidget(summary_);
     terms->addStretch(1);
-    terms->addWidget(find_);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(terms);
-    column->addWidget(summary_);
-    column->addWidget(table_, 1);
-
+    // The terms on the left, the tempos found beside them: the review grows by two rows only.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addLayout(terms, 0);
+    row->addWidget(table_, 1);
+    summary_->setWordWrap(true);
+    table_->setMaximumHeight(96);
     find_->setEnabled(false);
+
     connect(find_, &QPushButton::clicked, this, &TempoPanel::findPressed);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TempoPanel::rowChosen);
 }
@@ -138,7 +148,7 @@ void TempoPanel::findPressed() {
         for (int c = 0; c < 6; ++c) table_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
     }
     summary_->setText(fits_.empty() ? tr("No tempo in the range.")
-                                    : tr("%1 tempos, best first; frames off are to the nearest line of the grid.")
+                                    : tr("%1 tempos, best first; frames off to the nearest line of the grid.")
                                           .arg(fits_.size()));
     if (!fits_.empty()) table_->selectRow(0);
 }
