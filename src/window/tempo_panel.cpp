@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +41,7 @@ TempoPanel::TempoPanel(QWidget* parent)
       meter_(new QComboBox),
       landing_(new QComboBox),
       downbeat_(new QComboBox),
+      important_(new QLineEdit),
       find_(new QPushButton(tr("Find tempo"))),
       summary_(new QLabel),
       table_(new QTableWidget(0, 6)) {
@@ -66,6 +69,10 @@ TempoPanel::TempoPanel(QWidget* parent)
     range->addWidget(high_);
     range->addWidget(new QLabel(tr("step")));
     range->addWidget(step_);
+    range->addWidget(new QLabel(tr("important")));
+    range->addWidget(important_);
+    important_->setPlaceholderText(tr("cut numbers"));
+    important_->setMaximumWidth(120);
     auto* grid = new QHBoxLayout;
     grid->addWidget(unit_);
     grid->addWidget(meter_);
@@ -108,20 +115,27 @@ TempoSearch TempoPanel::search() const {
 
 void TempoPanel::showReview(const Review* review) {
     std::vector<Hit> hits;
+    std::vector<std::size_t> entries;
     std::int64_t start = 0;
     std::size_t row = rateRow_;
     if (review) {
         const Job& job = review->job();
         row = job.rateRow;
         start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
-        for (const auto& e : review->cuts().entries()) {
-            if (e.ticked) hits.push_back({start + e.frame, false});
+        const auto& all = review->cuts().entries();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (!all[i].ticked) continue;
+            hits.push_back({start + all[i].frame, false});
+            entries.push_back(i);
         }
     }
     const bool same = row == rateRow_ && start == scanStartFrame_ && hits.size() == hits_.size() &&
                       std::equal(hits.begin(), hits.end(), hits_.begin(),
                                  [](const Hit& a, const Hit& b) { return a.frame == b.frame; });
-    if (!same) setHits(std::move(hits), row, start);
+    if (!same) {
+        setHits(std::move(hits), row, start);
+        entryOfHit_ = std::move(entries);
+    }
 }
 
 void TempoPanel::setHits(std::vector<Hit> hits, std::size_t rateRow, std::int64_t scanStartFrame) {
@@ -137,6 +151,14 @@ void TempoPanel::setHits(std::vector<Hit> hits, std::size_t rateRow, std::int64_
 
 void TempoPanel::findPressed() {
     const TempoSearch s = search();
+    std::vector<std::size_t> important;
+    for (const QString& item : important_->text().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        important.push_back(item.toULongLong());
+    }
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        const std::size_t number = i < entryOfHit_.size() ? entryOfHit_[i] + 1 : i + 1;
+        hits_[i].important = std::find(important.begin(), important.end(), number) != important.end();
+    }
     fits_ = findTempos(hits_, s);
     table_->setRowCount(static_cast<int>(fits_.size()));
     const double fps = static_cast<double>(FrameRateTable[rateRow_].rateNum) / static_cast<double>(FrameRateTable[rateRow_].rateDen);

@@ -11,6 +11,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -39,6 +40,8 @@ public:
     QPushButton* findButton() const { return find_; }
     QTableWidget* resultTable() const { return table_; }
     QComboBox* meterBox() const { return meter_; }
+    // The cuts that matter most, by their number in the cut list ("2, 5").
+    QLineEdit* importantField() const { return important_; }
     QComboBox* stepBox() const { return step_; }
     const std::vector<TempoFit>& fits() const { return fits_; }
     // The search as the controls set it.
@@ -53,6 +56,7 @@ private:
     void rowChosen();
 
     std::vector<Hit> hits_;
+    std::vector<std::size_t> entryOfHit_;  // each hit's row in the cut list
     std::size_t rateRow_ = 0;
     std::int64_t scanStartFrame_ = 0;
     std::vector<TempoFit> fits_;
@@ -63,6 +67,7 @@ private:
     QComboBox* meter_;
     QComboBox* landing_;
     QComboBox* downbeat_;
+    QLineEdit* important_;
     QPushButton* find_;
     QLabel* summary_;
     QTableWidget* table_;

@@ -34,11 +34,16 @@ TEST_F(WindowTempo, FindTempoListsTheCuesTempoFirstAndDrawsItsBeatsOnTheStrip) {
 
     tempo.meterBox()->setCurrentText("3/4");
     tempo.stepBox()->setCurrentText("0.5");
+    tempo.importantField()->setText("2, 4");
     press(tempo.findButton());
     QTableWidget* table = tempo.resultTable();
     ASSERT_GE(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 0)->text(), "100.00");
     EXPECT_EQ(table->item(0, 4)->text(), QString("%1 of %1").arg(tempo.fits().front().places.size()));
+    // Cuts 2 and 4 of the list are the important ones: their figures are shown, on the beat.
+    EXPECT_EQ(table->item(0, 1)->text(), "0.00");
+    EXPECT_EQ(table->item(0, 2)->text(), "0.00");
+    EXPECT_EQ(tempo.fits().front().places.size(), static_cast<std::size_t>(review.cutTable()->rowCount()));
     // The best row is chosen at once: its grid is on the strip, a beat of 15 frames at 25 fps.
     const auto& grid = review.strip()->beatGrid();
     ASSERT_TRUE(grid.has_value());
