@@ -111,6 +111,7 @@ done
 
 echo
 "$build/bench/progress_cost"
+"$build/bench/tempo_cost" || status=1
 if [ -x "$build/bench/review_cost" ]; then
   "$build/bench/review_cost" 2>/dev/null || status=1
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png, the real window under Xvfb after a finished run on a video made here,
 # and docs/review.png, the review of a shot detection's cuts on a livelier clip (cuts, a
-# dissolve, a flash, moving pictures) in a 1366 x 768 screen. The window does the job through its
+# dissolve, a flash, moving pictures) in a 1366 x 768 screen, and docs/tempo.png, the review of
+# a cue's cuts with Find tempo pressed. The window does the job through its
 # own controls (see src/window/screenshot_run.h).
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -88,3 +89,21 @@ KESTRIN_SCREENSHOT_FOLDER="$work/Review" \
 KESTRIN_SCREENSHOT_OUT="$root/docs/review.png" KESTRIN_SCREENSHOT_REVIEW=1 \
     xvfb-run -a -s "-screen 0 1366x768x24" "$root/scripts/screenshot.sh" --under-xvfb
 echo "screenshot: wrote docs/review.png"
+
+# Shots of 2, 1, 3, 2, 4, 1, 2 and 3 beats at 100 BPM (15 frames a beat at 25 fps): the review
+# with Find tempo pressed, the best tempo drawn on the strip.
+graph="" labels=""
+beats=(2 1 3 2 4 1 2 3 2 2)
+for i in "${!beats[@]}"; do
+    graph+="color=c=${colours[$((i % 6))]}:s=640x360:r=25,trim=end_frame=$((beats[$i] * 15)),setpts=PTS-STARTPTS[s$i];"
+    labels+="[s$i]"
+done
+graph+="${labels}concat=n=${#beats[@]}:v=1:a=0,noise=alls=10:allf=t[v]"
+ffmpeg -v error -nostdin -y -filter_complex "$graph" -map "[v]" -c:v libx264 -pix_fmt yuv420p \
+    "$work/Picture/cue_picture.mp4"
+rm -rf "$work/config" && mkdir "$work/config" "$work/Tempo"
+KESTRIN_SCREENSHOT_VIDEO="$work/Picture/cue_picture.mp4" KESTRIN_SCREENSHOT_READY="$work/ready-tempo" \
+KESTRIN_SCREENSHOT_FOLDER="$work/Tempo" \
+KESTRIN_SCREENSHOT_OUT="$root/docs/tempo.png" KESTRIN_SCREENSHOT_REVIEW=1 KESTRIN_SCREENSHOT_TEMPO=1 \
+    xvfb-run -a -s "-screen 0 1366x768x24" "$root/scripts/screenshot.sh" --under-xvfb
+echo "screenshot: wrote docs/tempo.png"

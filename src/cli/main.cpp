@@ -16,6 +16,7 @@
 #include "cli/interrupts.h"
 #include "cli/options.h"
 #include "cli/run_report.h"
+#include "cli/tempo_command.h"
 #include "cli/video_run.h"
 #include "report/diagnostic_log.h"
 
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     // Comparing two versions, and conforming a MIDI file by them, are commands of their own.
     if (argc > 1 && std::string(argv[1]) == "compare") return cli::compareCommand({argv + 2, argv + argc});
     if (argc > 1 && std::string(argv[1]) == "conform") return cli::conformCommand({argv + 2, argv + argc});
+    if (argc > 1 && std::string(argv[1]) == "tempo") return cli::tempoCommand({argv + 2, argv + argc});
 
     std::vector<std::string> args(argv + 1, argv + argc);
     const Parsed parsed = parseArguments(args);

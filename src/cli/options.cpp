@@ -40,7 +40,7 @@ std::string takeExports(Options& o, const std::string& value) {
 
 // The options of a scan, taken into `o`.
 OptionTable scanOptions(Options& o) {
-    return {
+    OptionTable table = {
         textOption("--folder", "DIR", "folder that receives the marker files", [&o](const std::string& v) { o.folder = v; }),
         textOption("--name", "NAME",
                    "marker file name, \".mid\" added; {stem} stands for the video's\n"
@@ -96,6 +96,10 @@ OptionTable scanOptions(Options& o) {
         helpOption("print this text and exit"),
         versionOption("print the version and exit"),
     };
+    // The tempo file's terms, before --help and --version.
+    const OptionTable tempo = tempoOptionTable(TempoOptionUse::Run, o.tempo);
+    table.insert(table.end() - 2, tempo.begin(), tempo.end());
+    return table;
 }
 
 }  // namespace
@@ -105,13 +109,15 @@ std::string usageText() {
     return "usage: kestrin-cli VIDEO... --folder DIR [--name NAME] [options]\n"
            "       kestrin-cli compare OLD NEW --folder DIR --name NAME [options]\n"
            "       kestrin-cli conform OLD NEW --midi CUE.mid --folder DIR --name NAME [options]\n"
+           "       kestrin-cli tempo CUTS.csv [options]\n"
            "\n"
            "Finds the picture cuts in each VIDEO and writes them as markers into DIR/NAME.mid.\n"
            "\n" +
            optionsHelp(scanOptions(unused)) +
            "\n"
            "\"kestrin-cli compare --help\" tells how two versions of a reel are compared,\n"
-           "\"kestrin-cli conform --help\" how a MIDI file is re-timed to the new one.\n"
+           "\"kestrin-cli conform --help\" how a MIDI file is re-timed to the new one,\n"
+           "\"kestrin-cli tempo --help\" how to find the tempo of a cut list.\n"
            "A timecode is typed as into the window: HH:MM:SS:FF, or just its digits.\n"
            "Several videos: one marker file each, a summary line each at the end; a name that is\n"
            "taken refuses that video alone.\n"
@@ -138,6 +144,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         p.error = std::move(error);
         return p;
     }
+    if (p.options.tempo.writeTempo) p.options.also.tempo = p.options.tempo.choice;
     p.options.videos = words.positional;
     return p;
 }

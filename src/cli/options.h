@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/tempo_options.h"
 #include "controller/job.h"
 #include "scan/scan_mode.h"
 
@@ -29,6 +30,7 @@ struct Options {
     unsigned jobs = 1;      // videos run at once
     bool json = false;      // a JSON object per video at the end; the console goes to standard error
     bool verbose = false;   // diagnostic lines on standard error
+    TempoOptions tempo;     // --write-tempo and its terms
 };
 
 struct Parsed {

@@ -6,6 +6,7 @@
 
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
+#include "controller/tempo_report.h"
 #include "export/csv_writer.h"
 #include "export/edl_writer.h"
 #include "export/otio_writer.h"
@@ -40,6 +41,7 @@ std::vector<const char*> exportExtensions(const ExportChoice& exports) {
     for (const Format& f : kFormats) {
         if (exports.*f.chosen) out.push_back(f.extension);
     }
+    if (exports.tempo) out.push_back(kTempoFileEnding);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include "scan/scan_job.h"
 #include "scan/scan_mode.h"
 #include "scan/video_probe.h"
+#include "tempo/tempo_choice.h"
 #include "timecode/timecode.h"
 
 namespace kestrin {
@@ -30,6 +31,8 @@ struct ExportChoice {
     bool csv = false;
     bool edl = false;
     bool otio = false;
+    // The session's tempo map as NAME-tempo.mid, and a Bar|Beat column in the CSV.
+    std::optional<TempoChoice> tempo;
 
     bool any() const { return csv || edl || otio; }
     bool operator==(const ExportChoice&) const = default;

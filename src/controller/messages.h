@@ -62,6 +62,19 @@ inline constexpr const char* kMidiFileError = "Midi File error:\n";
 inline constexpr const char* kExportWritten = "%s file written: %s\n";
 inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
 inline constexpr const char* kSignalFormatName = "Signal";
+// The tempo file beside the marker file, and what it holds.
+inline constexpr const char* kTempoFormatName = "Tempo";
+inline constexpr const char* kTempoSection =
+    "tempo from marker %zu: %.2f BPM of %s notes in %d/%d, %lld us per quarter note, rounded from %.3f us "
+    "(%.6f BPM as written)\n";
+inline constexpr const char* kTempoFittedBar =
+    "fitted bar at %.6f s: %d/%d at %lld us per quarter note, so the next downbeat falls where it must\n";
+inline constexpr const char* kTempoDownbeat =
+    "bar 1 beat 1 at %.6f s from the session start; counted from the file's start it is bar %lld\n";
+inline constexpr const char* kTempoImportantHit = "marker %zu (important): %s, %.2f frames off\n";
+inline constexpr const char* kTempoNoSuchDownbeat = "bar 1 beat 1 on marker %zu, of %zu markers";
+inline constexpr const char* kTempoSectionsMisfit = "its sections do not fit the markers";
+inline constexpr const char* kTempoWithin = "%zu of %zu markers within %.2f frame of the grid\n";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 inline constexpr const char* kScanEndedEarly =

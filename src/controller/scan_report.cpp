@@ -7,6 +7,7 @@
 #include "controller/export_report.h"
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
+#include "controller/tempo_report.h"
 #include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
@@ -70,7 +71,11 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
         cutList.markers[i].tick = writer.markerTicks()[i];
         if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
     }
+    // The tempo file first: it gives every marker the bar|beat the exports list.
+    std::optional<ExportFile> tempo;
+    if (job.exports.tempo) tempo = writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
     std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status);
+    if (tempo) exports.insert(exports.begin(), std::move(*tempo));
     const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
 }

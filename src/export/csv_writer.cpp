@@ -11,6 +11,8 @@ namespace {
 constexpr std::string_view kHeader =
     "Number,Kind,Video frame,Video timecode,Session timecode,Seconds from video start,Marker tick,Name";
 
+constexpr std::string_view kBarBeatHeader = ",Bar|Beat";
+
 void appendField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out.append(text);
@@ -41,7 +43,8 @@ Result<std::string> cutListCsv(const ExportInput& input) {
     const CutListTiming& t = *timing;
 
     std::string out;
-    out.append(kHeader).append("\r\n");
+    const bool barBeats = input.barBeats.size() == input.markers.size() && !input.markers.empty();
+    out.append(kHeader).append(barBeats ? kBarBeatHeader : "").append("\r\n");
     std::int64_t number = 0;
     for (const ExportMarker& m : input.markers) {
         const std::string fields[] = {
@@ -55,6 +58,10 @@ Result<std::string> cutListCsv(const ExportInput& input) {
             if (!first) out.push_back(',');
             first = false;
             appendField(out, f);
+        }
+        if (barBeats) {
+            out.push_back(',');
+            appendField(out, input.barBeats[static_cast<std::size_t>(number - 1)]);
         }
         out.append("\r\n");
     }

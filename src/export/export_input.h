@@ -35,6 +35,8 @@ struct ExportInput {
     std::filesystem::path videoPath;
     std::string markerFileName;  // without ".mid"
     std::vector<ExportMarker> markers;
+    // Each marker's bar|beat|tick on the tempo chosen; empty when none is.
+    std::vector<std::string> barBeats;
 };
 
 }  // namespace kestrin

@@ -15,6 +15,7 @@
 #include "controller/review.h"
 #include "scan/thumbnail.h"
 #include "window/signal_strip.h"
+#include "window/tempo_panel.h"
 
 namespace kestrin {
 namespace {
@@ -93,6 +94,11 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     column->addWidget(scroll_);
     column->addLayout(listRow, 3);
     column->addLayout(buttons);
+    tempo_ = new TempoPanel;
+    column->addWidget(tempo_);
+    connect(tempo_, &TempoPanel::gridChosen, this, [this](std::optional<BeatGrid> grid, double tolerance) {
+        strip_->setBeatGrid(grid, static_cast<double>(tempo_->scanStartFrame()), tolerance);
+    });
 
     connect(strip_, &SignalStrip::frameClicked, this, &ReviewPanel::showFrame);
     connect(strip_, &SignalStrip::thresholdDragged, this, &ReviewPanel::thresholdChosen);
@@ -130,6 +136,7 @@ std::int64_t ReviewPanel::shownFrame() const { return strip_->shownFrame(); }
 void ReviewPanel::showReview(const Review* review) {
     const bool fresh = review && !review_;
     review_ = review;
+    tempo_->showReview(review);
     if (!review_) {
         strip_->setCutList(nullptr, true);
         pictures_.clear();

@@ -16,6 +16,7 @@ namespace kestrin {
 
 class Review;
 class SignalStrip;
+class TempoPanel;
 struct Picture;
 
 // The review of a finished scan's cuts: the detector's signal with its threshold line, the
@@ -34,6 +35,7 @@ public:
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
 
     SignalStrip* strip() const { return strip_; }
+    TempoPanel* tempoPanel() const { return tempo_; }
     QTableWidget* cutTable() const { return table_; }
     QScrollBar* scrollBar() const { return scroll_; }
     QPushButton* writeButton() const { return write_; }
@@ -85,6 +87,7 @@ private:
     QPushButton* remove_;
     QPushButton* discard_;
     QPushButton* write_;
+    TempoPanel* tempo_;
     std::map<std::int64_t, QPixmap> pictures_;  // by video frame, as they arrive
     bool rebuilding_ = false;
 };

@@ -14,6 +14,7 @@
 
 #include "window/main_window.h"
 #include "window/review_panel.h"
+#include "window/tempo_panel.h"
 #include "window/root_view_controller.h"
 
 namespace kestrin {
@@ -55,6 +56,7 @@ std::unique_ptr<ScreenshotRun> ScreenshotRun::fromEnvironment(MainWindow& window
 ScreenshotRun::ScreenshotRun(MainWindow& window, QString video, QString folder, QString ready)
     : window_(window), video_(std::move(video)), folder_(std::move(folder)), ready_(std::move(ready)) {
     review_ = !qEnvironmentVariableIsEmpty("KESTRIN_SCREENSHOT_REVIEW");
+    tempo_ = !qEnvironmentVariableIsEmpty("KESTRIN_SCREENSHOT_TEMPO");
     connect(window_.rootViewController(), &RootViewController::runEnded, this, &ScreenshotRun::reportWhenPainted);
     QTimer::singleShot(0, this, &ScreenshotRun::start);
 }
@@ -114,6 +116,8 @@ void ScreenshotRun::reportWhenReviewed() {
         poll->stop();
         // The second cut selected, its frame shown: a review as a person is in the middle of one.
         if (table->rowCount() > 1) table->setCurrentCell(1, 1);
+        // With the tempo asked for, its search run too, the best tempo on the strip.
+        if (tempo_) root.reviewPanel()->tempoPanel()->findButton()->click();
         reportWhenPainted();
     });
     poll->start(200);

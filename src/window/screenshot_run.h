@@ -15,7 +15,8 @@ class MainWindow;
 // Once the run has ended and the window has painted, the window's place on the screen is
 // written to the READY file as WxH+X+Y, for the script to take its picture. With
 // KESTRIN_SCREENSHOT_REVIEW set, the run detects shots and ends in the review of its cuts, and
-// the picture is taken once the thumbnails are in.
+// the picture is taken once the thumbnails are in; with KESTRIN_SCREENSHOT_TEMPO set too, after
+// Find tempo has been pressed.
 class ScreenshotRun : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ private:
     QString folder_;
     QString ready_;
     bool review_ = false;
+    bool tempo_ = false;
 };
 
 }  // namespace kestrin

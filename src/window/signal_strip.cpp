@@ -21,6 +21,9 @@ const QColor kTicked(0xff, 0xff, 0xff);
 const QColor kUnticked(0x6a, 0x70, 0x78);
 const QColor kKeyFrame(0x9c, 0xd0, 0x8a);
 const QColor kShown(0xe0, 0x50, 0x60);
+const QColor kBarLine(0xd8, 0xc0, 0x70, 0xb0);
+const QColor kBeatLine(0xd8, 0xc0, 0x70, 0x50);
+const QColor kLanding(0x70, 0xe0, 0x90);
 
 }  // namespace
 
@@ -135,6 +138,7 @@ void SignalStrip::paintEvent(QPaintEvent*) {
                    tr("key frames every %1 frames").arg(cuts_->keyFrameInterval()));
     }
 
+    paintBeats(p);
     for (const auto& e : cuts_->entries()) {
         if (e.frame < first_ || e.frame >= first_ + span_) continue;
         p.setPen(QPen(e.ticked ? kTicked : kUnticked, 1, e.manual ? Qt::DashLine : Qt::SolidLine));
@@ -154,6 +158,40 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         const int x = columnOf(shown_);
         p.drawLine(x, 0, x, height());
     }
+}
+
+void SignalStrip::setBeatGrid(std::optional<BeatGrid> grid, double offset, double tolerance) {
+    beats_ = grid;
+    beatOffset_ = offset;
+    beatTolerance_ = tolerance;
+    update();
+}
+
+void SignalStrip::paintBeats(QPainter& p) const {
+    if (!beats_) return;
+    const BeatGrid& g = *beats_;
+    const double beat = meterBeatQuarters(g.meter) * g.quarterFrames;
+    const double bar = barQuarters(g.meter) * g.quarterFrames;
+    // Beats only where they stand apart; bar lines always.
+    const bool showBeats = beat * width() / static_cast<double>(span_) >= 4.0;
+    const double step = showBeats ? beat : bar;
+    const double from = static_cast<double>(first_) + beatOffset_, to = from + static_cast<double>(span_);
+    const auto perBar = static_cast<std::int64_t>(std::llround(bar / step));
+    for (auto k = static_cast<std::int64_t>(std::ceil((from - g.downbeat) / step)); g.downbeat + k * step < to; ++k) {
+        const bool barLine = perBar <= 1 || k % perBar == 0;
+        p.setPen(QPen(barLine ? kBarLine : kBeatLine, barLine ? 2 : 1));
+        const int x = columnOf(std::llround(g.downbeat + k * step - beatOffset_));
+        p.drawLine(x, 0, x, height());
+    }
+    p.setPen(kLanding);
+    p.setBrush(kLanding);
+    for (const auto& e : cuts_->entries()) {
+        if (!e.ticked || e.frame < first_ || e.frame >= first_ + span_) continue;
+        if (g.framesOff(static_cast<double>(e.frame) + beatOffset_) > beatTolerance_ + 1e-9) continue;
+        const int x = columnOf(e.frame);
+        p.drawEllipse(QPoint(x, kMargin + 4), 3, 3);
+    }
+    p.setBrush(Qt::NoBrush);
 }
 
 void SignalStrip::mousePressEvent(QMouseEvent* event) {

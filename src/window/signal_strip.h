@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
+
+#include "tempo/beat_grid.h"
 
 namespace kestrin {
 
@@ -36,6 +39,11 @@ public:
     int columnOf(std::int64_t frame) const;
     std::int64_t frameAt(int x) const;
 
+    // A tempo's bars and beats drawn over the signal, `offset` being the session frame of the
+    // strip's frame 0; cuts within `tolerance` frames of a landing line are marked as landing.
+    void setBeatGrid(std::optional<BeatGrid> grid, double offset, double tolerance);
+    const std::optional<BeatGrid>& beatGrid() const { return beats_; }
+
     QSize sizeHint() const override { return {600, 120}; }
     QSize minimumSizeHint() const override { return {200, 80}; }
 
@@ -61,6 +69,9 @@ private:
     std::int64_t span_ = 1;
     std::int64_t shown_ = -1;
     bool draggingThreshold_ = false;
+    std::optional<BeatGrid> beats_;
+    double beatOffset_ = 0.0, beatTolerance_ = 0.5;
+    void paintBeats(class QPainter& p) const;
 };
 
 }  // namespace kestrin

@@ -44,6 +44,11 @@ MidiReadback readWithMidicsv(const std::filesystem::path& file) {
             const auto open = line.find('"'), close = line.rfind('"');
             result.markerTexts.push_back(open < close ? line.substr(open + 1, close - open - 1) : "");
         }
+        if (f[2] == "Tempo" && f.size() >= 4) result.tempos.push_back({std::stoll(f[1]), std::stoll(f[3])});
+        if (f[2] == "Time_signature" && f.size() >= 7) {
+            result.timeSignatures.push_back(
+                {std::stoll(f[1]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5]), std::stoi(f[6])});
+        }
         if (f[2] == "End_track") result.endOfTrackTick = std::stoll(f[1]);
     }
     result.ok = status == 0 && output.find("Error") == std::string::npos && result.endOfTrackTick >= 0;

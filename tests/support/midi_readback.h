@@ -17,6 +17,16 @@ struct MidiReadback {
     std::vector<std::int64_t> markerTicks; // absolute tick of every marker, in file order
     std::vector<std::string> markerTexts;  // and its text, as midicsv prints it unquoted
     std::int64_t endOfTrackTick = -1;
+    struct Tempo {
+        std::int64_t tick;
+        std::int64_t microsPerQuarter;
+    };
+    std::vector<Tempo> tempos;
+    struct TimeSignature {
+        std::int64_t tick;
+        int numerator, denominatorPower, clocksPerClick, thirtySecondsPerQuarter;
+    };
+    std::vector<TimeSignature> timeSignatures;
 };
 
 MidiReadback readWithMidicsv(const std::filesystem::path& file);

@@ -12,6 +12,11 @@ std::filesystem::path shots(const ShotVideo& v) {
                                     keyFramesAtJoins(kThreeShots, 12));
 }
 
+std::filesystem::path beatShots() {
+    return fixtureVideo("beat_shots25.mp4", shotsArgs(kBeatShots, "320x240", "25") +
+                                                " -c:v libx264 -pix_fmt yuv420p " + keyFramesForcedAtJoins(kBeatShots));
+}
+
 std::filesystem::path trimmedShots() {
     return fixtureVideo("shots25_trimmed.mp4", "-ss 0.2 -i " + shellQuote(shots(kShots25).string()) + " -c copy");
 }

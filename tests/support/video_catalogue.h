@@ -39,6 +39,12 @@ inline const ShotVideo kShots25FastStart = {"shots25_faststart.mp4", "25",
 
 std::filesystem::path shots(const ShotVideo& v);
 
+// Shots of 2, 1, 3, 2, 4, 1 and 2 beats at 100 BPM, 15 frames a beat at 25 fps: the cuts of a
+// cue whose tempo is known.
+inline const std::vector<Shot> kBeatShots = {{"red", 30},     {"0x2040c0", 15}, {"0x30a040", 45}, {"yellow", 30},
+                                             {"0x808080", 60}, {"0xc04080", 15}, {"white", 30}};
+std::filesystem::path beatShots();
+
 // The 25 fps shots trimmed without re-encoding (ffmpeg -ss 0.2 -c copy): an edit list hides the
 // five frames of pre-roll before the new first frame, so a viewer sees 85 frames, the joins at
 // 26 and 45 and the other key frames at 7, 19, 38, 57, 69 and 81.
