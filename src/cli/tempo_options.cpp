@@ -214,7 +214,13 @@ OptionTable tempoOptionTable(TempoOptionUse use, TempoOptions& out) {
     for (const Spec& spec : kSpecs) {
         if (use == TempoOptionUse::Run && !spec.forRun) continue;
         if (use == TempoOptionUse::Search && std::string(spec.key) == "--write-tempo") continue;
-        table.push_back({spec.key, "", spec.value, spec.help, [&out, set = spec.set](const std::string& v) { return set(v, out); }});
+        // The table indents a help's later lines itself.
+        std::string help = spec.help;
+        for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
+            const std::size_t text = help.find_first_not_of(' ', at + 1);
+            help.erase(at + 1, (text == std::string::npos ? help.size() : text) - at - 1);
+        }
+        table.push_back({spec.key, "", spec.value, help, [&out, set = spec.set](const std::string& v) { return set(v, out); }});
     }
     return table;
 }
