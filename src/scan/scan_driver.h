@@ -26,11 +26,11 @@ public:
 
 // The decode loop of every scan that decodes: opens the video at the scan start, gives each
 // frame to the consumers in turn, and ends after distanceToBeScanned frames, at the video's end
-// as the probe measured it, when the source gives out, when a consumer fails, or on the first
-// frame after which the stop flag is set. Progress is told after every frame, as a part of
-// distanceToBeScanned, and 100 when the video ends where the probe said it would. The result
-// holds how it ended, the frames examined and expected, and whether the source gave out early;
-// cuts and signal are the consumers' to fill.
+// as the probe measured it, when the source gives out or when a consumer fails. The stop flag is
+// read after every frame, before its progress: a stop asked while a frame is read ends the scan
+// on that frame. Progress is a part of distanceToBeScanned, and 100 when the video ends where the
+// probe said it would. The result holds how it ended, the frames examined and expected, and
+// whether the source gave out early; cuts and signal are the consumers' to fill.
 ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consumers, ScanProgress& progress,
                      const StopFlag& stop);
 
