@@ -79,6 +79,10 @@ public:
     // A small picture of a frame (counted from the video's first) for the review; it comes
     // through View::showThumbnail.
     void thumbnailWanted(std::int64_t videoFrame);
+    // The same frame large, for the preview; it comes through View::showPreview.
+    void previewWanted(std::int64_t videoFrame);
+    // Pictures the review keeps (both sizes), for the fronts' memory checks.
+    std::size_t keptPictures() const { return thumbnails_.keptCount(); }
 
     void setFrameRateContext(std::int64_t index);
     void disableWhileRunning();

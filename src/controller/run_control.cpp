@@ -75,6 +75,8 @@ void RootController::runPressed() {
 
     showStatus();
     abortFlag_.store(false);
+    // No earlier run's or review's count on show while this one finds its own.
+    view_.showCutCount(0);
     disableWhileRunning();
     append(msg::kScanning);
     showStatus();

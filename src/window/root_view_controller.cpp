@@ -7,13 +7,14 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "controller/review.h"
 #include "window/file_panels.h"
@@ -147,6 +148,7 @@ void RootViewController::showExports(const ExportChoice& exports) {
         const QSignalBlocker quiet(box);
         box->setChecked(on);
     }
+    reviewPanel_->showExports(exports);
 }
 
 void RootViewController::connectReview() {
@@ -159,6 +161,15 @@ void RootViewController::connectReview() {
     connect(panel, &ReviewPanel::writePressed, this, [this] { controller_->reviewWritePressed(); });
     connect(panel, &ReviewPanel::discardPressed, this, [this] { controller_->reviewDiscardPressed(); });
     connect(panel, &ReviewPanel::thumbnailWanted, this, [this](std::int64_t frame) { controller_->thumbnailWanted(frame); });
+    connect(panel, &ReviewPanel::previewWanted, this, [this](std::int64_t frame) { controller_->previewWanted(frame); });
+    // The review's own threshold field and export boxes stand for the folded setup's.
+    connect(panel, &ReviewPanel::thresholdTyped, this, [this](const QString& text) { modeSensitivityTextField->setText(text); });
+    connect(panel, &ReviewPanel::exportsChosen, this, [this](bool csv, bool edl, bool otio) {
+        csvCheckBox_->setChecked(csv);
+        edlCheckBox_->setChecked(edl);
+        otioCheckBox_->setChecked(otio);
+    });
+    connect(setupSummary_, &QPushButton::clicked, this, [this] { showSetup(!isSetupShown()); });
     // A threshold dragged on the strip is typed into the sensitivity field, which the job reads.
     connect(panel, &ReviewPanel::thresholdChosen, this,
             [this](std::int32_t threshold) { modeSensitivityTextField->setText(QString::number(threshold)); });
@@ -177,11 +188,12 @@ void RootViewController::applyControlStates() {
     }
     modeSensitivityTextField->setEnabled(sensitivityEnabled_ && !(reviewing_ && !controller_->review()->cuts().hasThreshold()));
     // The settings beyond the fourteen job controls belong to the job as well; a run and a review
-    // keep the ones they started with.
-    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, csvCheckBox_, edlCheckBox_, otioCheckBox_,
-                                                      ignoreRegionTextField_, useVideoTimecodeButton_}) {
+    // keep the ones they started with, but the files written beside the marker file are still
+    // open to choice while the cuts are reviewed.
+    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, ignoreRegionTextField_, useVideoTimecodeButton_}) {
         w->setEnabled(!running_ && !reviewing_ && (w != useVideoTimecodeButton_ || fileTimecode_));
     }
+    for (QWidget* w : std::initializer_list<QWidget*>{csvCheckBox_, edlCheckBox_, otioCheckBox_}) w->setEnabled(!running_);
     abortButton->setEnabled(running_);
     if (running_) {
         runSpinner->startAnimation();
@@ -202,18 +214,77 @@ void RootViewController::showSensitivityEnabled(bool enabled) {
 
 void RootViewController::showReview(const Review* review) {
     const bool opening = review && !reviewing_;
+    const bool closing = !review && reviewing_;
     reviewing_ = review != nullptr;
     reviewPanel_->showReview(review);
-    reviewGroup_->setVisible(reviewing_);
-    if (opening) {
-        resultsSplitter_->setSizes({1, 4 * std::max(1, resultsSplitter_->height())});
-        reviewPanel_->cutTable()->setFocus();
+    if (opening || closing) {
+        setupShown_ = false;
+        layOutForReview();
     }
+    if (reviewing_) setupSummary_->setText(setupSummaryText());
+    if (opening) reviewPanel_->cutTable()->setFocus();
     applyControlStates();
+}
+
+// A review takes the window's main area: the setup folds into its summary line and the console
+// sits under the preview; without one, each goes back to its place.
+void RootViewController::layOutForReview() {
+    if (reviewing_) {
+        reviewPanel_->dockBesideList(consoleGroup_);
+        consoleOutput->setMinimumHeight(60);
+    } else {
+        resultsColumn_->insertWidget(1, consoleGroup_, 1);
+        consoleOutput->setMinimumHeight(120);
+    }
+    consoleGroup_->show();
+    reviewGroup_->setVisible(reviewing_);
+    setupSummary_->setVisible(reviewing_);
+    setupColumn_->setVisible(!reviewing_ || setupShown_);
+    runGroup_->setVisible(!reviewing_ || setupShown_);
+}
+
+QPushButton* RootViewController::setupSummary() const { return setupSummary_; }
+
+bool RootViewController::isSetupShown() const { return !reviewing_ || setupShown_; }
+
+void RootViewController::showSetup(bool shown) {
+    if (!reviewing_) return;
+    setupShown_ = shown;
+    layOutForReview();
+    setupSummary_->setText(setupSummaryText());
+}
+
+QString RootViewController::setupSummaryText() const {
+    auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QLatin1Char(':')); };
+    const QString video = QFileInfo(videoPathField_->text()).fileName();
+    const QString folder = QFileInfo(folderPathField_->text()).fileName();
+    const QString name = midiFileNameTextField->text().isEmpty() ? midiFileNameTextField->placeholderText() : midiFileNameTextField->text();
+    const int rate = timeBaseSegmentedControl->selectedSegment();
+    const int mode = modeControl_->selectedSegment();
+    QStringList parts;
+    parts << QStringLiteral("%1 → %2/%3.mid").arg(video, folder, name);
+    if (rate >= 0) parts << timeBaseSegmentedControl->segment(rate)->text() + QStringLiteral(" fps");
+    parts << QStringLiteral("session %1").arg(sessionStartTextField->text())
+          << QStringLiteral("video %1").arg(videoStartTextField->text())
+          << QStringLiteral("scan %1 to %2").arg(startTextField->text(), endTextField->text());
+    if (mode >= 0) {
+        QString m = modeControl_->segment(mode)->text();
+        if (modeSensitivityTextField->isVisibleTo(modeSensitivityTextField->parentWidget()) && mode != 1) {
+            m += QStringLiteral(", ") + plain(sensitivityLabel_->text()).toLower() + QStringLiteral(" ") + modeSensitivityTextField->text();
+        }
+        parts << m;
+    }
+    return QStringLiteral("%1  %2   (%3)")
+        .arg(setupShown_ ? QStringLiteral("▾") : QStringLiteral("▸"), parts.join(QStringLiteral("  ·  ")),
+             setupShown_ ? QStringLiteral("click to fold the setup") : QStringLiteral("click to show the setup"));
 }
 
 void RootViewController::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
     reviewPanel_->showThumbnail(videoFrame, picture);
+}
+
+void RootViewController::showPreview(std::int64_t videoFrame, const Picture& picture) {
+    reviewPanel_->showPreview(videoFrame, picture);
 }
 
 void RootViewController::videoChosen(const QString& file) {
@@ -234,6 +305,7 @@ void RootViewController::showChosenPaths(const QString& video, const QString& fo
         field->setToolTip(path);
         field->end(false);
     }
+    if (reviewing_) setupSummary_->setText(setupSummaryText());
 }
 
 void RootViewController::showMode(ScanMode mode) {

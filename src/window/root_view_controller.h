@@ -19,7 +19,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSettings;
-class QSplitter;
+class QVBoxLayout;
 
 namespace kestrin {
 
@@ -86,7 +86,12 @@ public:
     void resetToDefaults();
     static QSettings settingsStore();
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
+    void showPreview(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
+    // During a review: the one line that stands for the folded setup, and whether it is open.
+    QPushButton* setupSummary() const;
+    bool isSetupShown() const;
+    void showSetup(bool shown);
 
     // Actions.
     void selectVideoPressed();
@@ -152,9 +157,16 @@ private:
     QPointer<QLineEdit> ignoreRegionTextField_;
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
-    QPointer<QSplitter> resultsSplitter_;
+    QPointer<QWidget> setupColumn_;
+    QPointer<QGroupBox> runGroup_;
+    QPointer<QGroupBox> consoleGroup_;
+    QPointer<QPushButton> setupSummary_;
+    QVBoxLayout* resultsColumn_ = nullptr;  // owned by the layout
+    void layOutForReview();
+    QString setupSummaryText() const;
     bool running_ = false;
     bool reviewing_ = false;
+    bool setupShown_ = false;  // the setup opened again from its summary during a review
     bool sensitivityEnabled_ = true;
     bool fileTimecode_ = false;
     QString lastVideoFolder_;

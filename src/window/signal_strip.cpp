@@ -28,6 +28,7 @@ SignalStrip::SignalStrip(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 std::int64_t SignalStrip::frameCount() const { return cuts_ ? std::max<std::int64_t>(1, cuts_->frameCount()) : 1; }
@@ -59,6 +60,42 @@ void SignalStrip::setShownFrame(std::int64_t frame) {
     update();
 }
 
+void SignalStrip::setLabeller(std::function<QString(std::int64_t)> labeller) {
+    labeller_ = std::move(labeller);
+    update();
+}
+
+// The smallest of 1, 2, 5, 10, 20, 50... frames that leaves room for a label between ticks.
+std::int64_t SignalStrip::rulerStep() const {
+    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 24;
+    const double perFrame = static_cast<double>(std::max(1, width())) / static_cast<double>(span_);
+    std::int64_t step = 1;
+    for (int i = 0; static_cast<double>(step) * perFrame < labelWidth && i < 60; ++i) step = step * (i % 3 == 1 ? 5 : 2) / (i % 3 == 1 ? 2 : 1);
+    return step;
+}
+
+std::vector<std::int64_t> SignalStrip::rulerFrames() const {
+    std::vector<std::int64_t> frames;
+    if (!cuts_ || !labeller_) return frames;
+    const std::int64_t step = rulerStep();
+    for (std::int64_t f = (first_ + step - 1) / step * step; f < first_ + span_; f += step) frames.push_back(f);
+    return frames;
+}
+
+void SignalStrip::paintRuler(QPainter& p) {
+    const int top = plotHeight();
+    p.fillRect(QRect(0, top, width(), kRulerHeight), QColor(0x2a, 0x31, 0x39));
+    p.setPen(QColor(0xb0, 0xb8, 0xc0));
+    for (std::int64_t f : rulerFrames()) {
+        const int x = columnOf(f);
+        p.drawLine(x, top, x, top + 4);
+        const QString text = labeller_(f);
+        const int w = p.fontMetrics().horizontalAdvance(text);
+        const int left = std::clamp(x - w / 2, 2, std::max(2, width() - w - 2));
+        p.drawText(QRect(left, top + 3, w + 2, kRulerHeight - 3), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+}
+
 void SignalStrip::setView(std::int64_t first, std::int64_t span) {
     const std::int64_t total = frameCount();
     span = std::clamp<std::int64_t>(span, std::min<std::int64_t>(total, 20), total);
@@ -72,13 +109,13 @@ void SignalStrip::setView(std::int64_t first, std::int64_t span) {
 
 // A square-root scale: the small jumps of a shot stay visible next to the large ones of a cut.
 int SignalStrip::heightOf(double value) const {
-    const int h = height() - 2 * kMargin;
+    const int h = plotHeight() - 2 * kMargin;
     const double share = std::sqrt(std::clamp(value / top_, 0.0, 1.0));
     return kMargin + h - static_cast<int>(std::lround(share * h));
 }
 
 std::int32_t SignalStrip::thresholdAt(int y) const {
-    const int h = height() - 2 * kMargin;
+    const int h = plotHeight() - 2 * kMargin;
     const double share = std::clamp(static_cast<double>(kMargin + h - y) / h, 0.0, 1.0);
     return static_cast<std::int32_t>(std::lround(share * share * top_));
 }
@@ -129,9 +166,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         for (std::int64_t k : cuts_->keyFrames()) {
             if (k < first_ || k >= first_ + span_) continue;
             const int x = columnOf(k);
-            p.drawLine(x, height() / 2, x, height() - kMargin);
+            p.drawLine(x, plotHeight() / 2, x, plotHeight() - kMargin);
         }
-        p.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRect(0, 0, w, plotHeight()).adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
                    tr("key frames every %1 frames").arg(cuts_->keyFrameInterval()));
     }
 
@@ -139,7 +176,7 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         if (e.frame < first_ || e.frame >= first_ + span_) continue;
         p.setPen(QPen(e.ticked ? kTicked : kUnticked, 1, e.manual ? Qt::DashLine : Qt::SolidLine));
         const int x = columnOf(e.frame);
-        p.drawLine(x, kMargin, x, height() - kMargin);
+        p.drawLine(x, kMargin, x, plotHeight() - kMargin);
     }
 
     if (cuts_->hasThreshold()) {
@@ -152,8 +189,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
     if (shown_ >= first_ && shown_ < first_ + span_) {
         p.setPen(QPen(kShown, 2));
         const int x = columnOf(shown_);
-        p.drawLine(x, 0, x, height());
+        p.drawLine(x, 0, x, plotHeight());
     }
+    if (labeller_) paintRuler(p);
 }
 
 void SignalStrip::mousePressEvent(QMouseEvent* event) {

@@ -56,6 +56,8 @@ void WidgetView::showThumbnail(std::int64_t videoFrame, const Picture& picture) 
     window_.showThumbnail(videoFrame, picture);
 }
 
+void WidgetView::showPreview(std::int64_t videoFrame, const Picture& picture) { window_.showPreview(videoFrame, picture); }
+
 void WidgetView::showSensitivity(const std::string& s) {
     if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setText(text(s));
 }

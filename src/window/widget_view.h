@@ -36,6 +36,7 @@ public:
     void showExports(const ExportChoice& exports) override;
     void showScanToEnd(bool on) override;
     void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
+    void showPreview(std::int64_t videoFrame, const Picture& picture) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.
     static constexpr int kProgressSteps = 10;
