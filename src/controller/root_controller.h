@@ -111,6 +111,8 @@ public:
     const ExportChoice& exports() const { return exports_; }
     std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
     const std::optional<ChosenVideo>& video() const { return video_; }
+    // The rate row the chosen video's probe gives, if a video is chosen and its rate has one.
+    std::optional<std::size_t> videoRateRow() const;
     // The latest run request's job, as far as it got.
     const Job& job() const { return job_; }
     // The latest run's scan once it has ended, and the marker file it wrote, for the fronts that
@@ -162,6 +164,7 @@ private:
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
+    void settleVideoStartOfNextVideo();
     void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe);
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
@@ -186,6 +189,7 @@ private:
     FieldState fields_[4];
     bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
     bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
+    bool videoStartTyped_ = false;   // the video start is the user's, not a video's timecode
     Job job_;
     bool reviewBeforeWriting_ = false;
     std::optional<Review> review_;

@@ -21,6 +21,7 @@ int applicationMain(int& argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     // Ties the window to the installed desktop entry (its icon and name in docks and task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTRIN_APP_ID));
+    QApplication::setWindowIcon(MainWindow::productIcon());
     // Closing the one window ends the application, as desktops on Linux expect.
     QApplication::setQuitOnLastWindowClosed(true);
 

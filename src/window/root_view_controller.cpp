@@ -305,6 +305,9 @@ void RootViewController::showChosenPaths(const QString& video, const QString& fo
         field->setToolTip(path);
         field->end(false);
     }
+    // The marker file is named after the video until the user names it.
+    const QString stem = QFileInfo(video).completeBaseName();
+    midiFileNameTextField->setPlaceholderText(stem.isEmpty() ? QStringLiteral("e.g. reel1_cuts") : stem);
     if (reviewing_) setupSummary_->setText(setupSummaryText());
 }
 
@@ -340,7 +343,9 @@ void RootViewController::selectFolderPressed() { showPanel(PanelKind::Folder); }
 void RootViewController::SelectFolderMenuItem() { showPanel(PanelKind::FolderWithCreate); }
 
 void RootViewController::TCSegmentedControlSelection() {
-    controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
+    const auto row = static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment());
+    controller_->TCSegmentedControlSelection(row);
+    view_.showRate(row);  // the fields' separators follow the rate
 }
 void RootViewController::controlTextDidChange(TimecodeField field, const QString& text) {
     controller_->controlTextDidChange(field, text.toStdString());
@@ -363,7 +368,12 @@ void RootViewController::modeButton(int segment) {
     if (segment >= 0 && segment < static_cast<int>(kScanModes.size())) controller_->modeButton(kScanModes[segment].mode);
 }
 
-void RootViewController::runPressed() { controller_->runPressed(); }
+void RootViewController::runPressed() {
+    if (midiFileNameTextField->text().isEmpty() && controller_->video()) {
+        midiFileNameTextField->setText(midiFileNameTextField->placeholderText());
+    }
+    controller_->runPressed();
+}
 void RootViewController::abortPressed() { controller_->abortPressed(); }
 void RootViewController::clearConsole() { controller_->clearConsole(); }
 

@@ -83,7 +83,8 @@ public:
 
     // Remembered settings (root_view_settings.cpp): what a session leaves for the next one, and
     // the menu command that forgets it.
-    void resetToDefaults();
+    void resetToDefaults();  // asks first
+    void applyDefaults();
     static QSettings settingsStore();
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
     void showPreview(std::int64_t videoFrame, const Picture& picture);
@@ -121,6 +122,8 @@ public:
 signals:
     // A run's completion has returned the window to idle.
     void runEnded(kestrin::ScanOutcome outcome);
+    // Reset to Defaults was confirmed and done.
+    void defaultsApplied();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

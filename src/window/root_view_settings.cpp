@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
@@ -91,13 +93,34 @@ void RootViewController::keepSettings() {
     connect(otioCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kOtio, on); });
 }
 
-// Forgets every setting and puts the defaults back in the window, as a first start has them.
+// Asks first: the folders, rate, mode and choices of every earlier session go.
 void RootViewController::resetToDefaults() {
+    auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset to Defaults"),
+                                QStringLiteral("Forget the folders, frame rate, session start, mode, sensitivity, threshold, "
+                                               "review and export choices kept from earlier sessions?"),
+                                QMessageBox::NoButton, window());
+    ask->setObjectName(QStringLiteral("resetConfirmation"));
+    ask->setInformativeText(controller_->video() ? QStringLiteral("The chosen video stays, with its own frame rate.")
+                                                 : QString());
+    QPushButton* reset = ask->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
+    ask->addButton(QMessageBox::Cancel);
+    ask->setDefaultButton(QMessageBox::Cancel);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<RootViewController> self(this);
+    connect(ask, &QMessageBox::finished, this, [self, ask, reset] {
+        if (self && ask->clickedButton() == reset) self->applyDefaults();
+    });
+    ask->open();
+}
+
+// Forgets every setting and puts the defaults back in the window, as a first start has them;
+// a chosen video keeps the rate its probe found.
+void RootViewController::applyDefaults() {
     store().clear();
     restoring_ = true;
     lastVideoFolder_.clear();
     lastMarkerFolder_.clear();
-    timeBaseSegmentedControl->segment(0)->click();
+    timeBaseSegmentedControl->segment(static_cast<int>(controller_->videoRateRow().value_or(0)))->click();
     sessionClearButton->click();
     controlTextDidEndEditing();
     modeButton(static_cast<int>(ScanMode::DetectShots));
@@ -109,6 +132,7 @@ void RootViewController::resetToDefaults() {
     markerNamesComboBox_->setCurrentIndex(0);
     for (QCheckBox* box : {csvCheckBox_.data(), edlCheckBox_.data(), otioCheckBox_.data()}) box->setChecked(false);
     restoring_ = false;
+    emit defaultsApplied();
 }
 
 }  // namespace kestrin

@@ -62,8 +62,22 @@ void WidgetView::showSensitivity(const std::string& s) {
     if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setText(text(s));
 }
 
+// At drop-frame rates a label separates its frames with ";", as editors write it; the job reads
+// either separator, so only what the field shows differs.
+QString WidgetView::fieldText(const std::string& label) const {
+    QString shown = text(label);
+    if (dropFrame_ && shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char(':')) shown[shown.size() - 3] = QLatin1Char(';');
+    return shown;
+}
+
 void WidgetView::showRate(std::size_t row) {
     if (window_.timeBaseSegmentedControl) window_.timeBaseSegmentedControl->setSelectedSegment(static_cast<int>(row));
+    const bool dropFrame = row < FrameRateTable.size() && FrameRateTable[row].dropFrameFlag != 0;
+    if (dropFrame == dropFrame_) return;
+    dropFrame_ = dropFrame;
+    for (TimecodeField f : kTimecodeFields) {
+        if (QLineEdit* edit = field(f)) edit->setText(fieldText(edit->text().replace(QLatin1Char(';'), QLatin1Char(':')).toStdString()));
+    }
 }
 
 void WidgetView::showMode(ScanMode mode) { window_.showMode(mode); }
@@ -72,7 +86,7 @@ void WidgetView::showTimecode(TimecodeField f, const DisplayForm& form) {
     QLineEdit* edit = field(f);
     if (!edit) return;
     edit->setFont(displayFont(form));
-    edit->setText(text(form.text));
+    edit->setText(fieldText(form.text));
     // Digits are typed at the end and push in from the right, so that is where the next one goes.
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }

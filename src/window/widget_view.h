@@ -47,7 +47,10 @@ public:
     QList<QWidget*> jobControls() const;
 
 private:
+    QString fieldText(const std::string& label) const;
+
     RootViewController& window_;
+    bool dropFrame_ = false;
 };
 
 }  // namespace kestrin

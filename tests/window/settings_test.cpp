@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 
@@ -29,6 +30,21 @@ W* child(RootViewController& root, const char* name) {
 class WindowSettings : public ::testing::Test {
 protected:
     WindowSettings() { RootViewController::settingsStore().clear(); }
+    // The confirmation Reset to Defaults shows, answered with the button titled `title`.
+    static void answerConfirmation(MainWindow& window, const QString& title) {
+        QMessageBox* ask = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            ask = window.findChild<QMessageBox*>(QStringLiteral("resetConfirmation"));
+            return ask && ask->isVisible();
+        }));
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : ask->buttons()) {
+            if (b->text().remove('&') == title) chosen = b;
+        }
+        ASSERT_NE(chosen, nullptr) << title.toStdString();
+        press(chosen);
+        ASSERT_TRUE(processEventsUntil([&] { return !window.findChild<QMessageBox*>(QStringLiteral("resetConfirmation")); }));
+    }
 };
 
 TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
@@ -102,7 +118,13 @@ TEST_F(WindowSettings, ResetToDefaultsForgetsEverything) {
         press(child<QAbstractButton>(root, "csvCheckBox"));
         typeAtEnd(root.sessionStartTextField, "100");
         root.sessionStartTextField->clearFocus();
+        // Asked first: Cancel keeps everything.
         first.resetAction()->trigger();
+        answerConfirmation(first, QStringLiteral("Cancel"));
+        EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);
+        EXPECT_TRUE(child<QCheckBox>(root, "csvCheckBox")->isChecked());
+        first.resetAction()->trigger();
+        answerConfirmation(first, QStringLiteral("Reset"));
         // The window shows the defaults at once.
         EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 0);
         EXPECT_EQ(root.sessionStartTextField->text(), "00:00:00:00");
@@ -118,6 +140,25 @@ TEST_F(WindowSettings, ResetToDefaultsForgetsEverything) {
     EXPECT_EQ(root.modeSensitivityTextField->text(), "10");
     EXPECT_FALSE(root.controller().reviewBeforeWriting());
     EXPECT_EQ(root.controller().exports(), ExportChoice{});
+}
+
+// With a 23.976 video chosen the defaults keep its rate, and its end stays the label it was.
+TEST_F(WindowSettings, ResetToDefaultsKeepsTheChosenVideosRate) {
+    MainWindow window;
+    window.show();
+    RootViewController& root = *window.rootViewController();
+    press(root.selectVideoButton);
+    answerPanel(shownPanel(window), q(videos::shots(videos::kShotVideos[2])));
+    ASSERT_TRUE(processEventsUntil([&] { return !root.controller().isProbing(); }));
+    ASSERT_EQ(root.controller().rateRow(), videos::kShotVideos[2].row);
+    const QString end = root.endTextField->text();
+    press(root.timeBaseSegmentedControl->segment(3));
+    window.resetAction()->trigger();
+    answerConfirmation(window, QStringLiteral("Reset"));
+    EXPECT_EQ(root.controller().rateRow(), videos::kShotVideos[2].row);
+    EXPECT_EQ(static_cast<std::size_t>(root.timeBaseSegmentedControl->selectedSegment()), videos::kShotVideos[2].row);
+    EXPECT_EQ(root.endTextField->text(), end);
+    EXPECT_FALSE(isRed(root.endTextField));
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_F(WindowWorkspace, ALaptopScreenShowsEightWholeRowsAndALargeOneABigPreview)
     window.resize(1920, 1080);
     QApplication::processEvents();
     EXPECT_GE(panel().preview()->width(), 480);
+    ASSERT_TRUE(processEventsUntil([&] { return !panel().preview()->picture().isNull(); }));
     EXPECT_GE(panel().preview()->pictureRect().width(), 480);
 
     // The summary opens the setup again and folds it.
