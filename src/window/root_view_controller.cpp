@@ -28,13 +28,14 @@ namespace {
 
 std::filesystem::path localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
-// The one local file a drag carries, if it carries exactly that; folders are not videos.
+// The one local path a drag carries, if it carries exactly that. Nothing here asks the file
+// system: on a stalled mount even a stat waits as long as the disk does, and this runs on the
+// main thread. A folder or anything else that is no video is refused by the probe, off it.
 QString droppedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
     const QUrl url = mime->urls().constFirst();
     if (!url.isLocalFile()) return {};
-    const QString file = url.toLocalFile();
-    return QFileInfo(file).isDir() ? QString() : file;
+    return url.toLocalFile();
 }
 
 }  // namespace
