@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <mutex>
+#include <thread>
+
 #include "controller/review.h"
 #include "window/file_panels.h"
 #include "window/guide_sheet.h"
@@ -40,8 +43,19 @@ QString droppedFile(const QMimeData* mime) {
 
 }  // namespace
 
+// A folder dropped is no video and leaves the chosen one; which it is, a thread of its own
+// finds out (a stalled mount keeps that thread, never the window), and only then is a file chosen.
+struct RootViewController::DropGate {
+    std::mutex lock;
+    MainQueue* queue = nullptr;  // gone with the window
+};
+
 RootViewController::RootViewController(QWidget* parent)
-    : QWidget(parent), view_(*this), controller_(std::make_unique<RootController>(view_, queue_)) {
+    : QWidget(parent),
+      dropGate_(std::make_shared<DropGate>()),
+      view_(*this),
+      controller_(std::make_unique<RootController>(view_, queue_)) {
+    dropGate_->queue = &queue_;
     loadView();
     connectActions();
     // As when a view controller comes out of its interface description: the view is loaded and
@@ -50,7 +64,10 @@ RootViewController::RootViewController(QWidget* parent)
     awakeFromNib();
 }
 
-RootViewController::~RootViewController() = default;
+RootViewController::~RootViewController() {
+    std::lock_guard guard(dropGate_->lock);
+    dropGate_->queue = nullptr;
+}
 
 void RootViewController::viewDidLoad() {
     // A field's delegate sees the user's edits (textEdited), never the text the core puts back,
@@ -389,7 +406,17 @@ void RootViewController::dropEvent(QDropEvent* event) {
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty()) return;
     event->acceptProposedAction();
-    videoChosen(file);
+    const std::filesystem::path path = localPath(file);
+    QPointer<RootViewController> self(this);
+    std::thread([gate = dropGate_, path, file, self] {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(path, ec);
+        std::lock_guard guard(gate->lock);
+        if (!gate->queue || folder) return;
+        gate->queue->post([self, file] {
+            if (self) self->videoChosen(file);
+        });
+    }).detach();
 }
 
 }  // namespace kestrin

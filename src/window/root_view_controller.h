@@ -176,6 +176,9 @@ private:
     QString lastMarkerFolder_;
     bool restoring_ = true;  // until the settings are back (and while they are put back), nothing is stored
 
+    struct DropGate;
+    std::shared_ptr<DropGate> dropGate_;
+
     // Declared in this order so the core goes first: it stops and joins a running scan, whose
     // last posts then find the queue and the view still there.
     GuiQueue queue_;

@@ -167,12 +167,18 @@ TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
             EXPECT_FALSE(w->acceptDrops()) << w->objectName().toStdString();
         }
     }
-    EXPECT_FALSE(drag({QUrl::fromLocalFile(q(dir.path()))}));
+    // A folder is taken at the drop without a look at the disk (on the main thread that could
+    // wait for ever); found to be a folder off it, it chooses nothing and says nothing.
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(q(dir.path()))}));
+    QTest::qWait(200);
+    EXPECT_FALSE(root.controller().isProbing());
+    EXPECT_FALSE(root.controller().videoFile().has_value());
     EXPECT_FALSE(drag({QUrl("https://example.com/reel1.mp4")}));
     EXPECT_FALSE(drag({QUrl::fromLocalFile(video), QUrl::fromLocalFile(video)}));
     EXPECT_EQ(console(), "");
     root.timeBaseSegmentedControl->segment(0)->click();
     ASSERT_TRUE(drag({QUrl::fromLocalFile(video)}));
+    ASSERT_TRUE(processEventsUntil([&] { return root.controller().videoFile().has_value(); }));
     waitForProbe();
     EXPECT_EQ(console(), "Video File Path:file://" + video +
                              "\nframe duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:15\n");

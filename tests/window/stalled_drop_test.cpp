@@ -1,6 +1,6 @@
 // A video dragged from a mount whose disk has stalled: the drag-enter and drop handlers, on the
 // main thread, never ask the file system, so the window keeps answering while every stat and
-// open of that path waits; the probe, on its own thread, takes the wait.
+// open of that path waits; threads of their own take the wait.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -46,7 +46,7 @@ TEST_F(WindowStalledDrop, TheEventLoopAnswersWhileThePathsStatIsHeld) {
     QDropEvent drop(QPointF(inside), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&root, &drop);
     EXPECT_LT(clock.elapsed(), 100);
-    EXPECT_TRUE(root.controller().isProbing());
+    EXPECT_TRUE(drop.isAccepted());
 
     // The loop keeps turning: a timer of 10 ms, many times over, never waits 100.
     qint64 longest = 0;
@@ -63,13 +63,13 @@ TEST_F(WindowStalledDrop, TheEventLoopAnswersWhileThePathsStatIsHeld) {
     timer.stop();
     EXPECT_GE(ticks, 20);
     EXPECT_LT(longest, 100);
-    // The probe did reach the held path, and from its own thread only.
+    // The path was asked for, and from another thread only.
     EXPECT_GT(stalled::callsHeld(), 0);
     EXPECT_FALSE(stalled::askedFrom(std::this_thread::get_id()));
-    EXPECT_TRUE(root.controller().isProbing());
 
-    // Released, the probe finishes and the video is the job's.
+    // Released, the video is chosen and measured.
     stalled::release();
+    ASSERT_TRUE(processEventsUntil([&] { return root.controller().videoFile().has_value(); }));
     waitForProbe();
     ASSERT_TRUE(root.controller().videoFile().has_value());
     EXPECT_EQ(*root.controller().videoFile(), video);
