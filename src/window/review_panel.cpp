@@ -59,6 +59,9 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     strip_ = new SignalStrip(this);
     strip_->setObjectName(QStringLiteral("signalStrip"));
     strip_->setFocusPolicy(Qt::NoFocus);
+    strip_->setDefaultToolTip(tr("Drag the orange line to set the threshold; click a frame to show it; the wheel zooms, "
+                                 "Shift and the wheel moves along. Violet diamonds: peaks a rule kept from cutting "
+                                 "(point at one to see which)"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("signalScrollBar"));
     scroll_->setFocusPolicy(Qt::NoFocus);
@@ -312,7 +315,9 @@ void ReviewPanel::rebuildRows() {
         // The preview stays with the selected cut through every edit.
         if (edited || previewOnCut) showFrame(entries[static_cast<std::size_t>(select)].frame);
     }
+    const std::size_t held = review_->cuts().suppressed().size();
     summary_->setText(tr("%1 cuts, %2 ticked").arg(entries.size()).arg(ticked) +
+                      (held ? tr(", %1 peaks held back by a rule (violet)").arg(held) : QString()) +
                       (review_->cuts().hasThreshold() ? tr(": drag the orange line or type the threshold") : QString()));
     const bool any = !entries.empty();
     earlier_->setEnabled(any);

@@ -2,12 +2,14 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "cutlist/cut_list.h"
+#include "scan/shot_detector.h"
 
 namespace kestrin {
 namespace {
@@ -21,6 +23,7 @@ const QColor kTicked(0xff, 0xff, 0xff);
 const QColor kUnticked(0x6a, 0x70, 0x78);
 const QColor kKeyFrame(0x9c, 0xd0, 0x8a);
 const QColor kShown(0xe0, 0x50, 0x60);
+const QColor kSuppressed(0xd0, 0x70, 0xf0);
 
 }  // namespace
 
@@ -58,6 +61,36 @@ void SignalStrip::setCutList(const CutList* cuts, bool fresh) {
 void SignalStrip::setShownFrame(std::int64_t frame) {
     shown_ = frame;
     update();
+}
+
+QString SignalStrip::ruleText(int rule) {
+    switch (static_cast<ShotRule>(rule)) {
+        case ShotRule::MinimumShot: return tr("closer than the shortest shot to a stronger cut");
+        case ShotRule::Flash: return tr("a flash of light, or the return from one");
+        case ShotRule::PartOfScreen: return tr("the change held too little of the picture (part of the screen)");
+        case ShotRule::MovedOnScreen: return tr("the same picture found again moved, on a screen that stays");
+        case ShotRule::Fade: return tr("the bottom of a fade to a picture of one colour");
+    }
+    return {};
+}
+
+void SignalStrip::setDefaultToolTip(const QString& tip) {
+    defaultTip_ = tip;
+    setToolTip(tip);
+}
+
+QString SignalStrip::suppressionAt(int x) const {
+    if (!cuts_) return {};
+    const ShotSuppression* nearest = nullptr;
+    int best = 5;
+    for (const ShotSuppression& s : cuts_->suppressed()) {
+        if (s.frame < first_ || s.frame >= first_ + span_) continue;
+        const int d = std::abs(columnOf(s.frame) - x);
+        if (d < best) best = d, nearest = &s;
+    }
+    if (!nearest) return {};
+    const QString where = labeller_ ? labeller_(nearest->frame) : QString::number(nearest->frame);
+    return tr("No cut at %1 (strength %2): %3").arg(where).arg(nearest->strength, 0, 'f', 1).arg(ruleText(static_cast<int>(nearest->rule)));
 }
 
 void SignalStrip::setLabeller(std::function<QString(std::int64_t)> labeller) {
@@ -179,6 +212,19 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         p.drawLine(x, kMargin, x, plotHeight() - kMargin);
     }
 
+    // Frames above the threshold that a rule held back: a dotted line up to the strength they
+    // would have had, under a hollow diamond.
+    for (const ShotSuppression& s : cuts_->suppressed()) {
+        if (s.frame < first_ || s.frame >= first_ + span_) continue;
+        const int x = columnOf(s.frame);
+        const int y = std::max(kMargin + 5, heightOf(s.strength));
+        p.setPen(QPen(kSuppressed, 1, Qt::DotLine));
+        p.drawLine(x, y, x, plotHeight() - kMargin);
+        p.setPen(QPen(kSuppressed, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygon({QPoint(x, y - 5), QPoint(x + 4, y), QPoint(x, y + 5), QPoint(x - 4, y)}));
+    }
+
     if (cuts_->hasThreshold()) {
         p.setPen(QPen(kThreshold, 1, Qt::DashLine));
         const int y = heightOf(cuts_->threshold());
@@ -213,6 +259,9 @@ void SignalStrip::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     setCursor(nearThreshold(at.y()) ? Qt::SizeVerCursor : Qt::CrossCursor);
+    // Over a held-back peak the tip says which rule held it.
+    const QString why = suppressionAt(at.x());
+    setToolTip(why.isEmpty() ? defaultTip_ : why);
 }
 
 void SignalStrip::mouseReleaseEvent(QMouseEvent* event) {

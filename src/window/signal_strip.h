@@ -40,6 +40,12 @@ public:
     std::int64_t framesInView() const { return span_; }
     void setView(std::int64_t first, std::int64_t span);
 
+    // What the strip says of a frame a rule of the shot detector kept from cutting, under the
+    // pointer at x (within a few pixels); empty where there is none.
+    QString suppressionAt(int x) const;
+    static QString ruleText(int rule);
+    void setDefaultToolTip(const QString& tip);
+
     // Where the threshold line lies for a value, and the value at a height, on the strip's scale.
     int heightOf(double value) const;
     std::int32_t thresholdAt(int y) const;
@@ -69,6 +75,7 @@ private:
 
     const CutList* cuts_ = nullptr;
     std::function<QString(std::int64_t)> labeller_;
+    QString defaultTip_;
     double top_ = 1.0;  // the value at the top of the strip
     std::int64_t first_ = 0;
     std::int64_t span_ = 1;

@@ -190,6 +190,12 @@ std::filesystem::path twelveShots() {
                                                   keyFramesAtJoins(shots, 25));
 }
 
+std::filesystem::path greyFlash() {
+    const std::vector<Shot> shots = {{"0x606060", 20}, {"white", 1}, {"0x606060", 20}, {"0x2040c0", 20}};
+    return fixtureVideo("grey_flash25.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -pix_fmt yuv420p " +
+                                                keyFramesAtJoins(shots, 25));
+}
+
 std::filesystem::path dissolveThenCut() {
     auto stretch = [](const std::string& source, int frames, const std::string& label) {
         return source + "=s=320x180:r=25,trim=end_frame=" + std::to_string(frames) +

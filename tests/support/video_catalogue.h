@@ -127,6 +127,10 @@ std::filesystem::path greySteps();
 // and the first frame, more than a screen's list holds.
 std::filesystem::path twelveShots();
 
+// Grey shots of 160x90 at 25 fps with a one-frame white flash at frame 20, then a cut to blue at
+// frame 41: the shot detector holds the flash back and cuts at the join.
+std::filesystem::path greyFlash();
+
 // 115 frames of 320x180 at 25 fps: test pattern dissolving into a fractal (frames 35 to 50),
 // then a hard cut at frame 85 to colour bars. Only the cut is a cut.
 std::filesystem::path dissolveThenCut();

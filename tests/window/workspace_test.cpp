@@ -186,5 +186,42 @@ TEST_F(WindowWorkspace, CutsCountsTheTickedCutsAndARunStartsAgainFromNought) {
     EXPECT_EQ(root.controller().keptPictures(), 0u);
 }
 
+// A peak above the threshold that a rule of the shot detector held back is drawn on the strip, and
+// pointing at it says which rule.
+TEST_F(WindowWorkspace, ASuppressedPeakSaysWhichRuleHeldItBack) {
+    TempDir dir;
+    press(control("detectShotsButton"));
+    openReview(videos::greyFlash(), dir);
+    // Low enough for the flash's frames to stand over the line.
+    panel().thresholdField()->selectAll();
+    QTest::keyClicks(panel().thresholdField(), QStringLiteral("3"));
+    ASSERT_EQ(cuts().threshold(), 3);
+    ASSERT_FALSE(cuts().suppressed().empty());
+    const ShotSuppression held = cuts().suppressed().front();
+    EXPECT_GT(held.strength, cuts().threshold());
+    for (const auto& e : cuts().entries()) EXPECT_NE(e.frame, held.frame);
+    // The words each rule is told by, as a composer reads them.
+    const std::pair<ShotRule, const char*> words[] = {{ShotRule::MinimumShot, "shortest shot"},
+                                                      {ShotRule::Flash, "flash"},
+                                                      {ShotRule::PartOfScreen, "part of the screen"},
+                                                      {ShotRule::MovedOnScreen, "moved"},
+                                                      {ShotRule::Fade, "fade"}};
+    SignalStrip* strip = panel().strip();
+    const QString before = strip->toolTip();
+    QTest::mouseMove(strip, QPoint(strip->columnOf(held.frame), strip->height() / 3));
+    const QString tip = strip->toolTip();
+    for (const auto& [rule, word] : words) {
+        EXPECT_EQ(tip.contains(QString::fromLatin1(word)), rule == held.rule) << word << ": " << tip.toStdString();
+    }
+    EXPECT_TRUE(tip.contains(QString::fromStdString(root.controller().review()->sessionTimecode(held.frame)))) << tip.toStdString();
+    // Away from it, the strip's own tip again.
+    QTest::mouseMove(strip, QPoint(strip->columnOf(held.frame + 12), strip->height() / 3));
+    EXPECT_EQ(strip->toolTip(), before);
+    // A threshold that no strength reaches holds nothing back.
+    panel().thresholdField()->selectAll();
+    QTest::keyClicks(panel().thresholdField(), QStringLiteral("100000"));
+    EXPECT_TRUE(cuts().suppressed().empty());
+}
+
 }  // namespace
 }  // namespace kestrin::test
