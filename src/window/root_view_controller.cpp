@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 #include <mutex>
 #include <thread>
 
@@ -239,6 +241,9 @@ void RootViewController::showReview(const Review* review) {
         setupShown_ = false;
         layOutForReview();
     }
+    // The pictures and signal a review held were freed across the threads that decoded them;
+    // the C library keeps such memory for reuse unless asked to give it back.
+    if (closing) ::malloc_trim(0);
     if (reviewing_) setupSummary_->setText(setupSummaryText());
     if (opening) reviewPanel_->cutTable()->setFocus();
     applyControlStates();
