@@ -14,6 +14,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <malloc.h>
@@ -260,6 +262,10 @@ void RootViewController::layOutForReview() {
         consoleOutput->setMinimumHeight(120);
     }
     consoleGroup_->show();
+    // Once the console has its new size, its latest lines in view.
+    QTimer::singleShot(0, consoleOutput, [console = consoleOutput] {
+        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+    });
     reviewGroup_->setVisible(reviewing_);
     setupSummary_->setVisible(reviewing_);
     setupColumn_->setVisible(!reviewing_ || setupShown_);

@@ -14,6 +14,7 @@
 
 #include "window/main_window.h"
 #include "window/review_panel.h"
+#include "window/segmented_control.h"
 #include "window/root_view_controller.h"
 
 namespace kestrin {
@@ -112,8 +113,10 @@ void ScreenshotRun::reportWhenReviewed() {
             }
         }
         poll->stop();
-        // The second cut selected, its frame shown: a review as a person is in the middle of one.
-        if (table->rowCount() > 1) table->setCurrentCell(1, 1);
+        // A cut selected, its frame shown: a review as a person is in the middle of one. A tall
+        // screen has room for the large rows.
+        if (table->rowCount() > 2) table->setCurrentCell(2, 1);
+        if (window_.height() >= 1000) root.reviewPanel()->rowSizeControl()->segment(1)->click();
         reportWhenPainted();
     });
     poll->start(200);

@@ -119,13 +119,17 @@ void SignalStrip::paintRuler(QPainter& p) {
     const int top = plotHeight();
     p.fillRect(QRect(0, top, width(), kRulerHeight), QColor(0x2a, 0x31, 0x39));
     p.setPen(QColor(0xb0, 0xb8, 0xc0));
+    int lastRight = -1000;
     for (std::int64_t f : rulerFrames()) {
         const int x = columnOf(f);
         p.drawLine(x, top, x, top + 4);
         const QString text = labeller_(f);
         const int w = p.fontMetrics().horizontalAdvance(text);
+        // Kept inside the strip at its ends; a label pushed onto its neighbour is left out.
         const int left = std::clamp(x - w / 2, 2, std::max(2, width() - w - 2));
+        if (left < lastRight + 8) continue;
         p.drawText(QRect(left, top + 3, w + 2, kRulerHeight - 3), Qt::AlignLeft | Qt::AlignVCenter, text);
+        lastRight = left + w;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "window/display_font.h"
 #include "window/root_view_controller.h"
@@ -115,7 +116,11 @@ void WidgetView::showCutCount(std::int32_t cuts) {
 }
 
 void WidgetView::showConsole(const std::string& status) {
-    if (window_.consoleOutput) window_.consoleOutput->setPlainText(text(status));
+    QPlainTextEdit* console = window_.consoleOutput;
+    if (!console) return;
+    console->setPlainText(text(status));
+    // The latest lines are the news; a small console shows them rather than the first.
+    console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }
 
 void WidgetView::runFinished(ScanOutcome outcome) { emit window_.runEnded(outcome); }
