@@ -255,6 +255,10 @@ void ReviewPanel::showReview(const Review* review) {
     }
     strip_->setCutList(&review_->cuts(), fresh);
     const bool threshold = review_->cuts().hasThreshold();
+    // Named as the setup's field is in this mode.
+    const bool shots = review_->cuts().mode() == ScanMode::DetectShots;
+    thresholdLabel_->setText(shots ? tr("&Threshold:") : tr("Sens&itivity:"));
+    threshold_->setAccessibleName(shots ? tr("Threshold") : tr("Sensitivity"));
     threshold_->setVisible(threshold);
     thresholdLabel_->setVisible(threshold);
     if (threshold && !threshold_->hasFocus()) threshold_->setText(QString::number(review_->cuts().threshold()));
@@ -318,7 +322,10 @@ void ReviewPanel::rebuildRows() {
     const std::size_t held = review_->cuts().suppressed().size();
     summary_->setText(tr("%1 cuts, %2 ticked").arg(entries.size()).arg(ticked) +
                       (held ? tr(", %1 peaks held back by a rule (violet)").arg(held) : QString()) +
-                      (review_->cuts().hasThreshold() ? tr(": drag the orange line or type the threshold") : QString()));
+                      (review_->cuts().hasThreshold()
+                           ? (review_->cuts().mode() == ScanMode::DetectShots ? tr(": drag the orange line or type the threshold")
+                                                                             : tr(": drag the orange line or type the sensitivity"))
+                           : QString()));
     const bool any = !entries.empty();
     earlier_->setEnabled(any);
     later_->setEnabled(any);

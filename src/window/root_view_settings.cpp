@@ -1,5 +1,6 @@
 // What one session leaves for the next: the folders the panels open in, the rate, the session
-// start, the scan mode, the sensitivity and threshold, the review and export choices. The
+// start, the scan mode, the sensitivity and threshold, the review and export choices, the review's
+// row height. The
 // window's place is the main window's. Kept with QSettings, in the user's configuration folder.
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include "window/review_panel.h"
 #include "window/root_view_controller.h"
 #include "window/segmented_control.h"
 
@@ -28,6 +30,7 @@ const QString kMarkerNames = QStringLiteral("job/markerNames");
 const QString kCsv = QStringLiteral("job/exports/csv");
 const QString kEdl = QStringLiteral("job/exports/edl");
 const QString kOtio = QStringLiteral("job/exports/otio");
+const QString kReviewRows = QStringLiteral("review/rows");
 
 }  // namespace
 
@@ -68,6 +71,8 @@ void RootViewController::restoreSettings() {
     csvCheckBox_->setChecked(s.value(kCsv, false).toBool());
     edlCheckBox_->setChecked(s.value(kEdl, false).toBool());
     otioCheckBox_->setChecked(s.value(kOtio, false).toBool());
+    reviewPanel_->setRowSize(s.value(kReviewRows).toString() == QLatin1String("large") ? ReviewPanel::RowSize::Large
+                                                                                      : ReviewPanel::RowSize::Small);
     restoring_ = false;
 }
 
@@ -91,6 +96,9 @@ void RootViewController::keepSettings() {
     connect(csvCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kCsv, on); });
     connect(edlCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kEdl, on); });
     connect(otioCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kOtio, on); });
+    connect(reviewPanel_, &ReviewPanel::rowSizeChosen, this, [keep](ReviewPanel::RowSize size) {
+        keep(kReviewRows, size == ReviewPanel::RowSize::Large ? QStringLiteral("large") : QStringLiteral("small"));
+    });
 }
 
 // Asks first: the folders, rate, mode and choices of every earlier session go.
@@ -131,6 +139,7 @@ void RootViewController::applyDefaults() {
     reviewCheckBox_->setChecked(false);
     markerNamesComboBox_->setCurrentIndex(0);
     for (QCheckBox* box : {csvCheckBox_.data(), edlCheckBox_.data(), otioCheckBox_.data()}) box->setChecked(false);
+    reviewPanel_->setRowSize(ReviewPanel::RowSize::Small);
     restoring_ = false;
     emit defaultsApplied();
 }

@@ -14,6 +14,7 @@
 
 #include "support/temp_dir.h"
 #include "support/video_catalogue.h"
+#include "window/review_panel.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
 
@@ -70,6 +71,7 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
         press(child<QAbstractButton>(root, "reviewCheckBox"));
         press(child<QAbstractButton>(root, "edlCheckBox"));
         child<QComboBox>(root, "markerNamesComboBox")->setCurrentIndex(1);
+        root.reviewPanel()->rowSizeControl()->segment(1)->click();  // large rows in the review
         first.resize(1100, 700);
         first.close();
     }
@@ -88,6 +90,7 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
     EXPECT_TRUE(job.reviewBeforeWriting());
     EXPECT_EQ(job.exports(), (ExportChoice{false, true, false}));
     EXPECT_EQ(job.markerNames(), MarkerNames::Numbered);
+    EXPECT_EQ(root.reviewPanel()->rowSize(), ReviewPanel::RowSize::Large);
     EXPECT_EQ(next.size(), QSize(1100, 700));
     // Nothing chosen yet, but the panels open where the last choices were made.
     EXPECT_FALSE(job.videoFile());
