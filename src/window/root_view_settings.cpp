@@ -1,7 +1,7 @@
 // What one session leaves for the next: the folders the panels open in, the rate, the session
 // start, the scan mode, the sensitivity and threshold, the review and export choices, the review's
-// row height. The
-// window's place is the main window's. Kept with QSettings, in the user's configuration folder.
+// row height. The window's place is the main window's. Kept with QSettings, in the user's
+// configuration folder.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
