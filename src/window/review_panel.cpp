@@ -48,6 +48,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewPanel"));
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("reviewSummary"));
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     threshold_ = new QLineEdit(this);
     threshold_->setObjectName(QStringLiteral("reviewThresholdField"));
     threshold_->setAccessibleName(tr("Threshold"));

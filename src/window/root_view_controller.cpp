@@ -298,7 +298,7 @@ QString RootViewController::setupSummaryText() const {
           << QStringLiteral("scan %1 to %2").arg(startTextField->text(), endTextField->text());
     if (mode >= 0) {
         QString m = modeControl_->segment(mode)->text();
-        if (modeSensitivityTextField->isVisibleTo(modeSensitivityTextField->parentWidget()) && mode != 1) {
+        if (kScanModes[static_cast<std::size_t>(mode)].mode != ScanMode::SeekKeyFrames) {
             m += QStringLiteral(", ") + plain(sensitivityLabel_->text()).toLower() + QStringLiteral(" ") + modeSensitivityTextField->text();
         }
         parts << m;

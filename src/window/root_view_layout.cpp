@@ -297,6 +297,8 @@ void RootViewController::loadView() {
     // again, and the console moves beside the review's list.
     setupSummary_ = button(QString(), "setupSummaryButton", QStringLiteral("Show or hide the video, timecodes and mode"), this);
     setupSummary_->setFlat(true);
+    // A long summary is cut at the window's edge rather than widening the window.
+    setupSummary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setupSummary_->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));
     setupSummary_->hide();
     reviewGroup_ = named(new QGroupBox(QStringLiteral("Review"), this), "reviewGroup");

@@ -69,6 +69,9 @@ TEST_F(WindowWorkspace, ALaptopScreenShowsEightWholeRowsAndALargeOneABigPreview)
     window.resize(1366, 768);
     QApplication::processEvents();
     ASSERT_GE(table()->rowCount(), 10);
+    // The open review asks no more room than a small laptop's screen has.
+    EXPECT_LE(window.minimumSizeHint().width(), 1024);
+    EXPECT_LE(window.minimumSizeHint().height(), 700);
     // The setup is folded into its one line; the review spans the width.
     EXPECT_TRUE(root.setupSummary()->isVisible());
     EXPECT_FALSE(root.selectVideoButton->isVisible());
