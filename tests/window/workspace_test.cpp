@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "controller/review.h"
 #include "support/shell.h"
@@ -224,6 +225,32 @@ TEST_F(WindowWorkspace, ASuppressedPeakSaysWhichRuleHeldItBack) {
     panel().thresholdField()->selectAll();
     QTest::keyClicks(panel().thresholdField(), QStringLiteral("100000"));
     EXPECT_TRUE(cuts().suppressed().empty());
+}
+
+// The ruler names frames in view at every zoom, from the whole clip down to a few frames.
+TEST_F(WindowWorkspace, TheRulerNamesTheFramesInViewAtEveryZoom) {
+    TempDir dir;
+    openReview(videos::twelveShots(), dir);
+    SignalStrip* strip = panel().strip();
+    std::int64_t lastSpan = -1;
+    for (int zoom = 0; zoom < 20 && strip->framesInView() != lastSpan; ++zoom) {
+        lastSpan = strip->framesInView();
+        const auto marks = strip->rulerFrames();
+        ASSERT_GE(marks.size(), 2u) << "span " << lastSpan;
+        for (std::int64_t f : marks) {
+            EXPECT_GE(f, strip->firstInView());
+            EXPECT_LT(f, strip->firstInView() + strip->framesInView());
+        }
+        // Room for a label between marks, and no wider steps than that needs.
+        const double perFrame = static_cast<double>(strip->width()) / static_cast<double>(strip->framesInView());
+        EXPECT_GE(static_cast<double>(strip->rulerStep()) * perFrame, strip->fontMetrics().horizontalAdvance("00:00:00:00"));
+        const QPoint middle(strip->width() / 2, strip->height() / 2);
+        QWheelEvent wheel(middle, strip->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(strip, &wheel);
+    }
+    EXPECT_LE(strip->framesInView(), 20);
+    EXPECT_LE(strip->rulerStep(), 10);
 }
 
 }  // namespace
