@@ -16,6 +16,7 @@
 #include <string>
 
 #include "controller/review.h"
+#include "window/application_main.h"
 #include "window/main_window.h"
 #include "window/preview_view.h"
 #include "window/review_panel.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kestrin::boundMallocArenas();  // as the application does before its window opens
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("kestrin-review-memory-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch / "config");
     std::filesystem::create_directories(scratch / "out");

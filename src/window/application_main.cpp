@@ -1,5 +1,7 @@
 #include "window/application_main.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -16,7 +18,10 @@ void chooseVideoFromArguments(RootViewController& root, const QStringList& argum
     root.videoChosen(QFileInfo(arguments.at(1)).absoluteFilePath());
 }
 
+void boundMallocArenas() { ::mallopt(M_ARENA_MAX, 4); }
+
 int applicationMain(int& argc, char** argv) {
+    boundMallocArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     // Ties the window to the installed desktop entry (its icon and name in docks and task bars).
