@@ -176,6 +176,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
         if (strip_->shownFrame() < 0) return;
         selectFrame_ = strip_->shownFrame();
         emit cutAdded(strip_->shownFrame());
+        selectFrame_.reset();  // a refused add changes nothing, and leaves nothing pending
     });
     connect(write_, &QPushButton::clicked, this, &ReviewPanel::writePressed);
     connect(discard_, &QPushButton::clicked, this, &ReviewPanel::discardPressed);
