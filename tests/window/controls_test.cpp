@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
+#include <QScreen>
+#include <QHeaderView>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -125,6 +128,11 @@ TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
                 EXPECT_EQ(panel->nameFilters().back(), QStringLiteral("All files (*)"));
             }
             EXPECT_EQ(!panel->testOption(QFileDialog::ReadOnly), c.offersNewFolder);
+            // Room for long names: a wide panel whose name column takes the room the others leave.
+            EXPECT_GE(panel->width(), std::min(760, panel->screen()->availableGeometry().width() * 85 / 100));
+            auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->header()->sectionResizeMode(0), QHeaderView::Stretch);
             auto* newFolder = panel->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
             ASSERT_NE(newFolder, nullptr);
             // The panel decides on its New Folder button when it enters a folder.
