@@ -112,6 +112,18 @@ done
 echo
 "$build/bench/progress_cost"
 "$build/bench/tempo_cost" || status=1
+# The window's resident memory over many review jobs with every export.
+make_video review_clip.mp4 -filter_complex "testsrc2=s=640x360:r=25,trim=end_frame=50,setpts=PTS-STARTPTS[a];\
+mandelbrot=s=640x360:r=25,trim=end_frame=60,setpts=PTS-STARTPTS[b];smptehdbars=s=640x360:r=25,trim=end_frame=40,setpts=PTS-STARTPTS[c];\
+testsrc2=s=640x360:r=25,hue=h=120,trim=end_frame=50,setpts=PTS-STARTPTS[d];[a][b][c][d]concat=n=4:v=1:a=0,format=yuv420p,noise=alls=8:allf=t[v]" \
+  -map "[v]" -c:v libx264 -preset veryfast
+if [ -x "$build/bench/review_memory" ]; then
+  echo
+  echo "## The window's memory over ${BENCH_REVIEW_JOBS:-200} review jobs with exports"
+  echo
+  "$build/bench/review_memory" "$videos/review_clip.mp4" "${BENCH_REVIEW_JOBS:-200}" 2>/dev/null || status=1
+fi
+
 if [ -x "$build/bench/review_cost" ]; then
   "$build/bench/review_cost" 2>/dev/null || status=1
 fi

@@ -44,8 +44,16 @@ into a Standard MIDI File, for film and TV composers and sound editors.
 Imported into a sequencer session that starts at the session timecode,
 every cut of the picture is a marker on the timeline.
 .
-It either compares the colour of every decoded frame or, nearly at once,
-marks the key frames that fall off the encoder's regular interval. Frame
+It compares the colour of every decoded frame, detects the frames that
+stand out from their neighbours (no marker for fades, dissolves or
+flashes), or, nearly at once, marks the key frames that fall off the
+encoder's regular interval. The cuts can be reviewed before they are
+written: signal and threshold over a timecode ruler, the frames either
+side of each cut, ticking, nudging, adding and removing by mouse or key.
+.
+Beside the marker file it writes a CSV list, a CMX 3600 EDL or an
+OpenTimelineIO timeline on request, and it compares a new version of a
+reel with an earlier one into a change list and conform markers. Frame
 rates of 30, 29.97 (drop-frame or not), 25, 24 and 23.976 are supported.
 .
 The package holds the Qt window, kestrin, and the command-line program,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png, the real window under Xvfb after a finished run on a video made here,
-# and docs/review.png, the review of a shot detection's cuts on a livelier clip (cuts, a
-# dissolve, a flash, moving pictures) in a 1366 x 768 screen, and docs/tempo.png, the review of
-# a cue's cuts with Find tempo pressed. The window does the job through its
+# and docs/review.png and docs/review-1080.png, the review of a shot detection's cuts on a
+# livelier clip (cuts, a dissolve, a flash, moving pictures) filling a 1366 x 768 and a
+# 1920 x 1080 screen, and docs/tempo.png, the review of a cue's cuts with Find tempo pressed.
+# The window does the job through its
 # own controls (see src/window/screenshot_run.h).
 # Usage: scripts/screenshot.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -67,8 +68,13 @@ life=$s:mold=10:ratio=0.1:death_color=#203040:life_color=#c0a060,scale=640:360,t
 smptehdbars=$s,trim=end_frame=60,setpts=PTS-STARTPTS[d];\
 testsrc2=$s,hue=h=120,rotate=a=t/3,trim=start_frame=200:end_frame=300,setpts=PTS-STARTPTS[e];\
 cellauto=$s:rule=110,scale=640:360,trim=end_frame=70,setpts=PTS-STARTPTS[f];\
+gradients=$s:speed=0.05,trim=end_frame=55,setpts=PTS-STARTPTS[g];\
+mandelbrot=$s:start_scale=0.3:end_scale=0.01,hue=h=200,trim=end_frame=65,setpts=PTS-STARTPTS[h];\
+rgbtestsrc=$s,rotate=a=t/2,trim=end_frame=45,setpts=PTS-STARTPTS[i];\
+gradients=$s:c0=0x203060:c1=0xe0a040:speed=0.08,trim=end_frame=60,setpts=PTS-STARTPTS[j];\
+testsrc2=$s,hue=s=0.3,trim=start_frame=400:end_frame=460,setpts=PTS-STARTPTS[k];\
 [c][d]xfade=transition=dissolve:duration=1:offset=2.2[cd];\
-[a][b][cd][e][f]concat=n=5:v=1:a=0,drawbox=c=white:t=fill:enable='eq(n,300)',format=yuv420p,noise=alls=8:allf=t[v]" \
+[a][b][cd][e][f][g][h][i][j][k]concat=n=10:v=1:a=0,drawbox=c=white:t=fill:enable='eq(n,300)',format=yuv420p,noise=alls=8:allf=t[v]" \
     -map "[v]" -c:v libx264 -preset veryfast -crf 20 "$work/Picture/reel2_picture.mp4"
 
 mkdir -p "$root/docs"
@@ -83,12 +89,15 @@ KESTRIN_SCREENSHOT_OUT="$root/docs/screenshot.png" \
 [ -s "$work/Markers/reel1_cuts.mid" ] || { echo "screenshot: the run wrote no marker file" >&2; exit 1; }
 echo "screenshot: wrote docs/screenshot.png"
 
-rm -rf "$work/config" && mkdir "$work/config" "$work/Review"
-KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel2_picture.mp4" KESTRIN_SCREENSHOT_READY="$work/ready-review" \
-KESTRIN_SCREENSHOT_FOLDER="$work/Review" \
-KESTRIN_SCREENSHOT_OUT="$root/docs/review.png" KESTRIN_SCREENSHOT_REVIEW=1 \
-    xvfb-run -a -s "-screen 0 1366x768x24" "$root/scripts/screenshot.sh" --under-xvfb
-echo "screenshot: wrote docs/review.png"
+for shot in review:1366x768 review-1080:1920x1080; do
+    name=${shot%%:*} screen=${shot#*:}
+    rm -rf "$work/config" "$work/Review" && mkdir "$work/config" "$work/Review"
+    KESTRIN_SCREENSHOT_VIDEO="$work/Picture/reel2_picture.mp4" KESTRIN_SCREENSHOT_READY="$work/ready-$name" \
+    KESTRIN_SCREENSHOT_FOLDER="$work/Review" \
+    KESTRIN_SCREENSHOT_OUT="$root/docs/$name.png" KESTRIN_SCREENSHOT_REVIEW=1 \
+        xvfb-run -a -s "-screen 0 ${screen}x24" "$root/scripts/screenshot.sh" --under-xvfb
+    echo "screenshot: wrote docs/$name.png"
+done
 
 # Shots of 2, 1, 3, 2, 4, 1, 2 and 3 beats at 100 BPM (15 frames a beat at 25 fps): the review
 # with Find tempo pressed, the best tempo drawn on the strip.

@@ -47,6 +47,10 @@ inline constexpr const char* kVideoLength = "approx. video length: %s\n";
 
 inline constexpr const char* kSelectVideoFirst = "You must select a video first.\n";
 inline constexpr const char* kFileTimecode = "timecode in the file: %s%s\n";
+// A video without a timecode chosen after another: which video start it is scanned with.
+inline constexpr const char* kVideoStartKept = "Video start %s kept as typed: this video carries no timecode.\n";
+inline constexpr const char* kVideoStartCleared =
+    "Video start set to %s: the last one came from the earlier video's timecode, and this video carries none.\n";
 inline constexpr const char* kFileTimecodeDropFrame = " (drop-frame)";
 inline constexpr const char* kNoFileTimecode = "The video carries no timecode of its own.\n";
 

@@ -11,6 +11,8 @@ bool allows(Phase phase, Intent intent, bool reviewHasThreshold) {
         case Intent::JobSetting: return phase == Phase::Idle;
         // A scan or a comparison works on a copy of the job, so the next video can be chosen
         // meanwhile; the cuts under review keep theirs.
+        // The cuts under review are written with the exports chosen when they are.
+        case Intent::Exports: return phase == Phase::Idle || phase == Phase::Reviewing;
         case Intent::ChooseVideo: return phase != Phase::Reviewing;
         // A mode chosen during a run counts for the next; under review the mode is the scan's.
         case Intent::Mode: return phase != Phase::Reviewing;
@@ -36,6 +38,7 @@ ControlStates controlStates(Phase phase, bool knobOn, bool reviewHasThreshold, b
     c.modes = allows(phase, Intent::Mode);
     c.sensitivity = reviewing ? reviewHasThreshold : knobOn;
     c.jobSettings = allows(phase, Intent::JobSetting);
+    c.exports = allows(phase, Intent::Exports);
     c.compare = allows(phase, Intent::Compare);
     c.reset = idle;
     return c;

@@ -22,7 +22,8 @@ enum class Intent {
     Timecode,     // typing into, or clearing, the four fields; the video's own timecode
     Mode,
     Threshold,    // the sensitivity field
-    JobSetting,   // marker names, exports, the ignored region
+    JobSetting,   // marker names, the ignored region
+    Exports,      // the files written beside the marker file: chosen up to the write
 };
 
 // `reviewHasThreshold`: the cuts under review follow the sensitivity field (not a key-frame scan's).
@@ -42,6 +43,7 @@ struct ControlStates {
     bool modes = true;
     bool sensitivity = true;
     bool jobSettings = true;
+    bool exports = true;
     bool compare = true;
     bool reset = true;  // forgetting the remembered settings
 };

@@ -42,11 +42,17 @@ void RootController::openReview(ScanResult result) {
 
 void RootController::closeReview() {
     review_.reset();
+    // What the review kept of the video goes with it; the next review decodes its own.
+    thumbnails_.clear();
     settle();
     showReview();
 }
 
-void RootController::showReview() { view_.showReview(review_ ? &*review_ : nullptr); }
+void RootController::showReview() {
+    // The count is what the marker file would get: the ticked cuts.
+    if (review_) view_.showCutCount(static_cast<std::int32_t>(review_->cuts().tickedCuts().size()));
+    view_.showReview(review_ ? &*review_ : nullptr);
+}
 
 void RootController::reviewTicked(std::size_t index, bool ticked) {
     if (!review_) return;
@@ -80,7 +86,7 @@ void RootController::reviewWritePressed() {
     } else if (auto bad = nameRefusal(name)) {
         refusal = bad;
     } else {
-        destination = pinDestination(*folder_, name, review_->job().exports);
+        destination = pinDestination(*folder_, name, exports_);
         if (!destination.folder) refusal = destination.refusal;
     }
     if (refusal) {
@@ -92,6 +98,8 @@ void RootController::reviewWritePressed() {
     job.folder = *folder_;
     job.midFileTempName = name;
     job.destination = destination.folder;
+    // The exports may be chosen while the cuts are reviewed.
+    job.exports = exports_;
     ScanResult result;
     result.cuts = review_->cuts().tickedCuts();
     const ScanReport report = reportScan(job, result, status_);
@@ -117,6 +125,11 @@ void RootController::reviewDiscardPressed() {
 void RootController::thumbnailWanted(std::int64_t videoFrame) {
     if (!review_ || videoFrame < 0) return;
     if (const auto kept = thumbnails_.request(videoFrame)) view_.showThumbnail(videoFrame, *kept);
+}
+
+void RootController::previewWanted(std::int64_t videoFrame) {
+    if (!review_ || videoFrame < 0) return;
+    if (const auto kept = thumbnails_.request(videoFrame, PictureSize::Preview)) view_.showPreview(videoFrame, *kept);
 }
 
 }  // namespace kestrin

@@ -9,8 +9,12 @@ namespace kestrin {
 RootController::RootController(View& view, MainQueue& mainQueue)
     : view_(view),
       mainQueue_(mainQueue),
-      thumbnails_(mainQueue, [this](std::int64_t frame, std::shared_ptr<const Picture> picture) {
-          view_.showThumbnail(frame, *picture);
+      thumbnails_(mainQueue, [this](std::int64_t frame, PictureSize size, std::shared_ptr<const Picture> picture) {
+          if (size == PictureSize::Preview) {
+              view_.showPreview(frame, *picture);
+          } else {
+              view_.showThumbnail(frame, *picture);
+          }
       }),
       self_(std::make_shared<RootController*>(this)) {}
 
@@ -93,7 +97,7 @@ void RootController::markerNamesChanged(MarkerNames names) {
 }
 
 void RootController::exportsChanged(const ExportChoice& exports) {
-    if (!may(Intent::JobSetting)) return view_.showExports(exports_);
+    if (!may(Intent::Exports)) return view_.showExports(exports_);
     exports_ = exports;
     view_.showExports(exports);
 }

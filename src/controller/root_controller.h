@@ -90,6 +90,10 @@ public:
     // A small picture of a frame (counted from the video's first) for the review; it comes
     // through View::showThumbnail.
     void thumbnailWanted(std::int64_t videoFrame);
+    // The same frame large, for the preview; it comes through View::showPreview.
+    void previewWanted(std::int64_t videoFrame);
+    // Pictures the review keeps (both sizes), for the fronts' memory checks.
+    std::size_t keptPictures() const { return thumbnails_.keptCount(); }
 
     void setFrameRateContext(std::int64_t index);
 
@@ -120,6 +124,8 @@ public:
     const ExportChoice& exports() const { return exports_; }
     std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
     const std::optional<ChosenVideo>& video() const { return video_; }
+    // The rate row the chosen video's probe gives, if a video is chosen and its rate has one.
+    std::optional<std::size_t> videoRateRow() const;
     // The latest run request's job, as far as it got.
     const Job& job() const { return job_; }
     // The latest run's scan once it has ended, and the marker file it wrote, for the fronts that
@@ -197,6 +203,7 @@ private:
     void openReview(ScanResult result);
     void closeReview();
     void showReview();
+    void settleVideoStartOfNextVideo();
     void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe);
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
@@ -238,6 +245,7 @@ private:
     bool isTCvalid_ = true;          // every field holds a label that exists at the rate
     bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
     bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
+    bool videoStartTyped_ = false;   // the video start is the user's, not a video's timecode
 
     // What the latest run request settled and its run left.
     Job job_;

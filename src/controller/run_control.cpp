@@ -52,6 +52,8 @@ void RootController::runPressed() {
     showStatus();
     abortFlag_.store(false);
     phase_ = Phase::Running;
+    // No earlier run's or review's count on show while this one finds its own.
+    view_.showCutCount(0);
     disableWhileRunning();
     append(msg::kScanning);
     showStatus();

@@ -1,18 +1,12 @@
 #include "controller/thumbnail_queue.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "report/diagnostic_log.h"
 #include "scan/saturating.h"
 
 namespace kestrin {
-namespace {
-
-// A review of a long film shows a few dozen cuts at a time; a few hundred pictures of 27 KB
-// cover scrolling back and forth without holding a film's worth.
-constexpr std::size_t kMostKept = 400;
-
-}  // namespace
 
 ThumbnailQueue::ThumbnailQueue(MainQueue& mainQueue, Delivery deliver)
     : mainQueue_(mainQueue),
@@ -37,13 +31,29 @@ void ThumbnailQueue::setVideo(const std::filesystem::path& file, const VideoTimi
     timing_ = timing;
     pending_.clear();
     kept_.clear();
+    keptPreviews_.clear();
 }
 
-std::shared_ptr<const Picture> ThumbnailQueue::request(std::int64_t frame) {
+void ThumbnailQueue::clear() {
     std::lock_guard guard(lock_);
-    if (const auto kept = kept_.find(frame); kept != kept_.end()) return kept->second;
-    pending_.erase(std::remove(pending_.begin(), pending_.end(), frame), pending_.end());
-    pending_.push_front(frame);
+    ++generation_;
+    Kept().swap(kept_);
+    Kept().swap(keptPreviews_);
+    std::deque<Wanted>().swap(pending_);
+}
+
+std::size_t ThumbnailQueue::keptCount() const {
+    std::lock_guard guard(lock_);
+    return kept_.size() + keptPreviews_.size();
+}
+
+std::shared_ptr<const Picture> ThumbnailQueue::request(std::int64_t frame, PictureSize size) {
+    std::lock_guard guard(lock_);
+    const Kept& have = kept(size);
+    if (const auto found = have.find(frame); found != have.end()) return found->second;
+    const Wanted wanted{frame, size};
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), wanted), pending_.end());
+    pending_.push_front(wanted);
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     wake_.notify_one();
     return nullptr;
@@ -51,7 +61,7 @@ std::shared_ptr<const Picture> ThumbnailQueue::request(std::int64_t frame) {
 
 void ThumbnailQueue::work() {
     while (true) {
-        std::int64_t frame = 0;
+        Wanted wanted{0, PictureSize::Thumbnail};
         std::filesystem::path file;
         VideoTiming timing;
         std::uint64_t generation = 0;
@@ -59,14 +69,17 @@ void ThumbnailQueue::work() {
             std::unique_lock guard(lock_);
             wake_.wait(guard, [this] { return stopping_ || !pending_.empty(); });
             if (stopping_) return;
-            frame = pending_.front();
+            wanted = pending_.front();
             pending_.pop_front();
             file = file_;
             timing = timing_;
             generation = generation_;
         }
+        const std::int64_t frame = wanted.frame;
+        const PictureSize size = wanted.size;
+        const bool preview = size == PictureSize::Preview;
         const MediaTime time{saturatingMul(frame, timing.codecFrameFactor), timing.timeScale};
-        auto decoded = decodeThumbnail(file, time, kWidth, kHeight);
+        auto decoded = decodeThumbnail(file, time, preview ? kPreviewWidth : kWidth, preview ? kPreviewHeight : kHeight);
         if (!decoded) {
             logLine("no thumbnail of frame " + std::to_string(frame) + ": " + decoded.error().detail);
             continue;
@@ -75,10 +88,15 @@ void ThumbnailQueue::work() {
         {
             std::lock_guard guard(lock_);
             if (generation != generation_) continue;
-            if (kept_.size() >= kMostKept) kept_.erase(kept_.begin());
-            kept_[frame] = picture;
+            Kept& have = kept(size);
+            // The farthest from the frame just decoded goes first: scrolling keeps its neighbours.
+            if (have.size() >= (preview ? kMostPreviews : kMostThumbnails)) {
+                const bool dropFirst = frame - have.begin()->first > std::prev(have.end())->first - frame;
+                have.erase(dropFirst ? have.begin() : std::prev(have.end()));
+            }
+            have[frame] = picture;
         }
-        mainQueue_.post([owner = weakSelf_, frame, picture, generation] {
+        mainQueue_.post([owner = weakSelf_, frame, size, picture, generation] {
             const auto self = owner.lock();
             if (!self) return;
             ThumbnailQueue& q = **self;
@@ -86,7 +104,7 @@ void ThumbnailQueue::work() {
                 std::lock_guard guard(q.lock_);
                 if (generation != q.generation_) return;
             }
-            q.deliver_(frame, picture);
+            q.deliver_(frame, size, picture);
         });
     }
 }

@@ -43,6 +43,7 @@ void RootController::controlTextDidChange(TimecodeField edited, const std::strin
     // no longer the video's end.
     if (edited == TimecodeField::Start) startFollowsVideo_ = false;
     if (edited == TimecodeField::End) setScanToEnd(false);
+    if (edited == TimecodeField::VideoStart) videoStartTyped_ = true;
     isTCvalid_ = checkAllFields(true);
     if (edited == TimecodeField::VideoStart) videoStartMoved();
 }
@@ -87,7 +88,10 @@ void RootController::clearPressed(TimecodeField f) {
     // The stored form is what the field falls back to when its next text is refused.
     state.stored = Timecode::tcToString(state.timecode);
     showField(f, state.stored);
-    if (f == TimecodeField::VideoStart) videoStartMoved();
+    if (f == TimecodeField::VideoStart) {
+        videoStartTyped_ = false;
+        videoStartMoved();
+    }
 }
 
 void RootController::useLastTCbutton(bool on) {

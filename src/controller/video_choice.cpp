@@ -44,6 +44,10 @@ std::optional<std::size_t> rowForVideoRate(FrameRateFraction rate) {
 
 }  // namespace
 
+std::optional<std::size_t> RootController::videoRateRow() const {
+    return video_ ? rowForVideoRate(video_->timing.rate) : std::nullopt;
+}
+
 void RootController::folderChosen(const std::filesystem::path& folder) {
     folder_ = folder;
     append(msg::kFolderPath);
@@ -88,6 +92,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         showControls();
         return;
     }
+    const bool followsAnother = video_.has_value();
     ChosenVideo chosen{file, std::move(*probe), {}};
     chosen.timing = videoTimingOf(chosen.probe);
     video_ = std::move(chosen);
@@ -109,6 +114,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         std::snprintf(line, sizeof line, msg::kFileTimecode, tc->label.c_str(), tc->dropFrame ? msg::kFileTimecodeDropFrame : "");
         append(line);
     }
+    if (followsAnother) settleVideoStartOfNextVideo();
     showStatus();
     view_.showChoices(videoFile(), folder_);
     view_.showFileTimecode(video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label) : std::nullopt);
@@ -126,6 +132,24 @@ void RootController::useVideoTimecodePressed() {
     }
     controlTextDidChange(TimecodeField::VideoStart, video_->probe.timecode->label);
     controlTextDidEndEditing();
+    videoStartTyped_ = false;  // the video's, not the user's
+}
+
+// A video without a timecode of its own that follows another: a video start the user typed
+// stays, one that came with the earlier video's timecode does not; the console says which.
+void RootController::settleVideoStartOfNextVideo() {
+    const Timecode& start = field(TimecodeField::VideoStart).timecode;
+    if (video_->probe.timecode || Timecode::tcToString(start).text == Timecode::tcToString(Timecode()).text) return;
+    char line[160];
+    if (videoStartTyped_) {
+        std::snprintf(line, sizeof line, msg::kVideoStartKept, Timecode::tcToString(start).text.c_str());
+        append(line);
+        return;
+    }
+    clearPressed(TimecodeField::VideoStart);
+    controlTextDidEndEditing();
+    std::snprintf(line, sizeof line, msg::kVideoStartCleared, Timecode::tcToString(field(TimecodeField::VideoStart).timecode).text.c_str());
+    append(line);
 }
 
 }  // namespace kestrin

@@ -64,6 +64,8 @@ public:
     virtual void showReview(const Review*) {}
     // A picture asked for with thumbnailWanted(), of the frame counted from the video's first.
     virtual void showThumbnail(std::int64_t, const Picture&) {}
+    // A larger picture asked for with previewWanted(), for the review's preview.
+    virtual void showPreview(std::int64_t, const Picture&) {}
 };
 
 }  // namespace kestrin

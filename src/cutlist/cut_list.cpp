@@ -51,6 +51,7 @@ void CutList::derive() {
     }
     if (mode_ == ScanMode::DetectShots) {
         for (const Cut& c : shotCuts(result_.signal, threshold_)) detected.push_back(c.frame);
+        suppressed_ = shotSuppressions(result_.signal, threshold_);
     }
     std::vector<Entry> next;
     for (const Entry& e : entries_) {

@@ -1,5 +1,7 @@
 #include "window/application_main.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
@@ -16,11 +18,15 @@ void chooseVideoFromArguments(RootViewController& root, const QStringList& argum
     root.videoChosen(QFileInfo(arguments.at(1)).absoluteFilePath());
 }
 
+void boundMallocArenas() { ::mallopt(M_ARENA_MAX, 4); }
+
 int applicationMain(int& argc, char** argv) {
+    boundMallocArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     // Ties the window to the installed desktop entry (its icon and name in docks and task bars).
     QGuiApplication::setDesktopFileName(QStringLiteral(KESTRIN_APP_ID));
+    QApplication::setWindowIcon(MainWindow::productIcon());
     // Closing the one window ends the application, as desktops on Linux expect.
     QApplication::setQuitOnLastWindowClosed(true);
 

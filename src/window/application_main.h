@@ -14,4 +14,9 @@ void chooseVideoFromArguments(RootViewController& root, const QStringList& argum
 // user quits or closes the window. Returns the loop's exit code.
 int applicationMain(int& argc, char** argv);
 
+// The C library's memory kept per thread bounded: every decoder the window opens (scans,
+// thumbnails, previews) brings threads of its own, and each new thread's arena would otherwise
+// keep what it once held for as long as the window is open. Called before any thread starts.
+void boundMallocArenas();
+
 }  // namespace kestrin

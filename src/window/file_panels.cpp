@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 
 #include "scan/video_extensions.h"
 
@@ -45,6 +48,17 @@ QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& start
         panel->setWindowTitle(QStringLiteral("Select destination folder..."));
     }
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+    // Room for long file names: the panel as wide as a screen allows up to 960 px, and the name
+    // column taking what the size, type and date columns leave.
+    const QSize room = parent && parent->screen() ? parent->screen()->availableGeometry().size() * 0.9 : QSize(960, 600);
+    panel->resize(QSize(960, 600).boundedTo(room));
+    panel->setViewMode(QFileDialog::Detail);
+    if (auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     panel->setWindowModality(Qt::NonModal);
     QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
         if (result != QDialog::Accepted) return;

@@ -11,19 +11,20 @@ timecode, and every marker lands on a cut, ready to score or edit against.</p>
 
 <h3>From video to markers</h3>
 <ol>
-<li><b>Choose Video&hellip;</b> (or <i>File &rsaquo; Open Video&hellip;</i>, or drop the file onto
-the window). Kestrin reads the video's frame rate and length, selects the matching rate and
-reports both in the console.</li>
-<li><b>Choose Folder&hellip;</b> picks the folder that receives the marker file. Type its
-<b>name</b> without an extension; Kestrin adds <tt>.mid</tt>. If a file of that name is already
-in the folder, Run refuses, so nothing is ever overwritten.</li>
+<li><b>Choose Video&hellip;</b> (<i>File &rsaquo; Choose Video&hellip;</i>, Ctrl+O, or drop the
+file onto the window). Kestrin reads the video's frame rate, length and any timecode the file
+carries, selects the matching rate and reports them in the console.</li>
+<li><b>Choose Folder&hellip;</b> (Ctrl+Shift+O) picks the folder that receives the marker file.
+The <b>name</b> is the video's own until you type another; Kestrin adds <tt>.mid</tt>. If a file
+of that name is already in the folder, Run refuses, so nothing is ever overwritten.</li>
 <li>Check the <b>frame rate</b>. The video's own rate is selected for you; 29.97 material is
 taken as drop-frame, so choose <i>29.97</i> yourself for non-drop timecode.</li>
 <li>Enter the four <b>timecodes</b> (see below).</li>
-<li>Choose a <b>mode</b> and, for <i>compare frames</i>, a <b>sensitivity</b>.</li>
-<li>Press <b>Run</b>. The bar shows how far the scan has got and the count beside it the cuts
-found so far. <b>Abort</b> stops the scan; an aborted scan writes no file. The console tells you
-when the file has been written.</li>
+<li>Choose a <b>mode</b> and its <b>sensitivity</b> or <b>threshold</b>, the <b>marker names</b>
+and any files to write beside the marker file.</li>
+<li>Press <b>Run</b> (Ctrl+R). The bar shows how far the scan has got and <b>Cuts</b> the cuts
+found so far. <b>Abort</b> (Esc) stops the scan; an aborted scan writes no file. With
+<b>Review cuts before writing</b> ticked, the cuts open for review first (see below).</li>
 <li>In your sequencer, open a session that starts at the <b>session start</b> timecode and runs at
 the same frame rate, and import the marker file at the very start of the session. The file
 carries its own tempo (120 BPM) so that the markers sit at exact times; if your sequencer asks,
@@ -51,26 +52,67 @@ timecode that does not exist at the selected rate, such as frame 25 at 25 fps or
 number in drop-frame; Run refuses until every field is black again. After changing the rate, edit
 or leave any field, so that all four are checked again at the new rate.</p>
 
-<h3>The two modes</h3>
+<h3>The three modes</h3>
 <p><b>compare frames</b> decodes every frame of the stretch, reduces it to the average red,
 green and blue levels of a sparse grid of pixels and compares them with the frame before. It works
-with any video and finds hard cuts reliably; it takes about as long as decoding the stretch. Use
-it for finished pictures, for all-intra formats such as ProRes, DNxHD or Motion JPEG, and for any
-file whose encoding you do not know.</p>
+with any video and finds hard cuts reliably; it takes about as long as decoding the stretch. The
+first frame scanned is compared with black, so unless it is nearly black it gives a marker on the
+scan start.</p>
 <p><b>seek keyframes</b> decodes no pictures at all: it reads only which frames are key frames.
 It learns the encoder's regular key-frame spacing from the first five minutes and marks every key
 frame that breaks that rhythm. It is very fast, but it only finds cuts where the encoder put a key
 frame on each cut, as encoders with scene-cut detection do, or an edit system that exports with
 key frames at its edit points. In all-intra video every frame is a key frame and it finds
-nothing.</p>
+nothing. It has no sensitivity.</p>
+<p><b>detect shots</b> decodes every frame and marks the frames that stand out from their
+neighbours: a cut, but not a fade, a dissolve, a flash of light or a change in part of the
+picture only. Its <b>threshold</b> (default 12) is how far a frame must stand out; higher finds
+fewer. <b>Ignore</b> leaves part of the picture out, as X,Y,W,H in per cent of the picture: for
+example 0,85,100,15 for a burnt-in timecode along the bottom.</p>
 
-<h3>Sensitivity</h3>
-<p>The frame comparison declares a cut when the average red, green or blue level (each from 0 to
-255) changes by more than the sensitivity from one frame to the next. The default of 10 suits most
-material. Lower it to catch cuts between shots that look alike; raise it when flashes, fast pans
-or grain produce markers where there is no cut. It takes whole numbers, 0 or more. The first
-frame scanned is compared with black, so unless it is nearly black it gives a marker on the scan
-start. <i>seek keyframes</i> does not use the sensitivity.</p>
+<h3>Sensitivity and threshold</h3>
+<p>One field, two knobs. In <i>compare frames</i> it is the <b>Sensitivity</b> (default 10): the
+least change of an average red, green or blue level, 0 to 255, that counts as a cut. Lower it to
+catch cuts between shots that look alike; raise it when flashes, pans or grain give markers where
+there is no cut. In <i>detect shots</i> it is the <b>Threshold</b> (default 12). Each mode keeps
+its own value. Both take whole numbers, 0 or more; <i>seek keyframes</i> uses neither.</p>
+
+<h3>Marker names and the files beside the marker file</h3>
+<p><b>Markers</b>: <i>x</i> names every marker &ldquo;x&rdquo;; <i>numbered</i> names them
+&ldquo;Cut 012 01:00:04:10&rdquo; and the first &ldquo;Video start&rdquo;. <b>Also</b> writes,
+under the same name, <b>CSV</b> (the markers as a spreadsheet: number, session timecode, video
+frame), <b>EDL</b> (a CMX 3600 edit decision list with an event per shot) and <b>OTIO</b> (an
+OpenTimelineIO timeline with a clip per shot). These can be changed during a review too.</p>
+
+<h3>Reviewing the cuts</h3>
+<p>With <b>Review cuts before writing</b> ticked, a finished scan writes nothing yet: the review
+takes the window. The setup folds into one line at the top (click it to open the setup again,
+and again to fold it); under it run the detector's signal across the whole width with its
+<span style="color:#b06000">orange threshold line</span> and a timecode ruler, then the list of
+cuts beside a large picture of the frame shown, and the console under that picture.</p>
+<ul>
+<li><b>The strip</b>: each cut is a white line (grey when unticked, dashed when placed by hand).
+Drag the orange line, or type in <b>Threshold</b>, and the cuts follow at once. Click a frame to
+show it; the wheel zooms around the pointer, Shift and the wheel (or the scroll bar) moves along.
+In <i>detect shots</i>, a <span style="color:#9040c0">violet diamond</span> marks a frame that
+stands over the line but that a rule held back (a shot shorter than the shortest, a flash, a
+change in part of the screen, a picture that only moved, the bottom of a fade): point at it and
+the tip says which rule. Lowering the threshold cannot make such a frame a cut; add one by hand
+if it is one.</li>
+<li><b>The list</b>: each cut with its session timecode, its video frame and the frames before and
+after it. <b>Rows</b> <i>Small</i> or <i>Large</i> sets the row height and the size of these
+pictures. A <b>*</b> after a number marks a cut moved or added by hand: it stays whatever the
+threshold. <b>Cuts</b>, in the Run box, counts the ticked cuts.</li>
+<li><b>The keys</b>, as soon as the review opens and after any of its buttons: Up and Down move
+between cuts, Space ticks or unticks, + and &minus; move the cut a frame later or earlier, Delete
+removes it, Enter writes the marker file. The picture follows the selected cut through every
+edit.</li>
+<li><b>Add cut here</b> places a cut at the frame shown (click the strip to choose it); the new
+cut is selected. <b>Write marker file</b> writes the ticked cuts and the chosen exports;
+<b>Discard</b> writes nothing. While the review is open only the name, the folder, the
+threshold and the exports can change; a refused write (a name taken meanwhile, say) keeps every
+cut, so mend the name or folder and write again.</li>
+</ul>
 
 <h3>Comparing two versions</h3>
 <p>When picture editorial sends a new version of a reel, choose the new one as the video, the
@@ -82,6 +124,18 @@ appears in the console and as <tt>name.csv</tt>; <tt>name.mid</tt> holds a marke
 point of the new version, named by the change (&ldquo;+12&rdquo;, &ldquo;-3 head&rdquo;,
 &ldquo;removed 4 s&rdquo;, &ldquo;new 2 s&rdquo;) when numbered marker names are chosen. Both
 versions must run at the same frame rate; they may differ in size, codec and bitrate.</p>
+
+<h3>Settings and Reset to Defaults</h3>
+<p>Kestrin remembers for the next start the folders the panels opened in, the frame rate, the
+session start, the mode, the sensitivity and the threshold, the review and export choices, the
+marker names and the window's place. <i>File &rsaquo; Reset to Defaults&hellip;</i> asks first,
+then forgets them all and puts the first start's values back; a chosen video stays chosen and
+keeps its own frame rate. A new video that carries no timecode keeps a video start you typed, but
+not one that came from the last video's timecode; the console says which it uses.</p>
+
+<h3>Keys</h3>
+<p>Ctrl+O choose video, Ctrl+Shift+O choose folder, Ctrl+R run, Esc abort, F1 this guide, Ctrl+Q
+quit; in a review Up, Down, Space, + and &minus;, Delete and Enter as above.</p>
 
 <h3>The console</h3>
 <p>Everything Kestrin has to tell you appears in the console: the chosen files, the video's frame

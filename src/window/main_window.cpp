@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -8,16 +9,32 @@
 
 #include "window/root_view_controller.h"
 
+#if KESTRIN_WINDOW_ICON
+// The resource lives in a static library, so it is made known by hand.
+static void initIconResource() { Q_INIT_RESOURCE(window_icon); }
+#endif
+
 namespace kestrin {
+
+QIcon MainWindow::productIcon() {
+#if KESTRIN_WINDOW_ICON
+    initIconResource();
+    return QIcon(QStringLiteral(":/kestrin/icon.png"));
+#else
+    return QIcon::fromTheme(QStringLiteral(KESTRIN_APP_ID));
+#endif
+}
 
 MainWindow::MainWindow() : root_(new RootViewController(this)) {
     setWindowTitle(QStringLiteral("Kestrin"));
+    setWindowIcon(productIcon());
     setCentralWidget(root_);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    openVideo_ = file->addAction(QStringLiteral("Open Video…"), root_, &RootViewController::OpenVideoMenuItem);
+    // The menu's commands are named as the buttons that do the same.
+    openVideo_ = file->addAction(QStringLiteral("Choose Video…"), root_, &RootViewController::OpenVideoMenuItem);
     openVideo_->setShortcut(QKeySequence::Open);
-    selectFolder_ = file->addAction(QStringLiteral("Select Destination Folder…"), root_,
+    selectFolder_ = file->addAction(QStringLiteral("Choose Folder…"), root_,
                                     &RootViewController::SelectFolderMenuItem);
     selectFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
@@ -31,7 +48,7 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     connect(root_, &RootViewController::runEnded, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
     connect(file, &QMenu::aboutToShow, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
     file->addSeparator();
-    reset_ = file->addAction(QStringLiteral("Reset to Defaults"), root_, &RootViewController::resetToDefaults);
+    reset_ = file->addAction(QStringLiteral("Reset to Defaults…"), root_, &RootViewController::resetToDefaults);
     reset_->setToolTip(QStringLiteral("Forget the folders, rate, mode and choices kept from earlier sessions"));
     file->addSeparator();
     quit_ = file->addAction(QStringLiteral("&Quit"), qApp, &QCoreApplication::quit);
@@ -49,7 +66,7 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     resize(preferred.boundedTo(room).expandedTo(minimumSizeHint()));
     // Where the last session left the window.
     restoreGeometry(RootViewController::settingsStore().value(QStringLiteral("window/geometry")).toByteArray());
-    connect(reset_, &QAction::triggered, this, [this] {
+    connect(root_, &RootViewController::defaultsApplied, this, [this] {
         resize(QSize(1000, 620).boundedTo(screen() ? screen()->availableGeometry().size() * 0.92 : QSize(1000, 620))
                    .expandedTo(minimumSizeHint()));
     });

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QIcon;
 
 namespace kestrin {
 
@@ -14,6 +15,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     MainWindow();
+    // Kestrin's icon, as the window and the dock show it.
+    static QIcon productIcon();
 
     RootViewController* rootViewController() const { return root_; }
     QAction* openVideoAction() const { return openVideo_; }

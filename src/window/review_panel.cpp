@@ -1,10 +1,12 @@
 #include "window/review_panel.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -12,22 +14,33 @@
 
 #include <algorithm>
 
+#include "controller/job.h"
 #include "controller/review.h"
 #include "scan/thumbnail.h"
+#include "window/preview_view.h"
+#include "window/segmented_control.h"
 #include "window/signal_strip.h"
 #include "window/tempo_panel.h"
 
 namespace kestrin {
 namespace {
 
-enum Column { Tick, Number, SessionTimecode, FrameNumber, Before, After, kColumns };
-
+// Buttons that leave the keyboard with the list, so its keys work after a click on them.
 QPushButton* panelButton(const QString& title, const char* name, const QString& tip, QWidget* parent) {
     auto* b = new QPushButton(title, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(tip);
     b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+constexpr std::size_t kMostThumbnails = 400;
+constexpr std::size_t kMostPreviews = 12;
+
+QPixmap pixmapOf(const Picture& picture) {
+    const QImage image(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888);
+    return QPixmap::fromImage(image.copy());
 }
 
 }  // namespace
@@ -36,76 +49,130 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("reviewPanel"));
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("reviewSummary"));
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    threshold_ = new QLineEdit(this);
+    threshold_->setObjectName(QStringLiteral("reviewThresholdField"));
+    threshold_->setAccessibleName(tr("Threshold"));
+    threshold_->setAlignment(Qt::AlignRight);
+    threshold_->setAcceptDrops(false);
+    threshold_->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
+    thresholdLabel_ = new QLabel(tr("&Threshold:"), this);
+    thresholdLabel_->setBuddy(threshold_);
     strip_ = new SignalStrip(this);
     strip_->setObjectName(QStringLiteral("signalStrip"));
-    strip_->setToolTip(tr("Drag the orange line to set the threshold; click a frame to show it; the wheel zooms"));
+    strip_->setFocusPolicy(Qt::NoFocus);
+    strip_->setDefaultToolTip(tr("Drag the orange line to set the threshold; click a frame to show it; the wheel zooms, "
+                                 "Shift and the wheel moves along. Violet diamonds: peaks a rule kept from cutting "
+                                 "(point at one to see which)"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setObjectName(QStringLiteral("signalScrollBar"));
+    scroll_->setFocusPolicy(Qt::NoFocus);
 
-    preview_ = new QLabel(this);
+    preview_ = new PreviewView(this);
     preview_->setObjectName(QStringLiteral("shownFrame"));
-    preview_->setFixedSize(kPreviewWidth, kPreviewHeight);
-    preview_->setAlignment(Qt::AlignCenter);
-    preview_->setStyleSheet(QStringLiteral("background: #1e242b; color: #c8c8c8;"));
     previewLabel_ = new QLabel(this);
     previewLabel_->setObjectName(QStringLiteral("shownFrameLabel"));
 
     table_ = new QTableWidget(0, kColumns, this);
     table_->setObjectName(QStringLiteral("cutTable"));
     table_->setHorizontalHeaderLabels({QString(), tr("#"), tr("Session TC"), tr("Frame"), tr("Before"), tr("After")});
+    table_->horizontalHeaderItem(Number)->setToolTip(tr("* marks a cut moved or added by hand: it stays whatever the threshold"));
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(kThumbHeight + 6);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setIconSize(QSize(kThumbWidth, kThumbHeight));
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(Before, kThumbWidth + 8);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     table_->installEventFilter(this);
+
+    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, + − nudge a "
+                            "frame, Delete remove, Enter write"),
+                         this);
+    legend_->setObjectName(QStringLiteral("reviewLegend"));
+    legend_->setWordWrap(true);
 
     earlier_ = panelButton(tr("−1 frame"), "nudgeEarlierButton", tr("Move the selected cut a frame earlier (-)"), this);
     later_ = panelButton(tr("+1 frame"), "nudgeLaterButton", tr("Move the selected cut a frame later (+)"), this);
-    add_ = panelButton(tr("Add cut here"), "addCutButton", tr("A cut at the frame shown"), this);
+    add_ = panelButton(tr("Add cut here"), "addCutButton", tr("A cut at the frame shown (click the strip to choose it)"), this);
     remove_ = panelButton(tr("Remove"), "removeCutButton", tr("Remove the selected cut (Delete)"), this);
     discard_ = panelButton(tr("Discard"), "discardButton", tr("Write nothing and close the review"), this);
     write_ = panelButton(tr("Write marker file"), "writeMarkerFileButton", tr("Write the ticked cuts (Enter)"), this);
+    tempoToggle_ = panelButton(tr("Find tempo…"), "findTempoToggle", tr("Show the search for a tempo that puts the cuts on the beat"), this);
+    tempoToggle_->setCheckable(true);
+    rowSize_ = new SegmentedControl({tr("Small"), tr("Large")}, this);
+    rowSize_->setObjectName(QStringLiteral("rowSizeControl"));
+    rowSize_->setToolTip(tr("Row height of the list, and so the size of its thumbnails"));
+    const char* exportNames[] = {"reviewCsvCheckBox", "reviewEdlCheckBox", "reviewOtioCheckBox"};
+    const QString exportTitles[] = {tr("CSV"), tr("EDL"), tr("OTIO")};
+    for (int i = 0; i < 3; ++i) {
+        exportBoxes_[i] = new QCheckBox(exportTitles[i], this);
+        exportBoxes_[i]->setObjectName(QString::fromLatin1(exportNames[i]));
+        exportBoxes_[i]->setToolTip(tr("Also write this file beside the marker file"));
+        connect(exportBoxes_[i], &QCheckBox::clicked, this, [this] {
+            emit exportsChosen(exportBoxes_[0]->isChecked(), exportBoxes_[1]->isChecked(), exportBoxes_[2]->isChecked());
+        });
+    }
 
-    // The frame last clicked beside the list of cuts, so the list keeps the height.
-    auto* shownColumn = new QVBoxLayout;
-    shownColumn->addWidget(preview_);
-    shownColumn->addWidget(previewLabel_);
-    shownColumn->addWidget(add_);
-    shownColumn->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(summary_, 1);
+    top->addWidget(thresholdLabel_);
+    top->addWidget(threshold_);
+    // The list at its natural width; the preview, and under it whatever the window docks there,
+    // take the rest.
+    sideColumn_ = new QVBoxLayout;
+    sideColumn_->addWidget(preview_, 3);
+    auto* shownRow = new QHBoxLayout;
+    shownRow->addWidget(previewLabel_, 1);
+    shownRow->addWidget(add_);
+    sideColumn_->addLayout(shownRow);
     auto* listRow = new QHBoxLayout;
-    listRow->addLayout(shownColumn);
-    listRow->addWidget(table_, 1);
+    listRow->addWidget(table_);
+    listRow->addLayout(sideColumn_, 1);
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(legend_, 1);
+    legendRow->addWidget(tempoToggle_);
+    legendRow->addWidget(new QLabel(tr("Rows:"), this));
+    legendRow->addWidget(rowSize_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(earlier_);
     buttons->addWidget(later_);
     buttons->addWidget(remove_);
     buttons->addStretch(1);
+    buttons->addWidget(new QLabel(tr("Also write:"), this));
+    for (QCheckBox* box : exportBoxes_) buttons->addWidget(box);
+    buttons->addSpacing(12);
     buttons->addWidget(discard_);
     buttons->addWidget(write_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(summary_);
-    column->addWidget(strip_, 2);
+    column->setSpacing(4);
+    column->addLayout(top);
+    column->addWidget(strip_);
     column->addWidget(scroll_);
-    column->addLayout(listRow, 3);
+    column->addLayout(listRow, 1);
+    column->addLayout(legendRow);
     column->addLayout(buttons);
+    // The tempo search folds away: shut, the list keeps its rows.
     tempo_ = new TempoPanel;
+    tempo_->setVisible(false);
     column->addWidget(tempo_);
+    connect(tempoToggle_, &QPushButton::toggled, tempo_, &QWidget::setVisible);
     connect(tempo_, &TempoPanel::gridChosen, this, [this](std::optional<BeatGrid> grid, double tolerance) {
         strip_->setBeatGrid(grid, static_cast<double>(tempo_->scanStartFrame()), tolerance);
     });
 
-    connect(strip_, &SignalStrip::frameClicked, this, &ReviewPanel::showFrame);
+    connect(strip_, &SignalStrip::frameClicked, this, [this](std::int64_t frame) {
+        showFrame(frame);
+        table_->setFocus();
+    });
     connect(strip_, &SignalStrip::thresholdDragged, this, &ReviewPanel::thresholdChosen);
     connect(strip_, &SignalStrip::viewChanged, this, &ReviewPanel::syncScrollBar);
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
         if (!rebuilding_) strip_->setView(value, strip_->framesInView());
     });
+    connect(threshold_, &QLineEdit::textEdited, this, &ReviewPanel::thresholdTyped);
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!rebuilding_ && item->column() == Tick) emit tickToggled(static_cast<std::size_t>(item->row()), item->checkState() == Qt::Checked);
     });
@@ -113,25 +180,67 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
         if (rebuilding_ || !review_ || row < 0 || row >= static_cast<int>(review_->cuts().entries().size())) return;
         showFrame(review_->cuts().entries()[static_cast<std::size_t>(row)].frame);
     });
-    auto withCurrent = [this](auto action) {
-        return [this, action] {
-            const int row = currentCut();
-            if (row >= 0) action(static_cast<std::size_t>(row));
-        };
-    };
-    connect(earlier_, &QPushButton::clicked, this, withCurrent([this](std::size_t i) { emit nudged(i, -1); }));
-    connect(later_, &QPushButton::clicked, this, withCurrent([this](std::size_t i) { emit nudged(i, 1); }));
-    connect(remove_, &QPushButton::clicked, this, withCurrent([this](std::size_t i) { emit cutRemoved(i); }));
+    connect(earlier_, &QPushButton::clicked, this, [this] { nudgeCurrent(-1); });
+    connect(later_, &QPushButton::clicked, this, [this] { nudgeCurrent(1); });
+    connect(remove_, &QPushButton::clicked, this, &ReviewPanel::removeCurrent);
     connect(add_, &QPushButton::clicked, this, [this] {
-        if (strip_->shownFrame() >= 0) emit cutAdded(strip_->shownFrame());
+        table_->setFocus();
+        if (strip_->shownFrame() < 0) return;
+        selectFrame_ = strip_->shownFrame();
+        emit cutAdded(strip_->shownFrame());
+        selectFrame_.reset();  // a refused add changes nothing, and leaves nothing pending
     });
     connect(write_, &QPushButton::clicked, this, &ReviewPanel::writePressed);
     connect(discard_, &QPushButton::clicked, this, &ReviewPanel::discardPressed);
+    connect(rowSize_, &SegmentedControl::segmentClicked, this, [this](int segment) {
+        setRowSize(segment == 1 ? RowSize::Large : RowSize::Small);
+        emit rowSizeChosen(rowSize());
+        table_->setFocus();
+    });
+    setRowSize(RowSize::Small);
 }
 
 int ReviewPanel::currentCut() const { return table_->currentRow(); }
 
 std::int64_t ReviewPanel::shownFrame() const { return strip_->shownFrame(); }
+
+QSize ReviewPanel::thumbnailSize() const {
+    return rowSize() == RowSize::Large ? QSize(kThumbWidth, kThumbHeight) : QSize(kThumbWidth / 2, kThumbHeight / 2);
+}
+
+void ReviewPanel::setRowSize(RowSize size) {
+    rowSizeChoice_ = size;
+    rowSize_->setSelectedSegment(size == RowSize::Large ? 1 : 0);
+    const QSize thumb = thumbnailSize();
+    table_->setIconSize(thumb);
+    table_->verticalHeader()->setMinimumSectionSize(thumb.height() + 6);
+    table_->verticalHeader()->setDefaultSectionSize(thumb.height() + 6);
+    for (int row = 0; row < table_->rowCount(); ++row) table_->setRowHeight(row, thumb.height() + 6);
+    fitTable();
+}
+
+// Every column whole, the pictures' at the thumbnail's width: the list never scrolls sideways.
+void ReviewPanel::fitTable() {
+    const int pictureColumn = thumbnailSize().width() + 12;
+    for (int c : {Tick, Number, SessionTimecode, FrameNumber}) table_->resizeColumnToContents(c);
+    const QFontMetrics metrics(table_->font());
+    table_->setColumnWidth(SessionTimecode, std::max(table_->columnWidth(SessionTimecode),
+                                                     metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + 16));
+    table_->setColumnWidth(FrameNumber, std::max(table_->columnWidth(FrameNumber), metrics.horizontalAdvance(QStringLiteral("000000")) + 16));
+    table_->setColumnWidth(Number, std::max(table_->columnWidth(Number), metrics.horizontalAdvance(QStringLiteral("000*")) + 16));
+    table_->setColumnWidth(Before, pictureColumn);
+    table_->setColumnWidth(After, pictureColumn);
+    int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kColumns; ++c) width += table_->columnWidth(c);
+    table_->setFixedWidth(width);
+}
+
+void ReviewPanel::dockBesideList(QWidget* widget) { sideColumn_->addWidget(widget, 1); }
+
+void ReviewPanel::showExports(const ExportChoice& exports) {
+    const bool on[] = {exports.csv, exports.edl, exports.otio};
+    for (int i = 0; i < 3; ++i) exportBoxes_[i]->setChecked(on[i]);
+}
 
 void ReviewPanel::showReview(const Review* review) {
     const bool fresh = review && !review_;
@@ -139,14 +248,35 @@ void ReviewPanel::showReview(const Review* review) {
     tempo_->showReview(review);
     if (!review_) {
         strip_->setCutList(nullptr, true);
-        pictures_.clear();
+        strip_->setLabeller({});
+        // What the review held of the video goes with it.
+        std::map<std::int64_t, QPixmap>().swap(pictures_);
+        std::map<std::int64_t, QPixmap>().swap(previews_);
+        preview_->showWaiting(QString());
+        selectFrame_.reset();
+        selectRow_.reset();
         rebuilding_ = true;
+        table_->clearContents();
         table_->setRowCount(0);
         rebuilding_ = false;
         return;
     }
-    if (fresh) pictures_.clear();
+    if (fresh) {
+        pictures_.clear();
+        previews_.clear();
+        strip_->setLabeller([this](std::int64_t frame) {
+            return review_ ? QString::fromStdString(review_->sessionTimecode(frame)) : QString();
+        });
+    }
     strip_->setCutList(&review_->cuts(), fresh);
+    const bool threshold = review_->cuts().hasThreshold();
+    // Named as the setup's field is in this mode.
+    const bool shots = review_->cuts().mode() == ScanMode::DetectShots;
+    thresholdLabel_->setText(shots ? tr("&Threshold:") : tr("Sens&itivity:"));
+    threshold_->setAccessibleName(shots ? tr("Threshold") : tr("Sensitivity"));
+    threshold_->setVisible(threshold);
+    thresholdLabel_->setVisible(threshold);
+    if (threshold && !threshold_->hasFocus()) threshold_->setText(QString::number(review_->cuts().threshold()));
     rebuildRows();
     if (fresh) showFrame(review_->cuts().entries().empty() ? 0 : review_->cuts().entries().front().frame);
     syncScrollBar();
@@ -154,17 +284,25 @@ void ReviewPanel::showReview(const Review* review) {
 
 void ReviewPanel::rebuildRows() {
     const auto& entries = review_->cuts().entries();
-    // The selection follows the cut it was on, by frame, through nudges and new thresholds.
+    // The selection follows the cut it was on, by frame, through new thresholds; an edit says
+    // which cut it leaves selected.
     const int oldRow = table_->currentRow();
     std::int64_t selectedFrame = strip_->shownFrame();
+    bool previewOnCut = false;
     if (oldRow >= 0 && oldRow < table_->rowCount()) {
-        if (const auto* item = table_->item(oldRow, FrameNumber)) selectedFrame = item->data(Qt::UserRole).toLongLong();
+        if (const auto* item = table_->item(oldRow, FrameNumber)) {
+            selectedFrame = item->data(Qt::UserRole).toLongLong();
+            previewOnCut = selectedFrame == strip_->shownFrame();
+        }
     }
+    const bool edited = selectFrame_ || selectRow_;
+    if (selectFrame_) selectedFrame = *selectFrame_;
     rebuilding_ = true;
     table_->setRowCount(static_cast<int>(entries.size()));
     int ticked = 0;
     int select = entries.empty() ? -1 : 0;
     std::int64_t bestDistance = -1;
+    const int rowHeight = thumbnailSize().height() + 6;
     for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
         const auto& e = entries[static_cast<std::size_t>(row)];
         ticked += e.ticked;
@@ -172,22 +310,37 @@ void ReviewPanel::rebuildRows() {
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(e.ticked ? Qt::Checked : Qt::Unchecked);
         table_->setItem(row, Tick, tick);
-        table_->setItem(row, Number, new QTableWidgetItem(QString::number(row + 1) + (e.manual ? QStringLiteral("*") : QString())));
+        auto* number = new QTableWidgetItem(QString::number(row + 1) + (e.manual ? QStringLiteral("*") : QString()));
+        if (e.manual) number->setToolTip(tr("Moved or added by hand: kept whatever the threshold"));
+        table_->setItem(row, Number, number);
         table_->setItem(row, SessionTimecode, new QTableWidgetItem(QString::fromStdString(review_->sessionTimecode(e.frame))));
         auto* frame = new QTableWidgetItem(QString::number(review_->videoFrame(e.frame)));
         frame->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(e.frame));
         table_->setItem(row, FrameNumber, frame);
         setPictureCell(row, Before, review_->videoFrame(e.frame) - 1);
         setPictureCell(row, After, review_->videoFrame(e.frame));
+        table_->setRowHeight(row, rowHeight);
         const std::int64_t distance = std::llabs(e.frame - selectedFrame);
         if (bestDistance < 0 || distance < bestDistance) bestDistance = distance, select = row;
     }
+    if (selectRow_ && !entries.empty()) select = std::clamp(*selectRow_, 0, static_cast<int>(entries.size()) - 1);
+    selectFrame_.reset();
+    selectRow_.reset();
     if (select >= 0) table_->setCurrentCell(select, Number);
     rebuilding_ = false;
-    const QString threshold = review_->cuts().hasThreshold()
-                                  ? tr(", threshold %1: drag the line or type the sensitivity").arg(review_->cuts().threshold())
-                                  : QString();
-    summary_->setText(tr("%1 cuts, %2 ticked%3").arg(entries.size()).arg(ticked).arg(threshold));
+    fitTable();
+    if (select >= 0) {
+        table_->scrollToItem(table_->item(select, Number));
+        // The preview stays with the selected cut through every edit.
+        if (edited || previewOnCut) showFrame(entries[static_cast<std::size_t>(select)].frame);
+    }
+    const std::size_t held = review_->cuts().suppressed().size();
+    summary_->setText(tr("%1 cuts, %2 ticked").arg(entries.size()).arg(ticked) +
+                      (held ? tr(", %1 peaks held back by a rule (violet)").arg(held) : QString()) +
+                      (review_->cuts().hasThreshold()
+                           ? (review_->cuts().mode() == ScanMode::DetectShots ? tr(": drag the orange line or type the threshold")
+                                                                             : tr(": drag the orange line or type the sensitivity"))
+                           : QString()));
     const bool any = !entries.empty();
     earlier_->setEnabled(any);
     later_->setEnabled(any);
@@ -213,34 +366,53 @@ QPixmap ReviewPanel::pixmapFor(std::int64_t videoFrame) const {
     return found == pictures_.end() ? QPixmap() : found->second;
 }
 
+// The farthest from the frame just kept goes first, so the neighbourhood in view stays.
+void ReviewPanel::keepPixmap(std::map<std::int64_t, QPixmap>& kept, std::size_t most, std::int64_t videoFrame, QPixmap pixmap) {
+    if (kept.size() >= most && !kept.contains(videoFrame)) {
+        const bool dropFirst = videoFrame - kept.begin()->first > std::prev(kept.end())->first - videoFrame;
+        kept.erase(dropFirst ? kept.begin() : std::prev(kept.end()));
+    }
+    kept[videoFrame] = std::move(pixmap);
+}
+
 void ReviewPanel::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
     if (!review_ || picture.rgb.empty()) return;
-    const QImage image(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888);
-    const QPixmap pixmap = QPixmap::fromImage(image.copy());
-    pictures_[videoFrame] = pixmap;
+    const QPixmap pixmap = pixmapOf(picture);
+    keepPixmap(pictures_, kMostThumbnails, videoFrame, pixmap);
     for (int row = 0; row < table_->rowCount(); ++row) {
         for (int column : {Before, After}) {
             QTableWidgetItem* item = table_->item(row, column);
             if (item && item->data(Qt::UserRole).toLongLong() == videoFrame) item->setIcon(QIcon(pixmap));
         }
     }
-    if (strip_->shownFrame() >= 0 && review_->videoFrame(strip_->shownFrame()) == videoFrame) {
-        preview_->setPixmap(pixmap.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The small picture stands in until the large one comes.
+    if (strip_->shownFrame() >= 0 && review_->videoFrame(strip_->shownFrame()) == videoFrame && !previews_.contains(videoFrame)) {
+        preview_->showPicture(pixmap);
     }
+}
+
+void ReviewPanel::showPreview(std::int64_t videoFrame, const Picture& picture) {
+    if (!review_ || picture.rgb.empty()) return;
+    const QPixmap pixmap = pixmapOf(picture);
+    keepPixmap(previews_, kMostPreviews, videoFrame, pixmap);
+    if (strip_->shownFrame() >= 0 && review_->videoFrame(strip_->shownFrame()) == videoFrame) preview_->showPicture(pixmap);
 }
 
 void ReviewPanel::showFrame(std::int64_t frame) {
     if (!review_) return;
     strip_->setShownFrame(frame);
     const std::int64_t videoFrame = review_->videoFrame(frame);
-    previewLabel_->setText(tr("Frame %1  %2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
-    const QPixmap picture = pixmapFor(videoFrame);
-    if (picture.isNull()) {
-        preview_->setText(tr("…"));
-        emit thumbnailWanted(videoFrame);
-    } else {
-        preview_->setPixmap(picture.scaled(preview_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    previewLabel_->setText(tr("Frame %1   %2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
+    if (const auto found = previews_.find(videoFrame); found != previews_.end()) {
+        preview_->showPicture(found->second);
+        return;
     }
+    if (const QPixmap small = pixmapFor(videoFrame); !small.isNull()) {
+        preview_->showPicture(small);
+    } else {
+        preview_->showWaiting(tr("…"));
+    }
+    emit previewWanted(videoFrame);
 }
 
 void ReviewPanel::syncScrollBar() {
@@ -256,32 +428,56 @@ void ReviewPanel::syncScrollBar() {
     rebuilding_ = wasRebuilding;
 }
 
-bool ReviewPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != table_ || event->type() != QEvent::KeyPress || !review_) return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
+void ReviewPanel::nudgeCurrent(std::int64_t delta) {
+    table_->setFocus();
     const int row = currentCut();
-    switch (key->key()) {
+    if (!review_ || row < 0) return;
+    selectFrame_ = review_->cuts().entries()[static_cast<std::size_t>(row)].frame + delta;
+    emit nudged(static_cast<std::size_t>(row), delta);
+    selectFrame_.reset();
+}
+
+void ReviewPanel::removeCurrent() {
+    table_->setFocus();
+    const int row = currentCut();
+    if (!review_ || row < 0) return;
+    selectRow_ = row;  // the next cut takes its place, or the one before when it was the last
+    emit cutRemoved(static_cast<std::size_t>(row));
+    selectRow_.reset();
+}
+
+bool ReviewPanel::handleKey(int key) {
+    const int row = currentCut();
+    switch (key) {
         case Qt::Key_Space:
             if (row >= 0) emit tickToggled(static_cast<std::size_t>(row), !review_->cuts().entries()[static_cast<std::size_t>(row)].ticked);
             return true;
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            if (row >= 0) emit nudged(static_cast<std::size_t>(row), 1);
+            nudgeCurrent(1);
             return true;
         case Qt::Key_Minus:
-            if (row >= 0) emit nudged(static_cast<std::size_t>(row), -1);
+            nudgeCurrent(-1);
             return true;
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
-            if (row >= 0) emit cutRemoved(static_cast<std::size_t>(row));
+            removeCurrent();
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             emit writePressed();
             return true;
         default:
-            return QWidget::eventFilter(watched, event);
+            return false;
     }
+}
+
+bool ReviewPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_ && event->type() == QEvent::KeyPress && review_ &&
+        handleKey(static_cast<QKeyEvent*>(event)->key())) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace kestrin

@@ -2,29 +2,38 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include <QPixmap>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QTableWidget;
 class QTableWidgetItem;
+class QVBoxLayout;
 
 namespace kestrin {
 
+class PreviewView;
 class Review;
+class SegmentedControl;
 class SignalStrip;
 class TempoPanel;
+struct ExportChoice;
 struct Picture;
 
-// The review of a finished scan's cuts: the detector's signal with its threshold line, the
-// frame last clicked, and the list of cuts with the frames either side of each. It shows what
-// the core hands it and passes on what the user does; every rule lives in the core.
+// The review of a finished scan's cuts: the detector's signal with its threshold line and a
+// timecode ruler across the whole width, the list of cuts with the frames either side of each,
+// and a large picture of the frame shown. It shows what the core hands it and passes on what the
+// user does; every rule lives in the core.
 //
-// Keys in the list: Up and Down move between cuts, Space ticks or unticks, + and - nudge by a
-// frame, Delete removes, Enter writes the marker file.
+// Keys (wherever the focus is in the panel, without a click first): Up and Down move between
+// cuts, Space ticks or unticks, + and - nudge by a frame, Delete removes, Enter writes the marker
+// file.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -33,11 +42,22 @@ public:
     // The review to show, again after every change; nullptr when none is open.
     void showReview(const Review* review);
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
+    void showPreview(std::int64_t videoFrame, const Picture& picture);
+    void showExports(const ExportChoice& exports);
+    // A widget of the window (the console) shown beside the list under the preview while the
+    // review is open; the window takes it back by giving it another parent.
+    void dockBesideList(QWidget* widget);
 
     SignalStrip* strip() const { return strip_; }
     TempoPanel* tempoPanel() const { return tempo_; }
+    // Shows and folds the tempo panel.
+    QPushButton* tempoToggle() const { return tempoToggle_; }
     QTableWidget* cutTable() const { return table_; }
     QScrollBar* scrollBar() const { return scroll_; }
+    PreviewView* preview() const { return preview_; }
+    QLineEdit* thresholdField() const { return threshold_; }
+    SegmentedControl* rowSizeControl() const { return rowSize_; }
+    QCheckBox* exportBox(int which) const { return exportBoxes_[which]; }  // CSV, EDL, OTIO
     QPushButton* writeButton() const { return write_; }
     QPushButton* discardButton() const { return discard_; }
     QPushButton* addButton() const { return add_; }
@@ -49,10 +69,16 @@ public:
     // The frame the preview shows (counted from the scan start), -1 for none.
     std::int64_t shownFrame() const;
 
-    static constexpr int kThumbWidth = 96;
-    static constexpr int kThumbHeight = 54;
-    static constexpr int kPreviewWidth = 128;
-    static constexpr int kPreviewHeight = 72;
+    // Row heights the user picks between: thumbnails of 64 x 36 or 128 x 72.
+    enum class RowSize { Small, Large };
+    void setRowSize(RowSize size);
+    RowSize rowSize() const { return rowSizeChoice_; }
+    QSize thumbnailSize() const;
+
+    static constexpr int kThumbWidth = 128;  // the largest a thumbnail is drawn
+    static constexpr int kThumbHeight = 72;
+
+    enum Column { Tick, Number, SessionTimecode, FrameNumber, Before, After, kColumns };
 
 signals:
     void tickToggled(std::size_t index, bool ticked);
@@ -60,27 +86,42 @@ signals:
     void cutAdded(std::int64_t frame);
     void cutRemoved(std::size_t index);
     void thresholdChosen(std::int32_t threshold);
+    void thresholdTyped(const QString& text);
+    void exportsChosen(bool csv, bool edl, bool otio);
+    void rowSizeChosen(kestrin::ReviewPanel::RowSize size);
     void writePressed();
     void discardPressed();
     void thumbnailWanted(std::int64_t videoFrame);
+    void previewWanted(std::int64_t videoFrame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool handleKey(int key);
     void rebuildRows();
     void showFrame(std::int64_t frame);
     void syncScrollBar();
+    void fitTable();
     void setPictureCell(int row, int column, std::int64_t videoFrame);
     QPixmap pixmapFor(std::int64_t videoFrame) const;
+    void keepPixmap(std::map<std::int64_t, QPixmap>& kept, std::size_t most, std::int64_t videoFrame, QPixmap pixmap);
+    void nudgeCurrent(std::int64_t delta);
+    void removeCurrent();
 
     const Review* review_ = nullptr;
     SignalStrip* strip_;
     QScrollBar* scroll_;
     QLabel* summary_;
-    QLabel* preview_;
+    QLineEdit* threshold_;
+    QLabel* thresholdLabel_;
+    PreviewView* preview_;
     QLabel* previewLabel_;
+    QLabel* legend_;
     QTableWidget* table_;
+    QVBoxLayout* sideColumn_;
+    SegmentedControl* rowSize_ = nullptr;
+    QCheckBox* exportBoxes_[3];
     QPushButton* earlier_;
     QPushButton* later_;
     QPushButton* add_;
@@ -88,7 +129,15 @@ private:
     QPushButton* discard_;
     QPushButton* write_;
     TempoPanel* tempo_;
-    std::map<std::int64_t, QPixmap> pictures_;  // by video frame, as they arrive
+    QPushButton* tempoToggle_;
+    // By video frame, as they arrive; bounded like the core's own store of them.
+    std::map<std::int64_t, QPixmap> pictures_;
+    std::map<std::int64_t, QPixmap> previews_;
+    // The cut an edit is about to leave selected: by frame (a nudge, an added cut) or by row (a
+    // removed cut's neighbour).
+    std::optional<std::int64_t> selectFrame_;
+    std::optional<int> selectRow_;
+    RowSize rowSizeChoice_ = RowSize::Small;
     bool rebuilding_ = false;
 };
 

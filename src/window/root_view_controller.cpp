@@ -8,13 +8,21 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <malloc.h>
+
+#include <mutex>
+#include <thread>
 
 #include "controller/review.h"
 #include "window/file_panels.h"
@@ -28,19 +36,31 @@ namespace {
 
 std::filesystem::path localPath(const QString& file) { return QFile::encodeName(file).toStdString(); }
 
-// The one local file a drag carries, if it carries exactly that; folders are not videos.
+// The one local path a drag carries, if it carries exactly that. Nothing here asks the file
+// system: on a stalled mount even a stat waits as long as the disk does, and this runs on the
+// main thread. A folder or anything else that is no video is refused by the probe, off it.
 QString droppedFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
     const QUrl url = mime->urls().constFirst();
     if (!url.isLocalFile()) return {};
-    const QString file = url.toLocalFile();
-    return QFileInfo(file).isDir() ? QString() : file;
+    return url.toLocalFile();
 }
 
 }  // namespace
 
+// A folder dropped is no video and leaves the chosen one; which it is, a thread of its own
+// finds out (a stalled mount keeps that thread, never the window), and only then is a file chosen.
+struct RootViewController::DropGate {
+    std::mutex lock;
+    MainQueue* queue = nullptr;  // gone with the window
+};
+
 RootViewController::RootViewController(QWidget* parent)
-    : QWidget(parent), view_(*this), controller_(std::make_unique<RootController>(view_, queue_)) {
+    : QWidget(parent),
+      dropGate_(std::make_shared<DropGate>()),
+      view_(*this),
+      controller_(std::make_unique<RootController>(view_, queue_)) {
+    dropGate_->queue = &queue_;
     loadView();
     connectActions();
     // As when a view controller comes out of its interface description: the view is loaded and
@@ -49,7 +69,10 @@ RootViewController::RootViewController(QWidget* parent)
     awakeFromNib();
 }
 
-RootViewController::~RootViewController() = default;
+RootViewController::~RootViewController() {
+    std::lock_guard guard(dropGate_->lock);
+    dropGate_->queue = nullptr;
+}
 
 void RootViewController::viewDidLoad() {
     // A field's delegate sees the user's edits (textEdited), never the text the core puts back,
@@ -146,6 +169,7 @@ void RootViewController::showExports(const ExportChoice& exports) {
         const QSignalBlocker quiet(box);
         box->setChecked(on);
     }
+    reviewPanel_->showExports(exports);
 }
 
 void RootViewController::connectReview() {
@@ -158,6 +182,15 @@ void RootViewController::connectReview() {
     connect(panel, &ReviewPanel::writePressed, this, [this] { controller_->reviewWritePressed(); });
     connect(panel, &ReviewPanel::discardPressed, this, [this] { controller_->reviewDiscardPressed(); });
     connect(panel, &ReviewPanel::thumbnailWanted, this, [this](std::int64_t frame) { controller_->thumbnailWanted(frame); });
+    connect(panel, &ReviewPanel::previewWanted, this, [this](std::int64_t frame) { controller_->previewWanted(frame); });
+    // The review's own threshold field and export boxes stand for the folded setup's.
+    connect(panel, &ReviewPanel::thresholdTyped, this, [this](const QString& text) { modeSensitivityTextField->setText(text); });
+    connect(panel, &ReviewPanel::exportsChosen, this, [this](bool csv, bool edl, bool otio) {
+        csvCheckBox_->setChecked(csv);
+        edlCheckBox_->setChecked(edl);
+        otioCheckBox_->setChecked(otio);
+    });
+    connect(setupSummary_, &QPushButton::clicked, this, [this] { showSetup(!isSetupShown()); });
     // A threshold dragged on the strip is typed into the sensitivity field, which the job reads.
     connect(panel, &ReviewPanel::thresholdChosen, this,
             [this](std::int32_t threshold) { modeSensitivityTextField->setText(QString::number(threshold)); });
@@ -178,10 +211,10 @@ void RootViewController::applyControlStates() {
     runButton->setEnabled(c.run);
     modeControl_->setEnabled(c.modes);
     modeSensitivityTextField->setEnabled(c.sensitivity);
-    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, csvCheckBox_, edlCheckBox_, otioCheckBox_,
-                                                      ignoreRegionTextField_}) {
-        w->setEnabled(c.jobSettings);
-    }
+    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, ignoreRegionTextField_}) w->setEnabled(c.jobSettings);
+    // The files written beside the marker file are still open to choice while the cuts are
+    // reviewed: they are written with them.
+    for (QWidget* w : std::initializer_list<QWidget*>{csvCheckBox_, edlCheckBox_, otioCheckBox_}) w->setEnabled(c.exports);
     useVideoTimecodeButton_->setEnabled(c.useVideoTimecode);
     for (auto [action, on] : {std::pair{openVideoAction_.data(), c.videoMenu}, std::pair{compareAction_.data(), c.compare},
                               std::pair{resetAction_.data(), c.reset}}) {
@@ -209,18 +242,84 @@ void RootViewController::setMenuCommands(QAction* openVideo, QAction* compare, Q
 
 void RootViewController::showReview(const Review* review) {
     const bool opening = review && !reviewing_;
+    const bool closing = !review && reviewing_;
     reviewing_ = review != nullptr;
     reviewPanel_->showReview(review);
-    reviewGroup_->setVisible(reviewing_);
-    if (opening) {
-        resultsSplitter_->setSizes({1, 4 * std::max(1, resultsSplitter_->height())});
-        reviewPanel_->cutTable()->setFocus();
+    if (opening || closing) {
+        setupShown_ = false;
+        layOutForReview();
     }
+    // The pictures and signal a review held were freed across the threads that decoded them;
+    // the C library keeps such memory for reuse unless asked to give it back.
+    if (closing) ::malloc_trim(0);
+    if (reviewing_) setupSummary_->setText(setupSummaryText());
+    if (opening) reviewPanel_->cutTable()->setFocus();
     applyControlStates();
+}
+
+// A review takes the window's main area: the setup folds into its summary line and the console
+// sits under the preview; without one, each goes back to its place.
+void RootViewController::layOutForReview() {
+    if (reviewing_) {
+        reviewPanel_->dockBesideList(consoleGroup_);
+        consoleOutput->setMinimumHeight(60);
+    } else {
+        resultsColumn_->insertWidget(1, consoleGroup_, 1);
+        consoleOutput->setMinimumHeight(120);
+    }
+    consoleGroup_->show();
+    // Once the console has its new size, its latest lines in view.
+    QTimer::singleShot(0, consoleOutput, [console = consoleOutput] {
+        console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
+    });
+    reviewGroup_->setVisible(reviewing_);
+    setupSummary_->setVisible(reviewing_);
+    setupColumn_->setVisible(!reviewing_ || setupShown_);
+    runGroup_->setVisible(!reviewing_ || setupShown_);
+}
+
+QPushButton* RootViewController::setupSummary() const { return setupSummary_; }
+
+bool RootViewController::isSetupShown() const { return !reviewing_ || setupShown_; }
+
+void RootViewController::showSetup(bool shown) {
+    if (!reviewing_) return;
+    setupShown_ = shown;
+    layOutForReview();
+    setupSummary_->setText(setupSummaryText());
+}
+
+QString RootViewController::setupSummaryText() const {
+    auto plain = [](QString text) { return text.remove(QLatin1Char('&')).remove(QLatin1Char(':')); };
+    const QString video = QFileInfo(videoPathField_->text()).fileName();
+    const QString folder = QFileInfo(folderPathField_->text()).fileName();
+    const QString name = midiFileNameTextField->text().isEmpty() ? midiFileNameTextField->placeholderText() : midiFileNameTextField->text();
+    const int rate = timeBaseSegmentedControl->selectedSegment();
+    const int mode = modeControl_->selectedSegment();
+    QStringList parts;
+    parts << QStringLiteral("%1 → %2/%3.mid").arg(video, folder, name);
+    if (rate >= 0) parts << timeBaseSegmentedControl->segment(rate)->text() + QStringLiteral(" fps");
+    parts << QStringLiteral("session %1").arg(sessionStartTextField->text())
+          << QStringLiteral("video %1").arg(videoStartTextField->text())
+          << QStringLiteral("scan %1 to %2").arg(startTextField->text(), endTextField->text());
+    if (mode >= 0) {
+        QString m = modeControl_->segment(mode)->text();
+        if (kScanModes[static_cast<std::size_t>(mode)].mode != ScanMode::SeekKeyFrames) {
+            m += QStringLiteral(", ") + plain(sensitivityLabel_->text()).toLower() + QStringLiteral(" ") + modeSensitivityTextField->text();
+        }
+        parts << m;
+    }
+    return QStringLiteral("%1  %2   (%3)")
+        .arg(setupShown_ ? QStringLiteral("▾") : QStringLiteral("▸"), parts.join(QStringLiteral("  ·  ")),
+             setupShown_ ? QStringLiteral("click to fold the setup") : QStringLiteral("click to show the setup"));
 }
 
 void RootViewController::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
     reviewPanel_->showThumbnail(videoFrame, picture);
+}
+
+void RootViewController::showPreview(std::int64_t videoFrame, const Picture& picture) {
+    reviewPanel_->showPreview(videoFrame, picture);
 }
 
 void RootViewController::videoChosen(const QString& file) {
@@ -241,6 +340,10 @@ void RootViewController::showChosenPaths(const QString& video, const QString& fo
         field->setToolTip(path);
         field->end(false);
     }
+    // The marker file is named after the video until the user names it.
+    const QString stem = QFileInfo(video).completeBaseName();
+    midiFileNameTextField->setPlaceholderText(stem.isEmpty() ? QStringLiteral("e.g. reel1_cuts") : stem);
+    if (reviewing_) setupSummary_->setText(setupSummaryText());
 }
 
 void RootViewController::showMode(ScanMode mode) {
@@ -276,7 +379,9 @@ void RootViewController::selectFolderPressed() { showPanel(PanelKind::Folder); }
 void RootViewController::SelectFolderMenuItem() { showPanel(PanelKind::FolderWithCreate); }
 
 void RootViewController::TCSegmentedControlSelection() {
-    controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
+    const auto row = static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment());
+    controller_->TCSegmentedControlSelection(row);
+    view_.showRate(row);  // the fields' separators follow the rate
 }
 void RootViewController::controlTextDidChange(TimecodeField field, const QString& text) {
     controller_->controlTextDidChange(field, text.toStdString());
@@ -299,7 +404,12 @@ void RootViewController::modeButton(int segment) {
     if (segment >= 0 && segment < static_cast<int>(kScanModes.size())) controller_->modeButton(kScanModes[segment].mode);
 }
 
-void RootViewController::runPressed() { controller_->runPressed(); }
+void RootViewController::runPressed() {
+    if (midiFileNameTextField->text().isEmpty() && controller_->video()) {
+        midiFileNameTextField->setText(midiFileNameTextField->placeholderText());
+    }
+    controller_->runPressed();
+}
 void RootViewController::abortPressed() { controller_->abortPressed(); }
 void RootViewController::clearConsole() { controller_->clearConsole(); }
 
@@ -314,7 +424,17 @@ void RootViewController::dropEvent(QDropEvent* event) {
     const QString file = droppedFile(event->mimeData());
     if (file.isEmpty()) return;
     event->acceptProposedAction();
-    videoChosen(file);
+    const std::filesystem::path path = localPath(file);
+    QPointer<RootViewController> self(this);
+    std::thread([gate = dropGate_, path, file, self] {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(path, ec);
+        std::lock_guard guard(gate->lock);
+        if (!gate->queue || folder) return;
+        gate->queue->post([self, file] {
+            if (self) self->videoChosen(file);
+        });
+    }).detach();
 }
 
 }  // namespace kestrin

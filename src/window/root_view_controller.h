@@ -20,7 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSettings;
-class QSplitter;
+class QVBoxLayout;
 
 namespace kestrin {
 
@@ -83,12 +83,18 @@ public:
 
     // Remembered settings (root_view_settings.cpp): what a session leaves for the next one, and
     // the menu command that forgets it.
-    void resetToDefaults();
+    void resetToDefaults();  // asks first
+    void applyDefaults();
     static QSettings settingsStore();
     void showThumbnail(std::int64_t videoFrame, const Picture& picture);
+    void showPreview(std::int64_t videoFrame, const Picture& picture);
     ReviewPanel* reviewPanel() const { return reviewPanel_; }
     // The menu commands whose state follows the job's, as the main window builds them.
     void setMenuCommands(QAction* openVideo, QAction* compare, QAction* reset);
+    // During a review: the one line that stands for the folded setup, and whether it is open.
+    QPushButton* setupSummary() const;
+    bool isSetupShown() const;
+    void showSetup(bool shown);
 
     // Actions.
     void selectVideoPressed();
@@ -123,6 +129,8 @@ public:
 signals:
     // A run's completion has returned the window to idle.
     void runEnded(kestrin::ScanOutcome outcome);
+    // Reset to Defaults was confirmed and done.
+    void defaultsApplied();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,15 +168,25 @@ private:
     QPointer<QLineEdit> ignoreRegionTextField_;
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
-    QPointer<QSplitter> resultsSplitter_;
     bool reviewing_ = false;
     ControlStates controls_;
     QPointer<QAction> openVideoAction_;
     QPointer<QAction> compareAction_;
     QPointer<QAction> resetAction_;
+    QPointer<QWidget> setupColumn_;
+    QPointer<QGroupBox> runGroup_;
+    QPointer<QGroupBox> consoleGroup_;
+    QPointer<QPushButton> setupSummary_;
+    QVBoxLayout* resultsColumn_ = nullptr;  // owned by the layout
+    void layOutForReview();
+    QString setupSummaryText() const;
+    bool setupShown_ = false;  // the setup opened again from its summary during a review
     QString lastVideoFolder_;
     QString lastMarkerFolder_;
     bool restoring_ = true;  // until the settings are back (and while they are put back), nothing is stored
+
+    struct DropGate;
+    std::shared_ptr<DropGate> dropGate_;
 
     // Declared in this order so the core goes first: it stops and joins a running scan, whose
     // last posts then find the queue and the view still there.

@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "timecode/timecode.h"
@@ -285,31 +284,42 @@ void RootViewController::loadView() {
 
     // Settings on the left, top to bottom in the order of the job; the run and its console on
     // the right, which takes whatever room the window has to spare.
-    auto* settings = new QVBoxLayout;
+    setupColumn_ = named(new QWidget(this), "setupColumn");
+    auto* settings = new QVBoxLayout(setupColumn_);
+    settings->setContentsMargins(0, 0, 0, 0);
     settings->addWidget(files);
     settings->addWidget(timecodes);
     settings->addWidget(mode);
     settings->addStretch(1);
-    // The review opens under the run, the console giving it most of the room.
-    reviewGroup_ = new QGroupBox(QStringLiteral("Review"), this);
+    runGroup_ = run;
+    consoleGroup_ = console;
+    // An open review takes the window: the setup folds into one line above it, which opens it
+    // again, and the console moves beside the review's list.
+    setupSummary_ = button(QString(), "setupSummaryButton", QStringLiteral("Show or hide the video, timecodes and mode"), this);
+    setupSummary_->setFlat(true);
+    // A long summary is cut at the window's edge rather than widening the window.
+    setupSummary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setupSummary_->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 6px;"));
+    setupSummary_->hide();
+    reviewGroup_ = named(new QGroupBox(QStringLiteral("Review"), this), "reviewGroup");
     reviewPanel_ = new ReviewPanel(reviewGroup_);
     auto* reviewColumn = new QVBoxLayout(reviewGroup_);
+    reviewColumn->setContentsMargins(8, 4, 8, 8);
     reviewColumn->addWidget(reviewPanel_);
     reviewGroup_->hide();
-    resultsSplitter_ = new QSplitter(Qt::Vertical, this);
-    resultsSplitter_->setChildrenCollapsible(false);
-    resultsSplitter_->addWidget(console);
-    resultsSplitter_->addWidget(reviewGroup_);
-    resultsSplitter_->setStretchFactor(0, 1);
-    resultsSplitter_->setStretchFactor(1, 4);
-    auto* results = new QVBoxLayout;
-    results->addWidget(run);
-    results->addWidget(resultsSplitter_, 1);
-    auto* columns = new QHBoxLayout(this);
-    columns->setContentsMargins(12, 12, 12, 12);
+    resultsColumn_ = new QVBoxLayout;
+    resultsColumn_->addWidget(run);
+    resultsColumn_->addWidget(console, 1);
+    resultsColumn_->addWidget(reviewGroup_, 1);
+    auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
-    columns->addLayout(settings, 0);
-    columns->addLayout(results, 1);
+    columns->addWidget(setupColumn_, 0);
+    columns->addLayout(resultsColumn_, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(6);
+    outer->addWidget(setupSummary_);
+    outer->addLayout(columns, 1);
 
     QWidget* order[] = {selectVideoButton,
                         selectFolderButton,

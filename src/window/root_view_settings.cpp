@@ -1,12 +1,16 @@
 // What one session leaves for the next: the folders the panels open in, the rate, the session
-// start, the scan mode, the sensitivity and threshold, the review and export choices. The
-// window's place is the main window's. Kept with QSettings, in the user's configuration folder.
+// start, the scan mode, the sensitivity and threshold, the review and export choices, the review's
+// row height. The window's place is the main window's. Kept with QSettings, in the user's
+// configuration folder.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 
+#include "window/review_panel.h"
 #include "window/root_view_controller.h"
 #include "window/segmented_control.h"
 
@@ -26,6 +30,7 @@ const QString kMarkerNames = QStringLiteral("job/markerNames");
 const QString kCsv = QStringLiteral("job/exports/csv");
 const QString kEdl = QStringLiteral("job/exports/edl");
 const QString kOtio = QStringLiteral("job/exports/otio");
+const QString kReviewRows = QStringLiteral("review/rows");
 
 }  // namespace
 
@@ -66,6 +71,8 @@ void RootViewController::restoreSettings() {
     csvCheckBox_->setChecked(s.value(kCsv, false).toBool());
     edlCheckBox_->setChecked(s.value(kEdl, false).toBool());
     otioCheckBox_->setChecked(s.value(kOtio, false).toBool());
+    reviewPanel_->setRowSize(s.value(kReviewRows).toString() == QLatin1String("large") ? ReviewPanel::RowSize::Large
+                                                                                      : ReviewPanel::RowSize::Small);
     restoring_ = false;
 }
 
@@ -92,15 +99,39 @@ void RootViewController::keepSettings() {
     connect(csvCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kCsv, on); });
     connect(edlCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kEdl, on); });
     connect(otioCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kOtio, on); });
+    connect(reviewPanel_, &ReviewPanel::rowSizeChosen, this, [keep](ReviewPanel::RowSize size) {
+        keep(kReviewRows, size == ReviewPanel::RowSize::Large ? QStringLiteral("large") : QStringLiteral("small"));
+    });
 }
 
-// Forgets every setting and puts the defaults back in the window, as a first start has them.
+// Asks first: the folders, rate, mode and choices of every earlier session go.
 void RootViewController::resetToDefaults() {
+    auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Reset to Defaults"),
+                                QStringLiteral("Forget the folders, frame rate, session start, mode, sensitivity, threshold, "
+                                               "review and export choices kept from earlier sessions?"),
+                                QMessageBox::NoButton, window());
+    ask->setObjectName(QStringLiteral("resetConfirmation"));
+    ask->setInformativeText(controller_->video() ? QStringLiteral("The chosen video stays, with its own frame rate.")
+                                                 : QString());
+    QPushButton* reset = ask->addButton(QStringLiteral("Reset"), QMessageBox::DestructiveRole);
+    ask->addButton(QMessageBox::Cancel);
+    ask->setDefaultButton(QMessageBox::Cancel);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<RootViewController> self(this);
+    connect(ask, &QMessageBox::finished, this, [self, ask, reset] {
+        if (self && ask->clickedButton() == reset) self->applyDefaults();
+    });
+    ask->open();
+}
+
+// Forgets every setting and puts the defaults back in the window, as a first start has them;
+// a chosen video keeps the rate its probe found.
+void RootViewController::applyDefaults() {
     store().clear();
     restoring_ = true;
     lastVideoFolder_.clear();
     lastMarkerFolder_.clear();
-    timeBaseSegmentedControl->segment(0)->click();
+    timeBaseSegmentedControl->segment(static_cast<int>(controller_->videoRateRow().value_or(0)))->click();
     sessionClearButton->click();
     controlTextDidEndEditing();
     modeButton(static_cast<int>(ScanMode::DetectShots));
@@ -111,7 +142,9 @@ void RootViewController::resetToDefaults() {
     reviewCheckBox_->setChecked(false);
     markerNamesComboBox_->setCurrentIndex(0);
     for (QCheckBox* box : {csvCheckBox_.data(), edlCheckBox_.data(), otioCheckBox_.data()}) box->setChecked(false);
+    reviewPanel_->setRowSize(ReviewPanel::RowSize::Small);
     restoring_ = false;
+    emit defaultsApplied();
 }
 
 }  // namespace kestrin

@@ -14,6 +14,7 @@
 
 #include "window/main_window.h"
 #include "window/review_panel.h"
+#include "window/segmented_control.h"
 #include "window/tempo_panel.h"
 #include "window/root_view_controller.h"
 
@@ -114,10 +115,15 @@ void ScreenshotRun::reportWhenReviewed() {
             }
         }
         poll->stop();
-        // The second cut selected, its frame shown: a review as a person is in the middle of one.
-        if (table->rowCount() > 1) table->setCurrentCell(1, 1);
+        // A cut selected, its frame shown: a review as a person is in the middle of one. A tall
+        // screen has room for the large rows.
+        if (table->rowCount() > 2) table->setCurrentCell(2, 1);
+        if (window_.height() >= 1000) root.reviewPanel()->rowSizeControl()->segment(1)->click();
         // With the tempo asked for, its search run too, the best tempo on the strip.
-        if (tempo_) root.reviewPanel()->tempoPanel()->findButton()->click();
+        if (tempo_) {
+            root.reviewPanel()->tempoToggle()->click();
+            root.reviewPanel()->tempoPanel()->findButton()->click();
+        }
         reportWhenPainted();
     });
     poll->start(200);

@@ -2,12 +2,14 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "cutlist/cut_list.h"
+#include "scan/shot_detector.h"
 
 namespace kestrin {
 namespace {
@@ -24,6 +26,7 @@ const QColor kShown(0xe0, 0x50, 0x60);
 const QColor kBarLine(0xd8, 0xc0, 0x70, 0xb0);
 const QColor kBeatLine(0xd8, 0xc0, 0x70, 0x50);
 const QColor kLanding(0x70, 0xe0, 0x90);
+const QColor kSuppressed(0xd0, 0x70, 0xf0);
 
 }  // namespace
 
@@ -31,6 +34,7 @@ SignalStrip::SignalStrip(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 std::int64_t SignalStrip::frameCount() const { return cuts_ ? std::max<std::int64_t>(1, cuts_->frameCount()) : 1; }
@@ -62,6 +66,76 @@ void SignalStrip::setShownFrame(std::int64_t frame) {
     update();
 }
 
+QString SignalStrip::ruleText(int rule) {
+    switch (static_cast<ShotRule>(rule)) {
+        case ShotRule::MinimumShot: return tr("closer than the shortest shot to a stronger cut");
+        case ShotRule::Flash: return tr("a flash of light, or the return from one");
+        case ShotRule::PartOfScreen: return tr("the change held too little of the picture (part of the screen)");
+        case ShotRule::MovedOnScreen: return tr("the same picture found again moved, on a screen that stays");
+        case ShotRule::Fade: return tr("the bottom of a fade to a picture of one colour");
+    }
+    return {};
+}
+
+void SignalStrip::setDefaultToolTip(const QString& tip) {
+    defaultTip_ = tip;
+    setToolTip(tip);
+}
+
+QString SignalStrip::suppressionAt(int x) const {
+    if (!cuts_) return {};
+    const ShotSuppression* nearest = nullptr;
+    int best = 5;
+    for (const ShotSuppression& s : cuts_->suppressed()) {
+        if (s.frame < first_ || s.frame >= first_ + span_) continue;
+        const int d = std::abs(columnOf(s.frame) - x);
+        if (d < best) best = d, nearest = &s;
+    }
+    if (!nearest) return {};
+    const QString where = labeller_ ? labeller_(nearest->frame) : QString::number(nearest->frame);
+    return tr("No cut at %1 (strength %2): %3").arg(where).arg(nearest->strength, 0, 'f', 1).arg(ruleText(static_cast<int>(nearest->rule)));
+}
+
+void SignalStrip::setLabeller(std::function<QString(std::int64_t)> labeller) {
+    labeller_ = std::move(labeller);
+    update();
+}
+
+// The smallest of 1, 2, 5, 10, 20, 50... frames that leaves room for a label between ticks.
+std::int64_t SignalStrip::rulerStep() const {
+    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00:00:00")) + 24;
+    const double perFrame = static_cast<double>(std::max(1, width())) / static_cast<double>(span_);
+    std::int64_t step = 1;
+    for (int i = 0; static_cast<double>(step) * perFrame < labelWidth && i < 60; ++i) step = step * (i % 3 == 1 ? 5 : 2) / (i % 3 == 1 ? 2 : 1);
+    return step;
+}
+
+std::vector<std::int64_t> SignalStrip::rulerFrames() const {
+    std::vector<std::int64_t> frames;
+    if (!cuts_ || !labeller_) return frames;
+    const std::int64_t step = rulerStep();
+    for (std::int64_t f = (first_ + step - 1) / step * step; f < first_ + span_; f += step) frames.push_back(f);
+    return frames;
+}
+
+void SignalStrip::paintRuler(QPainter& p) {
+    const int top = plotHeight();
+    p.fillRect(QRect(0, top, width(), kRulerHeight), QColor(0x2a, 0x31, 0x39));
+    p.setPen(QColor(0xb0, 0xb8, 0xc0));
+    int lastRight = -1000;
+    for (std::int64_t f : rulerFrames()) {
+        const int x = columnOf(f);
+        p.drawLine(x, top, x, top + 4);
+        const QString text = labeller_(f);
+        const int w = p.fontMetrics().horizontalAdvance(text);
+        // Kept inside the strip at its ends; a label pushed onto its neighbour is left out.
+        const int left = std::clamp(x - w / 2, 2, std::max(2, width() - w - 2));
+        if (left < lastRight + 8) continue;
+        p.drawText(QRect(left, top + 3, w + 2, kRulerHeight - 3), Qt::AlignLeft | Qt::AlignVCenter, text);
+        lastRight = left + w;
+    }
+}
+
 void SignalStrip::setView(std::int64_t first, std::int64_t span) {
     const std::int64_t total = frameCount();
     span = std::clamp<std::int64_t>(span, std::min<std::int64_t>(total, 20), total);
@@ -75,13 +149,13 @@ void SignalStrip::setView(std::int64_t first, std::int64_t span) {
 
 // A square-root scale: the small jumps of a shot stay visible next to the large ones of a cut.
 int SignalStrip::heightOf(double value) const {
-    const int h = height() - 2 * kMargin;
+    const int h = plotHeight() - 2 * kMargin;
     const double share = std::sqrt(std::clamp(value / top_, 0.0, 1.0));
     return kMargin + h - static_cast<int>(std::lround(share * h));
 }
 
 std::int32_t SignalStrip::thresholdAt(int y) const {
-    const int h = height() - 2 * kMargin;
+    const int h = plotHeight() - 2 * kMargin;
     const double share = std::clamp(static_cast<double>(kMargin + h - y) / h, 0.0, 1.0);
     return static_cast<std::int32_t>(std::lround(share * share * top_));
 }
@@ -132,9 +206,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         for (std::int64_t k : cuts_->keyFrames()) {
             if (k < first_ || k >= first_ + span_) continue;
             const int x = columnOf(k);
-            p.drawLine(x, height() / 2, x, height() - kMargin);
+            p.drawLine(x, plotHeight() / 2, x, plotHeight() - kMargin);
         }
-        p.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
+        p.drawText(QRect(0, 0, w, plotHeight()).adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop,
                    tr("key frames every %1 frames").arg(cuts_->keyFrameInterval()));
     }
 
@@ -143,7 +217,20 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         if (e.frame < first_ || e.frame >= first_ + span_) continue;
         p.setPen(QPen(e.ticked ? kTicked : kUnticked, 1, e.manual ? Qt::DashLine : Qt::SolidLine));
         const int x = columnOf(e.frame);
-        p.drawLine(x, kMargin, x, height() - kMargin);
+        p.drawLine(x, kMargin, x, plotHeight() - kMargin);
+    }
+
+    // Frames above the threshold that a rule held back: a dotted line up to the strength they
+    // would have had, under a hollow diamond.
+    for (const ShotSuppression& s : cuts_->suppressed()) {
+        if (s.frame < first_ || s.frame >= first_ + span_) continue;
+        const int x = columnOf(s.frame);
+        const int y = std::max(kMargin + 5, heightOf(s.strength));
+        p.setPen(QPen(kSuppressed, 1, Qt::DotLine));
+        p.drawLine(x, y, x, plotHeight() - kMargin);
+        p.setPen(QPen(kSuppressed, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(QPolygon({QPoint(x, y - 5), QPoint(x + 4, y), QPoint(x, y + 5), QPoint(x - 4, y)}));
     }
 
     if (cuts_->hasThreshold()) {
@@ -156,8 +243,9 @@ void SignalStrip::paintEvent(QPaintEvent*) {
     if (shown_ >= first_ && shown_ < first_ + span_) {
         p.setPen(QPen(kShown, 2));
         const int x = columnOf(shown_);
-        p.drawLine(x, 0, x, height());
+        p.drawLine(x, 0, x, plotHeight());
     }
+    if (labeller_) paintRuler(p);
 }
 
 void SignalStrip::setBeatGrid(std::optional<BeatGrid> grid, double offset, double tolerance) {
@@ -213,6 +301,9 @@ void SignalStrip::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     setCursor(nearThreshold(at.y()) ? Qt::SizeVerCursor : Qt::CrossCursor);
+    // Over a held-back peak the tip says which rule held it.
+    const QString why = suppressionAt(at.x());
+    setToolTip(why.isEmpty() ? defaultTip_ : why);
 }
 
 void SignalStrip::mouseReleaseEvent(QMouseEvent* event) {

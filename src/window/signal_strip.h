@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QWidget>
 
 #include "tempo/beat_grid.h"
+
+class QPainter;
 
 namespace kestrin {
 
@@ -15,8 +18,9 @@ class CutList;
 // The detector's signal over the scanned frames, drawn by its own painter: one column of pixels
 // shows the smallest and largest value of the frames it covers, so a film of hours draws as
 // quickly as a minute. The threshold is a line that can be dragged; cuts are marks on the frames
-// they fall on; a click shows a frame. The wheel zooms around the pointer, the scroll bar (or
-// Shift and the wheel) moves along.
+// they fall on; a click shows a frame. Under the signal a ruler names the frames in view at
+// every zoom. The wheel zooms around the pointer, the scroll bar (or Shift and the wheel) moves
+// along.
 class SignalStrip : public QWidget {
     Q_OBJECT
 public:
@@ -26,12 +30,24 @@ public:
     // A new list (`fresh`) is shown whole, on a scale of its own.
     void setCutList(const CutList* cuts, bool fresh);
     void setShownFrame(std::int64_t frame);
+    // What the ruler calls a frame of the stretch (the session's timecode); none: no ruler.
+    void setLabeller(std::function<QString(std::int64_t)> labeller);
+    // The frames the ruler names in view, and the step between them.
+    std::vector<std::int64_t> rulerFrames() const;
+    std::int64_t rulerStep() const;
+    static constexpr int kRulerHeight = 18;
     std::int64_t shownFrame() const { return shown_; }
 
     // The frames in view, [first, first + span).
     std::int64_t firstInView() const { return first_; }
     std::int64_t framesInView() const { return span_; }
     void setView(std::int64_t first, std::int64_t span);
+
+    // What the strip says of a frame a rule of the shot detector kept from cutting, under the
+    // pointer at x (within a few pixels); empty where there is none.
+    QString suppressionAt(int x) const;
+    static QString ruleText(int rule);
+    void setDefaultToolTip(const QString& tip);
 
     // Where the threshold line lies for a value, and the value at a height, on the strip's scale.
     int heightOf(double value) const;
@@ -44,8 +60,8 @@ public:
     void setBeatGrid(std::optional<BeatGrid> grid, double offset, double tolerance);
     const std::optional<BeatGrid>& beatGrid() const { return beats_; }
 
-    QSize sizeHint() const override { return {600, 120}; }
-    QSize minimumSizeHint() const override { return {200, 80}; }
+    QSize sizeHint() const override { return {600, 124}; }
+    QSize minimumSizeHint() const override { return {200, 110}; }
 
 signals:
     void frameClicked(std::int64_t frame);
@@ -62,8 +78,12 @@ protected:
 private:
     std::int64_t frameCount() const;
     bool nearThreshold(int y) const;
+    int plotHeight() const { return height() - kRulerHeight; }
+    void paintRuler(QPainter& p);
 
     const CutList* cuts_ = nullptr;
+    std::function<QString(std::int64_t)> labeller_;
+    QString defaultTip_;
     double top_ = 1.0;  // the value at the top of the strip
     std::int64_t first_ = 0;
     std::int64_t span_ = 1;

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 
 #include "window/display_font.h"
 #include "window/root_view_controller.h"
@@ -47,12 +49,28 @@ void WidgetView::showThumbnail(std::int64_t videoFrame, const Picture& picture) 
     window_.showThumbnail(videoFrame, picture);
 }
 
+void WidgetView::showPreview(std::int64_t videoFrame, const Picture& picture) { window_.showPreview(videoFrame, picture); }
+
 void WidgetView::showSensitivity(const std::string& s) {
     if (window_.modeSensitivityTextField) window_.modeSensitivityTextField->setText(text(s));
 }
 
+// At drop-frame rates a label separates its frames with ";", as editors write it; the job reads
+// either separator, so only what the field shows differs.
+QString WidgetView::fieldText(const std::string& label) const {
+    QString shown = text(label);
+    if (dropFrame_ && shown.size() > 3 && shown.at(shown.size() - 3) == QLatin1Char(':')) shown[shown.size() - 3] = QLatin1Char(';');
+    return shown;
+}
+
 void WidgetView::showRate(std::size_t row) {
     if (window_.timeBaseSegmentedControl) window_.timeBaseSegmentedControl->setSelectedSegment(static_cast<int>(row));
+    const bool dropFrame = row < FrameRateTable.size() && FrameRateTable[row].dropFrameFlag != 0;
+    if (dropFrame == dropFrame_) return;
+    dropFrame_ = dropFrame;
+    for (TimecodeField f : kTimecodeFields) {
+        if (QLineEdit* edit = field(f)) edit->setText(fieldText(edit->text().replace(QLatin1Char(';'), QLatin1Char(':')).toStdString()));
+    }
 }
 
 void WidgetView::showMode(ScanMode mode) { window_.showMode(mode); }
@@ -61,7 +79,7 @@ void WidgetView::showTimecode(TimecodeField f, const DisplayForm& form) {
     QLineEdit* edit = field(f);
     if (!edit) return;
     edit->setFont(displayFont(form));
-    edit->setText(text(form.text));
+    edit->setText(fieldText(form.text));
     // Digits are typed at the end and push in from the right, so that is where the next one goes.
     edit->setCursorPosition(static_cast<int>(edit->text().size()));
 }
@@ -90,7 +108,11 @@ void WidgetView::showCutCount(std::int32_t cuts) {
 }
 
 void WidgetView::showConsole(const std::string& status) {
-    if (window_.consoleOutput) window_.consoleOutput->setPlainText(text(status));
+    QPlainTextEdit* console = window_.consoleOutput;
+    if (!console) return;
+    console->setPlainText(text(status));
+    // The latest lines are the news; a small console shows them rather than the first.
+    console->verticalScrollBar()->setValue(console->verticalScrollBar()->maximum());
 }
 
 void WidgetView::runFinished(ScanOutcome outcome) { emit window_.runEnded(outcome); }

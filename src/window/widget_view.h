@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include "controller/view.h"
 
 class QLineEdit;
@@ -34,6 +37,7 @@ public:
     void showExports(const ExportChoice& exports) override;
     void showScanToEnd(bool on) override;
     void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
+    void showPreview(std::int64_t videoFrame, const Picture& picture) override;
 
     // The level bar counts in tenths of a per cent, as it only takes whole numbers.
     static constexpr int kProgressSteps = 10;
@@ -41,7 +45,10 @@ public:
     QLineEdit* field(TimecodeField f) const;
 
 private:
+    QString fieldText(const std::string& label) const;
+
     RootViewController& window_;
+    bool dropFrame_ = false;
 };
 
 }  // namespace kestrin

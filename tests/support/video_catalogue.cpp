@@ -186,6 +186,21 @@ std::filesystem::path greySteps() {
                                               keyFramesAtJoins(shots, 12));
 }
 
+std::filesystem::path twelveShots() {
+    std::vector<Shot> shots;
+    const char* colours[] = {"red", "0x2040c0", "0x30a040", "yellow", "0x602080", "white",
+                             "0x103040", "orange", "0x80c0f0", "black", "0xc03060", "0x40f0a0"};
+    for (const char* c : colours) shots.push_back({c, 8});
+    return fixtureVideo("twelve_shots25.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -pix_fmt yuv420p " +
+                                                  keyFramesAtJoins(shots, 25));
+}
+
+std::filesystem::path greyFlash() {
+    const std::vector<Shot> shots = {{"0x606060", 20}, {"white", 1}, {"0x606060", 20}, {"0x2040c0", 20}};
+    return fixtureVideo("grey_flash25.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -pix_fmt yuv420p " +
+                                                keyFramesAtJoins(shots, 25));
+}
+
 std::filesystem::path dissolveThenCut() {
     auto stretch = [](const std::string& source, int frames, const std::string& label) {
         return source + "=s=320x180:r=25,trim=end_frame=" + std::to_string(frames) +

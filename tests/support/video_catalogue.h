@@ -129,6 +129,14 @@ std::filesystem::path longPattern();
 // levels): each threshold between the steps finds another set of cuts.
 std::filesystem::path greySteps();
 
+// Twelve flat shots of 8 frames in colours far apart, 160x90 at 25 fps: a review of eleven cuts
+// and the first frame, more than a screen's list holds.
+std::filesystem::path twelveShots();
+
+// Grey shots of 160x90 at 25 fps with a one-frame white flash at frame 20, then a cut to blue at
+// frame 41: the shot detector holds the flash back and cuts at the join.
+std::filesystem::path greyFlash();
+
 // 115 frames of 320x180 at 25 fps: test pattern dissolving into a fractal (frames 35 to 50),
 // then a hard cut at frame 85 to colour bars. Only the cut is a cut.
 std::filesystem::path dissolveThenCut();

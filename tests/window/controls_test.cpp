@@ -12,6 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
+#include <QScreen>
+#include <QHeaderView>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -53,7 +56,9 @@ TEST_F(WindowControls, GuideSheetOpensOverTheWindowAndDoneClosesIt) {
     EXPECT_FALSE(sheet->isVisible());
     const QString guide = sheet->findChild<QTextBrowser*>()->toPlainText();
     for (const char* topic : {"Choose Video", "Session start", "import the marker file", "compare frames",
-                              "seek keyframes", "Sensitivity", "Clear Console", "Scan to the end of the video"}) {
+                              "seek keyframes", "Sensitivity", "Clear Console", "Scan to the end of the video",
+                              "detect shots", "Ignore", "Threshold", "Reviewing the cuts", "Rows", "EDL", "OTIO",
+                              "Comparing two versions", "Reset to Defaults", "Keys", "Ctrl+R"}) {
         EXPECT_TRUE(guide.contains(QString::fromLatin1(topic))) << topic;
     }
     // From the guide button, closed with Done; from the Help menu, closed with Escape, which
@@ -123,6 +128,11 @@ TEST_F(WindowControls, PanelsAreFreeStandingAndOnlySelectActs) {
                 EXPECT_EQ(panel->nameFilters().back(), QStringLiteral("All files (*)"));
             }
             EXPECT_EQ(!panel->testOption(QFileDialog::ReadOnly), c.offersNewFolder);
+            // Room for long names: a wide panel whose name column takes the room the others leave.
+            EXPECT_GE(panel->width(), std::min(760, panel->screen()->availableGeometry().width() * 85 / 100));
+            auto* list = panel->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->header()->sectionResizeMode(0), QHeaderView::Stretch);
             auto* newFolder = panel->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
             ASSERT_NE(newFolder, nullptr);
             // The panel decides on its New Folder button when it enters a folder.
@@ -167,12 +177,18 @@ TEST_F(WindowControls, DroppingAVideoChoosesItAsThePanelWould) {
             EXPECT_FALSE(w->acceptDrops()) << w->objectName().toStdString();
         }
     }
-    EXPECT_FALSE(drag({QUrl::fromLocalFile(q(dir.path()))}));
+    // A folder is taken at the drop without a look at the disk (on the main thread that could
+    // wait for ever); found to be a folder off it, it chooses nothing and says nothing.
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(q(dir.path()))}));
+    QTest::qWait(200);
+    EXPECT_FALSE(root.controller().isProbing());
+    EXPECT_FALSE(root.controller().videoFile().has_value());
     EXPECT_FALSE(drag({QUrl("https://example.com/reel1.mp4")}));
     EXPECT_FALSE(drag({QUrl::fromLocalFile(video), QUrl::fromLocalFile(video)}));
     EXPECT_EQ(console(), "");
     root.timeBaseSegmentedControl->segment(0)->click();
     ASSERT_TRUE(drag({QUrl::fromLocalFile(video)}));
+    ASSERT_TRUE(processEventsUntil([&] { return root.controller().videoFile().has_value(); }));
     waitForProbe();
     EXPECT_EQ(console(), "Video File Path:file://" + video +
                              "\nframe duration: 512 / 12800\nframe rate: 25.000000\napprox. video length: 00:00:03:15\n");

@@ -3,6 +3,8 @@
 // video's own timecode decides whether its button can type it.
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,9 +43,19 @@ TEST_F(WindowProbe, TheVideosTimecodeButtonTypesWhatTheVideoCarries) {
     EXPECT_EQ(root.videoStartTextField->text(), "10:00:00:00");
     EXPECT_FALSE(isRed(root.videoStartTextField));
 
+    // The next video carries none: the start that came with the last one's timecode goes, and
+    // the console says so; one the user typed stays, and the console says that.
     chooseVideo(QString::fromStdString(videos::shots(videos::kShots25).string()));
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(root.videoStartTextField->text(), "10:00:00:00");  // what was typed stays
+    EXPECT_EQ(root.videoStartTextField->text(), "00:00:00:00");
+    char line[200];
+    std::snprintf(line, sizeof line, msg::kVideoStartCleared, "00:00:00:00");
+    EXPECT_TRUE(console().endsWith(QString::fromLatin1(line))) << console().toStdString();
+    typeAtEnd(root.videoStartTextField, "01000000");
+    chooseVideo(QString::fromStdString(videos::shots(videos::kShots2997).string()));
+    EXPECT_EQ(root.videoStartTextField->text(), "01:00:00;00");  // drop-frame: ";" before the frames
+    std::snprintf(line, sizeof line, msg::kVideoStartKept, "01:00:00:00");
+    EXPECT_TRUE(console().endsWith(QString::fromLatin1(line))) << console().toStdString();
 }
 
 }  // namespace

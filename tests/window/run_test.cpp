@@ -228,5 +228,27 @@ TEST_F(WindowRuns, AJobDoneInTheWindowWritesTheSameFileAsTheCommandLine) {
     }
 }
 
+// The marker file is named after the video until the user names it, as on the command line.
+TEST_F(WindowRuns, AnUnnamedMarkerFileTakesTheVideosName) {
+    TempDir dir;
+    std::filesystem::copy_file(videos::shots(videos::kShots25), dir / "reel 7.v2.mp4");
+    std::filesystem::create_directory(dir / "out");
+    chooseVideo(q(dir / "reel 7.v2.mp4"));
+    chooseFolder(q(dir / "out"));
+    EXPECT_EQ(root.midiFileNameTextField->text(), "");
+    EXPECT_EQ(root.midiFileNameTextField->placeholderText(), "reel 7.v2");
+    press(root.runButton);
+    ASSERT_EQ(finishRun(), ScanOutcome::Written) << console().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "reel 7.v2.mid"));
+    EXPECT_EQ(root.midiFileNameTextField->text(), "reel 7.v2");
+    // A name typed is the name.
+    outcome.reset();
+    root.midiFileNameTextField->clear();
+    typeAtEnd(root.midiFileNameTextField, "cues");
+    press(root.runButton);
+    ASSERT_EQ(finishRun(), ScanOutcome::Written) << console().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "cues.mid"));
+}
+
 }  // namespace
 }  // namespace kestrin::test

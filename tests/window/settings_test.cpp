@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 
 #include "support/temp_dir.h"
 #include "support/video_catalogue.h"
+#include "window/review_panel.h"
 #include "window/segmented_control.h"
 #include "window_fixture.h"
 
@@ -29,6 +31,21 @@ W* child(RootViewController& root, const char* name) {
 class WindowSettings : public ::testing::Test {
 protected:
     WindowSettings() { RootViewController::settingsStore().clear(); }
+    // The confirmation Reset to Defaults shows, answered with the button titled `title`.
+    static void answerConfirmation(MainWindow& window, const QString& title) {
+        QMessageBox* ask = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            ask = window.findChild<QMessageBox*>(QStringLiteral("resetConfirmation"));
+            return ask && ask->isVisible();
+        }));
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : ask->buttons()) {
+            if (b->text().remove('&') == title) chosen = b;
+        }
+        ASSERT_NE(chosen, nullptr) << title.toStdString();
+        press(chosen);
+        ASSERT_TRUE(processEventsUntil([&] { return !window.findChild<QMessageBox*>(QStringLiteral("resetConfirmation")); }));
+    }
 };
 
 TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
@@ -54,6 +71,7 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
         press(child<QAbstractButton>(root, "reviewCheckBox"));
         press(child<QAbstractButton>(root, "edlCheckBox"));
         child<QComboBox>(root, "markerNamesComboBox")->setCurrentIndex(1);
+        root.reviewPanel()->rowSizeControl()->segment(1)->click();  // large rows in the review
         first.resize(1100, 700);
         first.close();
     }
@@ -72,6 +90,7 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
     EXPECT_TRUE(job.reviewBeforeWriting());
     EXPECT_EQ(job.exports(), (ExportChoice{false, true, false}));
     EXPECT_EQ(job.markerNames(), MarkerNames::Numbered);
+    EXPECT_EQ(root.reviewPanel()->rowSize(), ReviewPanel::RowSize::Large);
     EXPECT_EQ(next.size(), QSize(1100, 700));
     // Nothing chosen yet, but the panels open where the last choices were made.
     EXPECT_FALSE(job.videoFile());
@@ -102,7 +121,13 @@ TEST_F(WindowSettings, ResetToDefaultsForgetsEverything) {
         press(child<QAbstractButton>(root, "csvCheckBox"));
         typeAtEnd(root.sessionStartTextField, "100");
         root.sessionStartTextField->clearFocus();
+        // Asked first: Cancel keeps everything.
         first.resetAction()->trigger();
+        answerConfirmation(first, QStringLiteral("Cancel"));
+        EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 3);
+        EXPECT_TRUE(child<QCheckBox>(root, "csvCheckBox")->isChecked());
+        first.resetAction()->trigger();
+        answerConfirmation(first, QStringLiteral("Reset"));
         // The window shows the defaults at once.
         EXPECT_EQ(root.timeBaseSegmentedControl->selectedSegment(), 0);
         EXPECT_EQ(root.sessionStartTextField->text(), "00:00:00:00");
@@ -118,6 +143,25 @@ TEST_F(WindowSettings, ResetToDefaultsForgetsEverything) {
     EXPECT_EQ(root.modeSensitivityTextField->text(), "10");
     EXPECT_FALSE(root.controller().reviewBeforeWriting());
     EXPECT_EQ(root.controller().exports(), ExportChoice{});
+}
+
+// With a 23.976 video chosen the defaults keep its rate, and its end stays the label it was.
+TEST_F(WindowSettings, ResetToDefaultsKeepsTheChosenVideosRate) {
+    MainWindow window;
+    window.show();
+    RootViewController& root = *window.rootViewController();
+    press(root.selectVideoButton);
+    answerPanel(shownPanel(window), q(videos::shots(videos::kShotVideos[2])));
+    ASSERT_TRUE(processEventsUntil([&] { return !root.controller().isProbing(); }));
+    ASSERT_EQ(root.controller().rateRow(), videos::kShotVideos[2].row);
+    const QString end = root.endTextField->text();
+    press(root.timeBaseSegmentedControl->segment(3));
+    window.resetAction()->trigger();
+    answerConfirmation(window, QStringLiteral("Reset"));
+    EXPECT_EQ(root.controller().rateRow(), videos::kShotVideos[2].row);
+    EXPECT_EQ(static_cast<std::size_t>(root.timeBaseSegmentedControl->selectedSegment()), videos::kShotVideos[2].row);
+    EXPECT_EQ(root.endTextField->text(), end);
+    EXPECT_FALSE(isRed(root.endTextField));
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ TEST_F(WindowTempo, FindTempoListsTheCuesTempoFirstAndDrawsItsBeatsOnTheStrip) {
     ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
     ReviewPanel& review = *root.reviewPanel();
     TempoPanel& tempo = *review.tempoPanel();
+    EXPECT_FALSE(tempo.isVisible());
+    press(review.tempoToggle());
+    EXPECT_TRUE(tempo.isVisible());
     ASSERT_TRUE(tempo.findButton()->isEnabled());
     EXPECT_FALSE(review.strip()->beatGrid().has_value());
 

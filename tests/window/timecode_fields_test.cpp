@@ -205,5 +205,21 @@ TEST_F(WindowTimecodeFields, DigitsEnterAtTheRightWhereverTheFieldWasClicked) {
     EXPECT_EQ(video->text(), "00:10:00:00");
 }
 
+// At drop-frame the fields write ";" before the frames, as editors do; the digits enter and are
+// read as at any rate, and the labels the job holds (and the marker file) are unchanged.
+TEST_F(WindowTimecodeFields, DropFrameLabelsShowASemicolonBeforeTheFrames) {
+    typeAtEnd(root.sessionStartTextField, "1000000");
+    selectRate("29.97 DF");
+    EXPECT_EQ(root.sessionStartTextField->text(), "01:00:00;00");
+    EXPECT_EQ(root.endTextField->text(), "00:00:00;00");
+    typeAtEnd(root.sessionStartTextField, "2");
+    EXPECT_EQ(root.sessionStartTextField->text(), "10:00:00;02");
+    EXPECT_EQ(Timecode::tcToString(root.controller().timecode(TimecodeField::SessionStart)).text, "10:00:00:02");
+    QTest::keyClick(root.sessionStartTextField, Qt::Key_Backspace);
+    EXPECT_EQ(root.sessionStartTextField->text(), "01:00:00;00");
+    selectRate("29.97");
+    EXPECT_EQ(root.sessionStartTextField->text(), "01:00:00:00");
+}
+
 }  // namespace
 }  // namespace kestrin::test

@@ -149,9 +149,15 @@ TEST_F(WindowSetup, MenusHoldTheFileCommandsAndTheGuide) {
     }
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].first, "&File");
-    EXPECT_EQ(menus[0].second, QStringList({QStringLiteral("Open Video…"), QStringLiteral("Select Destination Folder…"),
+    // Named as the buttons that do the same; a command that asks first ends in "…".
+    EXPECT_EQ(menus[0].second, QStringList({root.selectVideoButton->text(), root.selectFolderButton->text(),
                                             QStringLiteral("Compare with an earlier version…"), QStringLiteral("Conform a MIDI file…"),
-                                            QStringLiteral("Reset to Defaults"), QStringLiteral("&Quit")}));
+                                            QStringLiteral("Reset to Defaults…"), QStringLiteral("&Quit")}));
+    EXPECT_EQ(root.selectVideoButton->text(), QStringLiteral("Choose Video…"));
+    EXPECT_EQ(root.selectFolderButton->text(), QStringLiteral("Choose Folder…"));
+    // The product's icon, on the window and the application.
+    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_FALSE(window.windowIcon().pixmap(64, 64).isNull());
     EXPECT_EQ(menus[1].first, "&Help");
     EXPECT_EQ(menus[1].second, QStringList({QStringLiteral("Kestrin Guide")}));
     EXPECT_EQ(window.quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
