@@ -22,6 +22,12 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
     return cuts;
 }
 
+std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int32_t threshold) {
+    ShotSettings settings;
+    settings.threshold = threshold;
+    return decideShots(signal.shots, settings).suppressed;
+}
+
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
     result.expected = expectedFrames(job, ScanReach::FromStart);

@@ -15,5 +15,7 @@ ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFla
 
 // The cuts the detector finds in a scan's kept signal at `threshold`.
 std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold);
+// The frames it would have cut there but for one of its rules (decideShots).
+std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int32_t threshold);
 
 }  // namespace kestrin

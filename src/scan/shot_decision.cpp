@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include "scan/shot_detector.h"
@@ -78,9 +79,17 @@ std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
 
 }  // namespace
 
-std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
+namespace {
+
+// A frame's strength, and what it would be without the rule that lowered it, if one did.
+struct Reading {
+    double strength = 0, unruled = 0;
+    std::optional<ShotRule> rule;
+};
+
+std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
     const std::size_t n = signal.size();
-    std::vector<double> out(n, 0.0);
+    std::vector<Reading> out(n);
     for (std::size_t i = 1; i < n; ++i) {
         double shifted = 0, histogram = 0, cells = 0;  // cells: the most any neighbour changed
         int count = 0;
@@ -100,38 +109,74 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
         const double plain = levels(signal[i].change);
         const bool fadedOut = share(signal[i].edgeCells) < kFlatEdges && i >= 2 && levels(signal[i - 1].change) >= kFadeStep * plain &&
                               levels(signal[i].skipChange) >= kFadeReach * plain;
-        const double moving = fadedOut ? 0.0 : std::min(change, kMovingLeadScale * (lead - 1.0));
-        const double still = fadedOut ? 0.0 : std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
+        const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
+        const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
         const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
         const double cellLead = changed / std::max(cells, kSteadyCells);
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
-        const bool part = content < kPartContent || share(signal[i].moved) < kMovedShare;
-        out[i] = part ? 0.0 : std::max({0.0, moving, still, card});
+        Reading& r = out[i];
+        r.unruled = std::max({0.0, moving, still, card});
+        if (content < kPartContent) {
+            r.rule = ShotRule::PartOfScreen;
+        } else if (share(signal[i].moved) < kMovedShare) {
+            r.rule = ShotRule::MovedOnScreen;
+        } else if (fadedOut) {
+            r.strength = std::max(0.0, card);
+            if (r.strength < r.unruled) r.rule = ShotRule::Fade;
+        } else {
+            r.strength = r.unruled;
+        }
     }
     return out;
 }
 
-std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
-    const std::vector<double> strength = shotCutStrengths(signal);
+}  // namespace
+
+std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
+    std::vector<double> out;
+    out.reserve(signal.size());
+    for (const Reading& r : readings(signal)) out.push_back(r.strength);
+    return out;
+}
+
+ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
+    const std::vector<Reading> reading = readings(signal);
     const std::vector<bool> flash = inFlashes(signal);
+    ShotDecision out;
+    auto suppress = [&](std::size_t i, double strength, ShotRule rule) {
+        out.suppressed.push_back({static_cast<std::int64_t>(i), strength, rule});
+    };
     std::vector<std::size_t> candidates;
     for (std::size_t i = 1; i < signal.size(); ++i) {
-        if (strength[i] > settings.threshold && !flash[i]) candidates.push_back(i);
+        const Reading& r = reading[i];
+        if (r.strength > settings.threshold) {
+            if (flash[i]) suppress(i, r.strength, ShotRule::Flash);
+            else candidates.push_back(i);
+        } else if (r.rule && r.unruled > settings.threshold) {
+            suppress(i, r.unruled, *r.rule);
+        }
     }
     // Strongest first, so of a cluster closer than a shot the clearest change is kept.
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](std::size_t a, std::size_t b) { return strength[a] > strength[b]; });
+                     [&](std::size_t a, std::size_t b) { return reading[a].strength > reading[b].strength; });
     const std::int64_t gap = std::max(settings.minShotFrames, 1);
     std::set<std::int64_t> cuts;
     for (const std::size_t c : candidates) {
         const auto at = static_cast<std::int64_t>(c);
         const auto next = cuts.lower_bound(at);
-        if (next != cuts.end() && *next - at < gap) continue;
-        if (next != cuts.begin() && at - *std::prev(next) < gap) continue;
-        cuts.insert(at);
+        const bool tooClose = (next != cuts.end() && *next - at < gap) || (next != cuts.begin() && at - *std::prev(next) < gap);
+        if (tooClose) suppress(c, reading[c].strength, ShotRule::MinimumShot);
+        else cuts.insert(at);
     }
-    return {cuts.begin(), cuts.end()};
+    out.cuts.assign(cuts.begin(), cuts.end());
+    std::sort(out.suppressed.begin(), out.suppressed.end(),
+              [](const ShotSuppression& a, const ShotSuppression& b) { return a.frame < b.frame; });
+    return out;
+}
+
+std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings) {
+    return decideShots(signal, settings).cuts;
 }
 
 }  // namespace kestrin

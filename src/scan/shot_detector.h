@@ -182,8 +182,37 @@ private:
 // then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
+// Why a frame that would have cut is no cut.
+enum class ShotRule : std::uint8_t {
+    MinimumShot,    // closer than the minimum shot length to a stronger cut
+    Flash,          // a flash of light, or the return from one
+    PartOfScreen,   // the change held too little of the picture's content
+    MovedOnScreen,  // the change was found again moved, on a screen that stays
+    Fade,           // the bottom of a fade to a picture of one colour
+};
+
+// A frame whose strength, without the rule, is above the threshold.
+struct ShotSuppression {
+    std::int64_t frame = 0;
+    double strength = 0;  // what shotCutStrengths would give it without the rule
+    ShotRule rule = ShotRule::MinimumShot;
+
+    bool operator==(const ShotSuppression&) const = default;
+};
+
+// Both ascending by frame.
+struct ShotDecision {
+    std::vector<std::int64_t> cuts;
+    std::vector<ShotSuppression> suppressed;
+};
+
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is
-// the first frame of the new shot. Frame 0 is never a cut. A pure function of its inputs.
+// the first frame of the new shot. Frame 0 is never a cut. Every frame that is above the
+// threshold but for a rule is kept in `suppressed` with the first rule that takes it: part of the
+// screen, moved, fade (these three on the strength itself), then flash, then minimum shot. A pure
+// function of its inputs.
+ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettings& settings);
+// decideShots(...).cuts.
 std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings);
 
 }  // namespace kestrin

@@ -329,5 +329,74 @@ TEST(ShotDecision, Rules) {
     for (const auto& c : cases) EXPECT_EQ(decideShotCuts(c.signal, c.settings), c.cuts) << c.what;
 }
 
+// Every frame that would have cut but for a rule is kept with the rule that took it, and the
+// strength it would have had; a frame under the threshold either way is not.
+TEST(ShotDecision, SuppressionsKeepTheirRule) {
+    auto steady = [](std::size_t n, ShotSignal s = at(200, 300, 100)) { return std::vector<ShotSignal>(n, s); };
+    using Frames = std::vector<std::pair<std::int64_t, ShotRule>>;
+    struct Case {
+        const char* what;
+        std::vector<ShotSignal> signal;
+        int threshold;
+        Cuts cuts;
+        Frames suppressed;
+    };
+    std::vector<Case> cases;
+    {
+        auto s = steady(20);
+        s[10] = at(5000, 5000, 5000);
+        s[11] = at(200, 5000, 100);
+        cases.push_back({"a clear cut", s, 12, {10}, {}});
+        s[11] = at(5000, 300, 5000);
+        cases.push_back({"a flash and its return", s, 12, {}, {{10, ShotRule::Flash}, {11, ShotRule::Flash}}});
+    }
+    {
+        auto s = steady(30);
+        s[10] = at(3000, 3000, 3000);
+        s[13] = at(6000, 6000, 3000);
+        s[19] = at(4000, 4000, 3000);
+        cases.push_back({"a cut closer than a shot to a stronger one", s, 12, {13, 19}, {{10, ShotRule::MinimumShot}}});
+    }
+    {
+        auto s = steady(20, at(5, 8, 5));
+        s[10] = at(5000, 5000, 5000, -1, 400, 1000);
+        cases.push_back({"a part of a screen that stays", s, 12, {}, {{10, ShotRule::PartOfScreen}}});
+        cases.push_back({"not above the threshold even without the rule", s, 1000, {}, {}});
+        s[10].changedContent = 6000;
+        s[10].moved = 1200;
+        cases.push_back({"a change found again moved", s, 12, {}, {{10, ShotRule::MovedOnScreen}}});
+    }
+    {
+        auto s = steady(20);
+        s[9] = at(1500, 1500, 6000);
+        s[10] = at(2900, 5200, 7800);
+        s[10].edgeCells = 8;
+        s[11] = at(400, 3200, 1000);
+        cases.push_back({"a fade reaching a picture of one colour", s, 12, {}, {{10, ShotRule::Fade}}});
+    }
+    for (const auto& c : cases) {
+        ShotSettings settings;
+        settings.threshold = c.threshold;
+        const ShotDecision d = decideShots(c.signal, settings);
+        EXPECT_EQ(d.cuts, c.cuts) << c.what;
+        Frames got;
+        for (const ShotSuppression& p : d.suppressed) {
+            got.emplace_back(p.frame, p.rule);
+            EXPECT_GT(p.strength, c.threshold) << c.what << " " << p.frame;
+        }
+        EXPECT_EQ(got, c.suppressed) << c.what;
+        // The flash and minimum-shot rules act on the strength the review plots; the others lower it.
+        const auto strengths = shotCutStrengths(c.signal);
+        for (const ShotSuppression& p : d.suppressed) {
+            const double plotted = strengths[static_cast<std::size_t>(p.frame)];
+            if (p.rule == ShotRule::Flash || p.rule == ShotRule::MinimumShot) {
+                EXPECT_EQ(p.strength, plotted) << c.what;
+            } else {
+                EXPECT_LE(plotted, c.threshold) << c.what;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestrin
