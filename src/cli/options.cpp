@@ -58,6 +58,7 @@ std::string usageText() {
            "  --sensitivity N     threshold of the frame comparison (default 10) or of the shot\n"
            "                      detection (default 12)\n"
            "  --ignore X,Y,W,H    detect shots: leave this part of the picture out, in percent\n"
+           "  --min-shot N        detect shots: frames a shot lasts at least (default " + std::to_string(ShotSettings{}.minShotFrames) + ")\n"
            "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
            "  --marker-names x|numbered\n"
            "                      what each marker says (default x)\n"
@@ -122,7 +123,7 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         }
         static const char* known[] = {"--folder", "--name", "--rate", "--session", "--video-start",
                                       "--start", "--end", "--mode", "--sensitivity", "--ignore", "--also",
-                                      "--marker-names", "--jobs", "--signal"};
+                                      "--marker-names", "--jobs", "--signal", "--min-shot"};
         bool isKnown = false;
         for (const char* k : known) isKnown = isKnown || key == k;
         if (!isKnown) return fail("unknown option " + key);
@@ -138,6 +139,10 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         } else if (key == "--signal") {
             if (value.empty()) return fail("--signal needs a file name");
             p.options.signalTemplate = value;
+        } else if (key == "--min-shot") {
+            const bool digits = !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || std::stoi(value) < 1) return fail("--min-shot takes a number of frames from 1 to 999, not " + value);
+            p.options.minShot = std::stoi(value);
         } else if (key == "--jobs") {
             const bool digits = !value.empty() && value.size() <= 3 &&
                                 value.find_first_not_of("0123456789") == std::string::npos;

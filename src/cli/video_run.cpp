@@ -135,6 +135,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     controller.modeButton(o.mode);
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);
+    if (o.minShot) controller.minShotChanged(*o.minShot);
     controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
     // Ticking the box without a video only asks for one, which Run does anyway.
     if (!o.end && controller.video()) controller.useLastTCbutton(true);

@@ -46,6 +46,7 @@ public:
     // The sensitivity field: the frame comparison's sensitivity, or the shot detector's threshold.
     void sensitivityTextChanged(const std::string& text);
     void ignoreRegionTextChanged(const std::string& text);
+    void minShotChanged(std::int32_t frames) { minShotFrames_ = frames; }
     void markerNamesChanged(MarkerNames names);
     void exportsChanged(const ExportChoice& exports);
     // Types the timecode the video carries into the video start field; says so when it has none.
@@ -177,6 +178,7 @@ private:
     // detected, and the other way round.
     std::string otherKnobText_;
     std::string ignoreText_;
+    std::int32_t minShotFrames_ = ShotSettings{}.minShotFrames;
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
     FieldState fields_[4];

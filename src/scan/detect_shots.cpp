@@ -14,6 +14,7 @@ constexpr std::int64_t kReserveFrames = 1 << 20;
 std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
     ShotSettings settings;
     settings.threshold = threshold;
+    settings.minShotFrames = signal.minShotFrames;
     std::vector<Cut> cuts;
     for (std::int64_t i : decideShotCuts(signal.shots, settings)) {
         const auto at = static_cast<std::size_t>(i);
@@ -25,11 +26,13 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
 std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int32_t threshold) {
     ShotSettings settings;
     settings.threshold = threshold;
+    settings.minShotFrames = signal.minShotFrames;
     return decideShots(signal.shots, settings).suppressed;
 }
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
+    result.signal.minShotFrames = job.minShotFrames;
     result.expected = expectedFrames(job, ScanReach::FromStart);
     auto reader = openAtScanStart(job);
     if (!reader) {

@@ -25,6 +25,36 @@ TEST(CommandLineShots, MarksTheCutAndNotTheDissolve) {
     EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 85)}));
 }
 
+// A shot of three frames keeps both its cuts, unless the shortest shot asked for is longer.
+TEST(CommandLineShots, TheMinimumShotLength) {
+    TempDir scratch;
+    const auto video = videos::shortInsert();
+    const struct {
+        std::vector<std::string> extra;
+        std::vector<std::int64_t> ticks;
+    } cases[] = {
+        {{}, {0, exactTick(3, 30), exactTick(3, 33)}},
+        {{"--min-shot", "3"}, {0, exactTick(3, 30), exactTick(3, 33)}},
+        {{"--min-shot", "4"}, {0, exactTick(3, 33)}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args = {video.string(), "--folder", dir.path().string(), "--name", "shots", "--mode", "shots"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliResult r = runCli(args, scratch);
+        ASSERT_EQ(r.exit, 0) << r.out << r.err;
+        const auto file = readWithMidicsv(dir / "shots.mid");
+        ASSERT_TRUE(file.ok) << file.error;
+        EXPECT_EQ(file.markerTicks, c.ticks) << (c.extra.empty() ? "default" : c.extra.back());
+    }
+    for (const char* bad : {"0", "two", "-1", "1000"}) {
+        TempDir dir;
+        const CliResult r = runCli({video.string(), "--folder", dir.path().string(), "--mode", "shots", "--min-shot", bad}, scratch);
+        EXPECT_EQ(r.exit, 2) << bad;
+        EXPECT_NE(r.err.find("--min-shot takes a number"), std::string::npos) << bad << r.err;
+    }
+}
+
 TEST(CommandLineShots, ARegionToIgnoreMustBeOne) {
     TempDir scratch;
     const auto video = videos::dissolveThenCut();
