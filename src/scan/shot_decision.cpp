@@ -184,6 +184,7 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
         else cuts.insert(at);
     }
     out.cuts.assign(cuts.begin(), cuts.end());
+    out.transitions = findTransitions(signal, out.cuts);
     std::sort(out.suppressed.begin(), out.suppressed.end(),
               [](const ShotSuppression& a, const ShotSuppression& b) { return a.frame < b.frame; });
     return out;

@@ -207,11 +207,29 @@ struct ShotSuppression {
     bool operator==(const ShotSuppression&) const = default;
 };
 
-// Both ascending by frame.
+// A gradual change from one picture to another, never a cut: frames first to last, indices into
+// the examined frames.
+enum class TransitionKind : std::uint8_t { Dissolve, FadeOut, FadeIn };
+struct Transition {
+    std::int64_t first = 0, last = 0;
+    TransitionKind kind = TransitionKind::Dissolve;
+
+    std::int64_t frames() const { return last - first + 1; }
+    bool operator==(const Transition&) const = default;
+};
+
+// All ascending by frame.
 struct ShotDecision {
     std::vector<std::int64_t> cuts;
     std::vector<ShotSuppression> suppressed;
+    std::vector<Transition> transitions;
 };
+
+// The dissolves and fades of the signal, none holding a cut of `cuts`: a
+// run of frames whose colours move steadily, ending in (a fade out) or starting from (a fade in)
+// a picture of one colour, or else growing away from the picture before it frame after frame
+// (a dissolve). Independent of the threshold but for the cuts given.
+std::vector<Transition> findTransitions(const std::vector<ShotSignal>& signal, const std::vector<std::int64_t>& cuts);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is
 // the first frame of the new shot. Frame 0 is never a cut. Every frame that is above the

@@ -174,6 +174,68 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
     }
 }
 
+// Dissolves and fades are found as ranges of their own kind, each covering at least half of the
+// frames that blend, and never as cuts; cuts, flashes and camera moves are none.
+TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
+    using Kind = TransitionKind;
+    struct Made {
+        std::int64_t first, last;
+        Kind kind;
+    };
+    struct Case {
+        const char* file;
+        std::string args;
+        std::vector<Made> made;
+    };
+    const std::vector<Case> cases = {
+        {"shot_dissolve12.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=dissolve:duration=0.48:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 41, Kind::Dissolve}}},
+        {"shot_dissolve20.mp4",
+         encode(stretch("smptehdbars", 0, 50, "[a]") + stretch("testsrc2", 0, 50, "[b]") +
+                "[a][b]xfade=transition=dissolve:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 49, Kind::Dissolve}}},
+        // Out to black in 8 frames, a cut, in from black in 10.
+        {"shot_fade_out_in.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("mandelbrot", 0, 40, "[b]") +
+                "[a]fade=t=out:s=32:n=8[a2];[b]fade=t=in:s=0:n=10[b2];[a2][b2]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {{32, 39, Kind::FadeOut}, {41, 50, Kind::FadeIn}}},
+        {"shot_fadeblack.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("smptehdbars", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
+         // xfade's fade through black is black by frame 34 and fades in from there.
+         {{30, 34, Kind::FadeOut}, {35, 49, Kind::FadeIn}}},
+        {"shot_jump.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 200, 40, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_flash3.mp4",
+         encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='between(n,30,32)',noise=alls=6:allf=t[v]"), {}},
+        {"shot_jolt.mp4",
+         encode("testsrc2=s=400x180:r=25,format=yuv420p,crop=320:180:x='if(lt(n\\,30)\\,0\\,40)':y=0,trim=end_frame=60,"
+                "noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_pan.mp4", encode("testsrc2=s=960x180:r=25,format=yuv420p,crop=320:180:x='n*9':y=0,trim=end_frame=60,noise=alls=6:allf=t[v]"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto signal = signalOf(fixtureVideo(c.file, c.args));
+        ASSERT_GE(signal.size(), 50u) << c.file;
+        const ShotDecision d = decideShots(signal, ShotSettings{});
+        ASSERT_EQ(d.transitions.size(), c.made.size()) << c.file;
+        for (std::size_t k = 0; k < c.made.size(); ++k) {
+            const Transition& t = d.transitions[k];
+            const Made& m = c.made[k];
+            EXPECT_EQ(t.kind, m.kind) << c.file << " " << k;
+            const std::int64_t overlap = std::min(t.last, m.last) - std::max(t.first, m.first) + 1;
+            EXPECT_GE(2 * overlap, m.last - m.first + 1) << c.file << " " << k << ": " << t.first << "-" << t.last;
+            EXPECT_GE(2 * overlap, t.frames()) << c.file << " " << k << ": " << t.first << "-" << t.last;
+            for (const std::int64_t cut : d.cuts) EXPECT_FALSE(cut > t.first && cut <= t.last) << c.file << " " << cut;
+        }
+    }
+}
+
 // The running timecode and the caption's change show in the cells that changed, the caption's
 // frame the most, unless their strip is left out; the noise of the rest never reaches them.
 TEST(ShotDetector, IgnoredRegionLeavesOutACaption) {
