@@ -59,6 +59,8 @@ std::string usageText() {
            "                      detection (default 12)\n"
            "  --ignore X,Y,W,H    detect shots: leave this part of the picture out, in percent\n"
            "  --min-shot N        detect shots: frames a shot lasts at least (default " + std::to_string(ShotSettings{}.minShotFrames) + ")\n"
+           "  --transitions       detect shots: also mark each dissolve and fade, named such as\n"
+           "                      \"Dissolve 12f\", on its first frame\n"
            "  --also csv,edl,otio also write these beside the marker file, of the same cuts\n"
            "  --marker-names x|numbered\n"
            "                      what each marker says (default x)\n"
@@ -105,6 +107,10 @@ Parsed parseArguments(const std::vector<std::string>& args) {
         if (a == "--version") {
             p.action = Parsed::Action::Version;
             return p;
+        }
+        if (a == "--transitions") {
+            p.options.transitions = true;
+            continue;
         }
         if (a == "--json" || a == "--verbose") {
             (a == "--json" ? p.options.json : p.options.verbose) = true;

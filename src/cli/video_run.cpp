@@ -136,6 +136,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);
     if (o.minShot) controller.minShotChanged(*o.minShot);
+    controller.markTransitionsChanged(o.transitions);
     controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
     // Ticking the box without a video only asks for one, which Run does anyway.
     if (!o.end && controller.video()) controller.useLastTCbutton(true);

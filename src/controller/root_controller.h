@@ -47,6 +47,7 @@ public:
     void sensitivityTextChanged(const std::string& text);
     void ignoreRegionTextChanged(const std::string& text);
     void minShotChanged(std::int32_t frames) { minShotFrames_ = frames; }
+    void markTransitionsChanged(bool on) { markTransitions_ = on; }
     void markerNamesChanged(MarkerNames names);
     void exportsChanged(const ExportChoice& exports);
     // Types the timecode the video carries into the video start field; says so when it has none.
@@ -179,6 +180,7 @@ private:
     std::string otherKnobText_;
     std::string ignoreText_;
     std::int32_t minShotFrames_ = ShotSettings{}.minShotFrames;
+    bool markTransitions_ = false;
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
     FieldState fields_[4];

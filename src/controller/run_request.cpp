@@ -64,6 +64,7 @@ RunDecision judgeRunRequest(const RunRequest& request) {
         if (!ignore) return refuse(msg::kBadIgnoreRegion);
         job.scan.ignore = *ignore;
         job.scan.minShotFrames = request.minShotFrames;
+        job.markTransitions = request.markTransitions;
     }
 
     // From here the folder is held: renamed or swapped for a link during the scan, it still

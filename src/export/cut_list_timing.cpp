@@ -32,6 +32,12 @@ std::optional<Error> checkMarkers(const ExportInput& in) {
     }
     std::int64_t previous = in.scanStart;
     for (std::size_t i = next; i < m.size(); ++i) {
+        if (isTransition(m[i].kind)) {
+            if (m[i].videoFrame <= previous || m[i].videoFrame >= in.scanEnd || m[i].frames < 1) {
+                return invalid("transition marker " + std::to_string(i + 1) + " is out of order or outside the scan");
+            }
+            continue;
+        }
         if (m[i].kind != MarkerKind::cut) {
             return invalid("marker " + std::to_string(i + 1) + " is not a cut; only cuts follow the fixed markers");
         }

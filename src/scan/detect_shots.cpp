@@ -30,6 +30,12 @@ std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int
     return decideShots(signal.shots, settings).suppressed;
 }
 
+std::vector<Transition> shotTransitions(const ScanSignal& signal, const std::vector<Cut>& cuts) {
+    std::vector<std::int64_t> frames;
+    for (const Cut& c : cuts) frames.push_back(c.frame);
+    return findTransitions(signal.shots, frames);
+}
+
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
     result.signal.minShotFrames = job.minShotFrames;
