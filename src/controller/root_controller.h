@@ -106,6 +106,8 @@ public:
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
     MarkerNames markerNames() const { return markerNames_; }
+    std::int32_t minShotFrames() const { return minShotFrames_; }
+    bool markTransitions() const { return markTransitions_; }
     const ExportChoice& exports() const { return exports_; }
     std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
     const std::optional<ChosenVideo>& video() const { return video_; }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QFile>
@@ -66,6 +67,8 @@ void RootViewController::viewDidLoad() {
             [this](const QString& text) { controller_->sensitivityTextChanged(text.toStdString()); });
     connect(ignoreRegionTextField_, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_->ignoreRegionTextChanged(text.toStdString()); });
+    connect(minShotSpinBox_, &QSpinBox::valueChanged, this, [this](int frames) { controller_->minShotChanged(frames); });
+    connect(markTransitionsCheckBox_, &QCheckBox::toggled, this, [this](bool on) { controller_->markTransitionsChanged(on); });
     controller_->viewDidLoad();
     controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
     restoreSettings();
@@ -179,7 +182,8 @@ void RootViewController::applyControlStates() {
     // The settings beyond the fourteen job controls belong to the job as well; a run and a review
     // keep the ones they started with.
     for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, csvCheckBox_, edlCheckBox_, otioCheckBox_,
-                                                      ignoreRegionTextField_, useVideoTimecodeButton_}) {
+                                                      ignoreRegionTextField_, minShotSpinBox_, markTransitionsCheckBox_,
+                                                      useVideoTimecodeButton_}) {
         w->setEnabled(!running_ && !reviewing_ && (w != useVideoTimecodeButton_ || fileTimecode_));
     }
     abortButton->setEnabled(running_);
@@ -246,6 +250,9 @@ void RootViewController::showMode(ScanMode mode) {
               : QStringLiteral("Least change of a colour level that counts as a cut (default 10)"));
     ignoreRegionLabel_->setVisible(shots);
     ignoreRegionTextField_->setVisible(shots);
+    minShotLabel_->setVisible(shots);
+    minShotSpinBox_->setVisible(shots);
+    markTransitionsCheckBox_->setVisible(shots);
 }
 
 void RootViewController::showPanel(PanelKind kind) {

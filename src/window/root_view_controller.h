@@ -19,6 +19,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSettings;
+class QSpinBox;
 class QSplitter;
 
 namespace kestrin {
@@ -150,6 +151,9 @@ private:
     QPointer<QLabel> sensitivityLabel_;
     QPointer<QLabel> ignoreRegionLabel_;
     QPointer<QLineEdit> ignoreRegionTextField_;
+    QPointer<QLabel> minShotLabel_;
+    QPointer<QSpinBox> minShotSpinBox_;
+    QPointer<QCheckBox> markTransitionsCheckBox_;
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
     QPointer<QSplitter> resultsSplitter_;
