@@ -91,12 +91,18 @@ Result<CutListTiming> CutListTiming::make(const ExportInput& in) {
     }
 
     std::int64_t inPoint = in.scanStart;
+    // A marked transition ends one shot and begins the next on its first frame.
+    std::int64_t blend = 0;
+    MarkerKind join = MarkerKind::cut;
     for (const ExportMarker& m : in.markers) {
-        if (m.kind != MarkerKind::cut || m.videoFrame == inPoint) continue;
-        t.shots_.push_back(Shot{inPoint, m.videoFrame});
+        const bool transition = isTransition(m.kind);
+        if ((m.kind != MarkerKind::cut && !transition) || m.videoFrame == inPoint) continue;
+        t.shots_.push_back(Shot{inPoint, m.videoFrame, blend, join});
         inPoint = m.videoFrame;
+        blend = transition ? std::min(m.frames, in.scanEnd - m.videoFrame) : 0;
+        join = transition ? m.kind : MarkerKind::cut;
     }
-    t.shots_.push_back(Shot{inPoint, in.scanEnd});
+    t.shots_.push_back(Shot{inPoint, in.scanEnd, blend, join});
     return t;
 }
 
