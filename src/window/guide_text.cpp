@@ -51,7 +51,7 @@ timecode that does not exist at the selected rate, such as frame 25 at 25 fps or
 number in drop-frame; Run refuses until every field is black again. After changing the rate, edit
 or leave any field, so that all four are checked again at the new rate.</p>
 
-<h3>The two modes</h3>
+<h3>The modes</h3>
 <p><b>compare frames</b> decodes every frame of the stretch, reduces it to the average red,
 green and blue levels of a sparse grid of pixels and compares them with the frame before. It works
 with any video and finds hard cuts reliably; it takes about as long as decoding the stretch. Use
@@ -63,6 +63,14 @@ frame that breaks that rhythm. It is very fast, but it only finds cuts where the
 frame on each cut, as encoders with scene-cut detection do, or an edit system that exports with
 key frames at its edit points. In all-intra video every frame is a key frame and it finds
 nothing.</p>
+<p><b>detect shots</b> decodes every frame too and marks the frames that stand out from their
+neighbours, so fades, dissolves, flashes of light and camera moves get no marker. Use it for
+edited real footage (trailers, films, game cinematics); use <i>compare frames</i> when you want its
+fixed rule. Its <b>threshold</b> (default 12) says how far a frame must stand out; <b>Shortest
+shot</b> (default 2 frames) keeps the stronger of two cuts closer than that; a shot of a few frames
+keeps both its cuts, while a white or black frame, or the same picture briefly brighter, is no
+shot. <b>Mark transitions</b> also puts a marker on the first frame of each dissolve and fade,
+named such as "Dissolve 12f", "Fade out 8f" or "Fade in 10f"; they are never cuts.</p>
 
 <h3>Sensitivity</h3>
 <p>The frame comparison declares a cut when the average red, green or blue level (each from 0 to
