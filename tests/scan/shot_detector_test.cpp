@@ -107,6 +107,12 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}, {}, 0},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
+        // A cut between two pictures of little contrast, as in a dark scene: a few levels of change.
+        {"shot_dark_cut.mp4",
+         encode(stretch("testsrc2", 0, 30, "[a]") + stretch("mandelbrot", 0, 30, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.05':u='128+(val-128)*0.08':v='128+(val-128)*0.08',"
+                "noise=alls=2:allf=t[v]"),
+         {30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
