@@ -145,8 +145,9 @@ shots="$build/bench-shots"
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/shots/make_clips.sh" "$shots/generated"
 [ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/real_clips.sh" "$shots/real" || true
+[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/visualiser_clips.sh" "$shots/real" "$shots/visual" || true
 "$build/bench/shot_score" --videos "$shots/generated" --root "$shots/real" --targets 0.95 0.90 \
-  "$shots"/generated/*.txt "$here"/shots/labels/*.txt 2>/dev/null || status=1
+  "$shots"/generated/*.txt "$here"/shots/labels/*.txt $(ls "$shots"/visual/*.txt 2>/dev/null) 2>/dev/null || status=1
 echo
 [ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."
 exit "$status"

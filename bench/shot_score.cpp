@@ -204,6 +204,37 @@ std::vector<std::int64_t> detect(const Clip& clip, const ShotSettings& settings)
     return out;
 }
 
+// Found dissolves and fades against the labelled transitions of three frames or more (shorter
+// ones are flashes and blends of two frames): a labelled one is found when found ranges cover at
+// least half of it, a found one right when at least half of it lies in labelled ones (or in
+// frames nobody could call).
+constexpr std::int64_t kShortestTransition = 3;
+Tally scoreTransitions(const Clip& clip, const ShotSettings& settings) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    for (const Transition& t : decideShots(clip.signal, settings).transitions) found.emplace_back(t.first + clip.first, t.last + clip.first);
+    auto covered = [](std::int64_t a, std::int64_t b, const std::vector<std::pair<std::int64_t, std::int64_t>>& by) {
+        std::int64_t n = 0;
+        for (std::int64_t f = a; f <= b; ++f) {
+            n += std::any_of(by.begin(), by.end(), [&](const auto& r) { return f >= r.first && f <= r.second; });
+        }
+        return 2 * n >= b - a + 1;
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> labelled, excused = clip.unsure;
+    for (const auto& r : clip.transitions) (r.second - r.first + 1 >= kShortestTransition ? labelled : excused).push_back(r);
+    excused.insert(excused.end(), labelled.begin(), labelled.end());
+    Tally t;
+    for (const auto& [a, b] : labelled) (covered(a, b, found) ? t.tp : t.fn)++;
+    for (const auto& [a, b] : found) t.fp += !covered(a, b, excused);
+    return t;
+}
+
+void printTransitions(const Clip& clip, const ShotSettings& settings) {
+    for (const Transition& t : decideShots(clip.signal, settings).transitions) {
+        const char* kind = t.kind == TransitionKind::Dissolve ? "dissolve" : t.kind == TransitionKind::FadeOut ? "fade out" : "fade in";
+        std::printf("# found %s %lld %lld\n", kind, static_cast<long long>(t.first + clip.first), static_cast<long long>(t.last + clip.first));
+    }
+}
+
 int transitionMarkers(const Clip& clip, const std::vector<std::int64_t>& markers) {
     int n = 0;
     for (const std::int64_t m : markers) {
@@ -227,18 +258,19 @@ std::string cell(const Tally& t) {
 void dump(const Clip& clip, const ShotSettings& settings) {
     const std::vector<double> strength = shotCutStrengths(clip.signal);
     const auto cuts = detect(clip, settings);
-    std::printf("# %s: frame change skip shifted histogram cells content level moved edges strength [cut] [label]\n", clip.name.c_str());
+    std::printf("# %s: frame change skip shifted histogram cells content level moved edges reordered 3back 4back strength [cut] [label]\n", clip.name.c_str());
     for (std::size_t i = 0; i < clip.signal.size(); ++i) {
         const std::int64_t f = static_cast<std::int64_t>(i) + clip.first;
         const bool cut = std::find(cuts.begin(), cuts.end(), f) != cuts.end();
         const bool label = std::find(clip.cuts.begin(), clip.cuts.end(), f) != clip.cuts.end();
         bool inside = false;
         for (const auto& [a, b] : clip.transitions) inside |= f >= a && f <= b;
-        std::printf("%6lld %7.2f %7.2f %7.2f %6.4f %6.4f %6.4f %7.2f %6.4f %6.4f %7.2f%s%s%s\n", static_cast<long long>(f),
+        std::printf("%6lld %7.2f %7.2f %7.2f %6.4f %6.4f %6.4f %7.2f %6.4f %6.4f %6.4f %7.2f %7.2f %7.2f%s%s%s\n", static_cast<long long>(f),
                     clip.signal[i].change / 100.0, clip.signal[i].skipChange / 100.0, clip.signal[i].shiftedChange / 100.0,
                     clip.signal[i].histogramChange / 10000.0, clip.signal[i].changedCells / 10000.0,
                     clip.signal[i].changedContent / 10000.0, clip.signal[i].changedLevel / 100.0,
-                    clip.signal[i].moved / 10000.0, clip.signal[i].edgeCells / 10000.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
+                    clip.signal[i].moved / 10000.0, clip.signal[i].edgeCells / 10000.0, clip.signal[i].reordered / 10000.0,
+                    clip.signal[i].threeBackChange / 100.0, clip.signal[i].fourBackChange / 100.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
                     inside ? " transition" : "");
     }
 }
@@ -281,7 +313,7 @@ int main(int argc, char** argv) {
     for (Clip& clip : clips) scan(clip, videos, root);
 
     if (!dumpName.empty()) {
-        for (const Clip& clip : clips) if (clip.name == dumpName && clip.scanned) dump(clip, settings);
+        for (const Clip& clip : clips) if (clip.name == dumpName && clip.scanned) dump(clip, settings), printTransitions(clip, settings);
         return 0;
     }
 
@@ -290,7 +322,7 @@ int main(int argc, char** argv) {
     std::printf("TP FP FN F1 with a tolerance of one frame; 'in tr.' counts detector markers inside transitions.\n\n");
     std::printf("%-22s %-13s %6s %5s | %-20s %6s | %-20s | %-20s\n", "clip", "set", "frames", "cuts",
                 "detector  TP  FP  FN  F1", "in tr.", "compare@10  TP FP FN F1", "keyframes  TP FP FN F1");
-    std::map<std::string, Tally> detectorTotals, compareTotals, keyFrameTotals;
+    std::map<std::string, Tally> detectorTotals, compareTotals, keyFrameTotals, transitionTotals;
     for (const Clip& clip : clips) {
         if (!clip.scanned) {
             std::printf("%-22s %-13s skipped: %s\n", clip.name.c_str(), groups(clip).back().c_str(), clip.skipped.c_str());
@@ -298,7 +330,8 @@ int main(int argc, char** argv) {
         }
         const auto markers = detect(clip, settings);
         const Tally d = score(clip, markers), c = score(clip, clip.compareMarkers), k = score(clip, clip.keyFrameMarkers);
-        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c), keyFrameTotals[g].add(k);
+        const Tally tr = scoreTransitions(clip, settings);
+        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c), keyFrameTotals[g].add(k), transitionTotals[g].add(tr);
         std::printf("%-22s %-13s %6zu %5zu |          %s %6d |            %s |           %s\n", clip.name.c_str(),
                     groups(clip).back().c_str(), clip.signal.size(), clip.cuts.size(), cell(d).c_str(),
                     transitionMarkers(clip, markers), cell(c).c_str(), cell(k).c_str());
@@ -311,6 +344,12 @@ int main(int argc, char** argv) {
         std::printf("%-16s |           %.3f  %.3f  %.3f        |             %.3f  %.3f  %.3f        |            %.3f  %.3f  %.3f\n",
                     set.c_str(), d.precision(), d.recall(), d.f1(), c.precision(), c.recall(), c.f1(), k.precision(),
                     k.recall(), k.f1());
+    }
+
+    std::printf("\nDissolves and fades found as ranges (labelled transitions of %lld frames or more; half covered counts):\n",
+                static_cast<long long>(kShortestTransition));
+    for (const auto& [set, t] : transitionTotals) {
+        std::printf("%-16s | TP %3d FP %3d FN %3d | P %.3f  R %.3f  F1 %.3f\n", set.c_str(), t.tp, t.fp, t.fn, t.precision(), t.recall(), t.f1());
     }
 
     if (sweepLo >= 0) {

@@ -206,3 +206,21 @@ list+=",drawbox=x=340:y=36:w=120:h=210:c=0x303840:t=fill:enable='between(n,100,1
 begin g10_screens
 shot "color=c=0xd8d8d8:$S" 100; cut; shot "color=c=0x181c20:$S" 60; cut; shot "$chart,pad=$W:$((H + 24)):0:24:0x304060,scale=$W:$H" 60
 finish ",$board,$list"
+
+# Rapid montage: shots of 2 to 6 frames between longer ones, two frames of another picture within
+# one shot that goes on after them, and flashes of light that return to the picture they left
+# (white, black, the same picture over- and under-exposed), which are no cuts.
+begin g11_montage
+shot "$test2" 30; cut; shot "$bars" 4; cut; shot "$mandel" 30; cut; shot "$life" 2; cut; shot "$grads" 3; cut
+shot "$chart" 6; cut; shot "$test2" 2 from=300; cut; shot "$sierp" 30; cut; shot "$mandel" 20 from=100; cut
+shot "$spectrum" 2; cut; shot "$mandel" 40 from=122; cut; shot "$test2" 70 from=500
+finish ",drawbox=c=white:t=fill:enable='between(n,175,176)',drawbox=c=black:t=fill:enable='eq(n,190)',lutyuv=y='min(255\\,val*1.8+30)':enable='between(n,200,202)',lutyuv=y='val*0.4':enable='between(n,225,226)'" \
+  "transition 175 177" "transition 190 191" "transition 200 203" "transition 225 227"
+
+# Dissolves and fades of several lengths, with hard cuts among them.
+begin g12_transitions
+shot "$test2" 40; xfade dissolve 6; shot "$mandel" 40; cut; shot "$bars" 40; xfade dissolve 12; shot "$grads" 40
+xfade dissolve 24; shot "$test2" 50 from=200 out=8; cut; shot "$sierp" 40 in=10; cut; shot "$chart" 40
+xfade fadeblack 16; shot "$life" 40; cut; shot "$spectrum" 40; xfade fadewhite 8; shot "$mandel" 40 from=150
+finish
+

@@ -4,6 +4,7 @@
 
 #include "cli/common_options.h"
 #include "cli/option_table.h"
+#include "scan/shot_detector.h"
 
 namespace kestrin::cli {
 namespace {
@@ -68,6 +69,20 @@ OptionTable scanOptions(Options& o) {
                    [&o](const std::string& v) { o.sensitivity = v; }),
         textOption("--ignore", "X,Y,W,H", "detect shots: leave this part of the picture out, in percent",
                    [&o](const std::string& v) { o.ignore = v; }),
+        {"--min-shot", "", "N", "detect shots: frames a shot lasts at least (default " + std::to_string(ShotSettings{}.minShotFrames) + ")",
+         [&o](const std::string& value) {
+             const bool digits = !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+             if (!digits || std::stoi(value) < 1) return "--min-shot takes a number of frames from 1 to 999, not " + value;
+             o.minShot = std::stoi(value);
+             return std::string();
+         }},
+        {"--transitions", "", "",
+         "detect shots: also mark each dissolve and fade, named such as\n"
+         "\"Dissolve 12f\", on its first frame",
+         [&o](const std::string&) {
+             o.transitions = true;
+             return std::string();
+         }},
         {"--also", "", "csv,edl,otio", "also write these beside the marker file, of the same cuts",
          [&o](const std::string& v) { return takeExports(o, v); }},
         markerNamesOption(o.markerNames, "what each marker says (default x)"),

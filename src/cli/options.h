@@ -23,6 +23,8 @@ struct Options {
     ScanMode mode = ScanMode::CompareFrames;
     std::optional<std::string> sensitivity;  // default: what the window's field shows for the mode
     std::string ignore;                      // detect shots: the region to leave out, X,Y,W,H in %
+    std::optional<int> minShot;              // detect shots: the shortest shot, in frames
+    bool transitions = false;                // detect shots: mark dissolves and fades too
     ExportChoice also;                       // files written beside the marker file
     MarkerNames markerNames = MarkerNames::Plain;
     bool videoStartFromFile = false;         // --video-start file: the timecode the video carries

@@ -144,6 +144,8 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     controller.modeButton(o.mode);
     if (o.sensitivity) controller.sensitivityTextChanged(*o.sensitivity);
     controller.ignoreRegionTextChanged(o.ignore);
+    if (o.minShot) controller.minShotChanged(*o.minShot);
+    controller.markTransitionsChanged(o.transitions);
     controller.midiFileNameTextChanged(markerNameFor(o.nameTemplate, video));
     // Ticking the box without a video only asks for one, and with a label that does not exist
     // only warns of it; Run does both anyway.

@@ -62,6 +62,7 @@ struct Job {
     std::int64_t distanceFromSessionToEnd = 0;
     MarkerNames markerNames = MarkerNames::Plain;
     ExportChoice exports;
+    bool markTransitions = false;  // detect shots: a marker on the first frame of each dissolve and fade
     std::int64_t videoLength = 0;  // frames in the file, as the probe counted them
     Timecode sessionStart;  // the label tick 0 stands for
     Timecode videoStart;    // the label of the video's first frame

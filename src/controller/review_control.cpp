@@ -102,6 +102,8 @@ void RootController::reviewWritePressed() {
     job.exports = exports_;
     ScanResult result;
     result.cuts = review_->cuts().tickedCuts();
+    // The transitions to mark are found again from what the scan saw, among the cuts kept.
+    if (job.markTransitions) result.signal = review_->cuts().signal();
     const ScanReport report = reportScan(job, result, status_);
     if (report.progressComplete) view_.showProgress(100.0);
     showStatus();

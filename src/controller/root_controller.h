@@ -51,6 +51,8 @@ public:
     // The sensitivity field: the frame comparison's sensitivity, or the shot detector's threshold.
     void sensitivityTextChanged(const std::string& text);
     void ignoreRegionTextChanged(const std::string& text);
+    void minShotChanged(std::int32_t frames) { minShotFrames_ = frames; }
+    void markTransitionsChanged(bool on) { markTransitions_ = on; }
     void markerNamesChanged(MarkerNames names);
     void exportsChanged(const ExportChoice& exports);
     // Types the timecode the video carries into the video start field; says so when it has none.
@@ -121,6 +123,8 @@ public:
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     ScanMode mode() const { return mode_; }
     MarkerNames markerNames() const { return markerNames_; }
+    std::int32_t minShotFrames() const { return minShotFrames_; }
+    bool markTransitions() const { return markTransitions_; }
     const ExportChoice& exports() const { return exports_; }
     std::int32_t modeNumber() const { return scanModeInfo(mode_).modeNumber; }
     const std::optional<ChosenVideo>& video() const { return video_; }
@@ -238,6 +242,8 @@ private:
     // acceptance to its end.
     bool knobOn_ = true;
     std::string ignoreText_;
+    std::int32_t minShotFrames_ = ShotSettings{}.minShotFrames;
+    bool markTransitions_ = false;
     MarkerNames markerNames_ = MarkerNames::Plain;
     ExportChoice exports_;
     bool reviewBeforeWriting_ = false;

@@ -36,6 +36,8 @@ void RootController::runPressed() {
     request.name = nameText_;
     request.sensitivityText = sensitivityText_;
     request.ignoreText = ignoreText_;
+    request.minShotFrames = minShotFrames_;
+    request.markTransitions = markTransitions_;
     request.markerNames = markerNames_;
     request.exports = exports_;
     request.mode = mode_;

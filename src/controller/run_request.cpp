@@ -63,6 +63,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
         const auto ignore = parseIgnoreRegion(request.ignoreText);
         if (!ignore) return refuse(msg::kBadIgnoreRegion);
         job.scan.ignore = *ignore;
+        job.scan.minShotFrames = request.minShotFrames;
+        job.markTransitions = request.markTransitions;
     }
 
     // From here the folder is held: renamed or swapped for a link during the scan, it still

@@ -20,6 +20,8 @@ struct RunRequest {
     std::string name;             // as typed
     std::string sensitivityText;  // as typed: the frame comparison's sensitivity, the shot detector's threshold
     std::string ignoreText;       // the shot detector's region to leave out, as typed
+    std::int32_t minShotFrames = ShotSettings{}.minShotFrames;  // the shot detector's shortest shot
+    bool markTransitions = false;  // the shot detector's dissolves and fades marked too
     ScanMode mode = ScanMode::CompareFrames;
     MarkerNames markerNames = MarkerNames::Plain;
     ExportChoice exports;

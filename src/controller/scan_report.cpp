@@ -11,6 +11,7 @@
 #include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
+#include "scan/detect_shots.h"
 
 namespace kestrin {
 namespace {
@@ -37,13 +38,46 @@ std::vector<std::string> markerTexts(const Job& job, const ExportInput& input) {
     return std::vector<std::string>(input.markers.size(), std::string(MarkerFileWriter::kPlainText));
 }
 
+MarkerKind markerKindOf(TransitionKind kind) {
+    switch (kind) {
+        case TransitionKind::FadeOut: return MarkerKind::fadeOut;
+        case TransitionKind::FadeIn: return MarkerKind::fadeIn;
+        case TransitionKind::Dissolve: break;
+    }
+    return MarkerKind::dissolve;
+}
+
+// The markers after the fixed ones, as places in the scan: the cuts and, when the job asks for
+// them, the first frame of each dissolve and fade among them. `input`'s markers get the
+// transitions in the same order.
+std::vector<Cut> placeTransitions(const Job& job, const ScanResult& result, ExportInput& input) {
+    if (!job.markTransitions || job.mode != ScanMode::DetectShots) return result.cuts;
+    std::vector<Cut> places;
+    std::size_t next = 0, at = input.markers.size() - result.cuts.size();
+    for (const Transition& t : shotTransitions(result.signal, result.cuts)) {
+        for (; next < result.cuts.size() && result.cuts[next].frame < t.first; ++next, ++at) places.push_back(result.cuts[next]);
+        const auto index = static_cast<std::size_t>(t.first);
+        const Cut first{t.first, index < result.signal.times.size() ? result.signal.times[index] : 0};
+        places.push_back(first);
+        ExportMarker marker{markerKindOf(t.kind), timecodeFrameOf(job, first), 0, std::nullopt, t.frames()};
+        input.markers.insert(input.markers.begin() + static_cast<std::ptrdiff_t>(at++), marker);
+    }
+    places.insert(places.end(), result.cuts.begin() + static_cast<std::ptrdiff_t>(next), result.cuts.end());
+    return places;
+}
+
 ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
     ExportInput cutList = exportInputOf(job, result.cuts);
-    const std::vector<std::string> texts = markerTexts(job, cutList);
+    const std::vector<Cut> places = placeTransitions(job, result, cutList);
+    std::vector<std::string> texts = markerTexts(job, cutList);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const ExportMarker& m = cutList.markers[i];
+        if (isTransition(m.kind) && job.markerNames == MarkerNames::Plain) texts[i] = transitionMarkerName(m.kind, m.frames);
+    }
     const std::size_t fixed = scanStartOnTimecode(job) > 0 ? 2 : 1;
     MarkerFileWriter writer(FrameRateTable[job.rateRow]);
     beginMarkers(writer, job, texts[0], texts[fixed - 1]);
-    appendCutMarkers(writer, job, result.cuts, std::span(texts).subspan(fixed));
+    appendCutMarkers(writer, job, places, std::span(texts).subspan(fixed));
     auto writeFailed = [&](const std::string& detail) {
         status.append(msg::kMidiFileError);
         status.append(detail);
@@ -69,7 +103,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     // The exports list the markers where the file has them, tick for tick, in the same folder.
     for (std::size_t i = 0; i < cutList.markers.size(); ++i) {
         cutList.markers[i].tick = writer.markerTicks()[i];
-        if (job.markerNames == MarkerNames::Numbered) cutList.markers[i].name = texts[i];
+        if (job.markerNames == MarkerNames::Numbered || isTransition(cutList.markers[i].kind)) cutList.markers[i].name = texts[i];
     }
     // The tempo file first: it gives every marker the bar|beat the exports list.
     std::optional<ExportFile> tempo;

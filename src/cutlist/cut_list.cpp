@@ -50,7 +50,9 @@ void CutList::derive() {
         for (const Cut& c : compareCuts(result_.signal, threshold_)) detected.push_back(c.frame);
     }
     if (mode_ == ScanMode::DetectShots) {
-        for (const Cut& c : shotCuts(result_.signal, threshold_)) detected.push_back(c.frame);
+        const std::vector<Cut> cuts = shotCuts(result_.signal, threshold_);
+        for (const Cut& c : cuts) detected.push_back(c.frame);
+        transitions_ = shotTransitions(result_.signal, cuts);
         suppressed_ = shotSuppressions(result_.signal, threshold_);
     }
     std::vector<Entry> next;

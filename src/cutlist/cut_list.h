@@ -60,8 +60,10 @@ public:
     bool add(std::int64_t frame);
     void remove(std::size_t index);
 
-    // Shot detection: the frames above the threshold that a rule kept from cutting, with the
-    // rule. Empty for the other modes.
+    // Shot detection: the dissolves and fades among the detector's cuts at the present
+    // threshold, a kind of their own, never cuts; and the frames above the threshold that a rule
+    // kept from cutting, with the rule. Empty for the other modes.
+    const std::vector<Transition>& transitions() const { return transitions_; }
     const std::vector<ShotSuppression>& suppressed() const { return suppressed_; }
 
     // The ticked cuts, in order, as the marker file takes them.
@@ -81,6 +83,7 @@ private:
     std::int64_t frameCount_ = 0;
     std::vector<float> values_;
     std::vector<Entry> entries_;
+    std::vector<Transition> transitions_;
     std::vector<ShotSuppression> suppressed_;
     std::set<std::int64_t> unticked_;  // detector cuts the user unticked, by frame
     std::set<std::int64_t> removed_;   // detector cuts the user removed, by frame

@@ -30,6 +30,9 @@ std::string_view kindText(MarkerKind kind) {
     switch (kind) {
         case MarkerKind::videoStart: return "video start";
         case MarkerKind::scanStart: return "scan start";
+        case MarkerKind::dissolve: return "dissolve";
+        case MarkerKind::fadeOut: return "fade out";
+        case MarkerKind::fadeIn: return "fade in";
         case MarkerKind::cut: break;
     }
     return "cut";

@@ -32,6 +32,12 @@ std::optional<Error> checkMarkers(const ExportInput& in) {
     }
     std::int64_t previous = in.scanStart;
     for (std::size_t i = next; i < m.size(); ++i) {
+        if (isTransition(m[i].kind)) {
+            if (m[i].videoFrame <= previous || m[i].videoFrame >= in.scanEnd || m[i].frames < 1) {
+                return invalid("transition marker " + std::to_string(i + 1) + " is out of order or outside the scan");
+            }
+            continue;
+        }
         if (m[i].kind != MarkerKind::cut) {
             return invalid("marker " + std::to_string(i + 1) + " is not a cut; only cuts follow the fixed markers");
         }
@@ -85,12 +91,18 @@ Result<CutListTiming> CutListTiming::make(const ExportInput& in) {
     }
 
     std::int64_t inPoint = in.scanStart;
+    // A marked transition ends one shot and begins the next on its first frame.
+    std::int64_t blend = 0;
+    MarkerKind join = MarkerKind::cut;
     for (const ExportMarker& m : in.markers) {
-        if (m.kind != MarkerKind::cut || m.videoFrame == inPoint) continue;
-        t.shots_.push_back(Shot{inPoint, m.videoFrame});
+        const bool transition = isTransition(m.kind);
+        if ((m.kind != MarkerKind::cut && !transition) || m.videoFrame == inPoint) continue;
+        t.shots_.push_back(Shot{inPoint, m.videoFrame, blend, join});
         inPoint = m.videoFrame;
+        blend = transition ? std::min(m.frames, in.scanEnd - m.videoFrame) : 0;
+        join = transition ? m.kind : MarkerKind::cut;
     }
-    t.shots_.push_back(Shot{inPoint, in.scanEnd});
+    t.shots_.push_back(Shot{inPoint, in.scanEnd, blend, join});
     return t;
 }
 

@@ -17,6 +17,10 @@ namespace kestrin {
 struct Shot {
     std::int64_t in = 0;
     std::int64_t out = 0;
+    // Reached from the shot before through a marked transition of this many frames from `in`
+    // (its kind); 0 for a cut or the first shot.
+    std::int64_t blend = 0;
+    MarkerKind join = MarkerKind::cut;
 };
 
 // The label text of a timecode as edit lists write it: HH:MM:SS:FF, with ";" before the frames

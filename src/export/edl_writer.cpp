@@ -1,9 +1,11 @@
 #include "export/edl_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
 #include "export/cut_list_timing.h"
+#include "export/marker_names.h"
 
 namespace kestrin {
 namespace {
@@ -68,11 +70,25 @@ Result<std::string> cutListEdl(const ExportInput& input) {
     std::int64_t event = 0;
     for (const Shot& shot : t.shots()) {
         char line[128];
-        std::snprintf(line, sizeof line, "%03lld  %-8s V     C        %s %s %s %s\r\n", static_cast<long long>(++event),
-                      reel.c_str(), t.videoText(shot.in).c_str(), t.videoText(shot.out).c_str(),
-                      t.sessionText(shot.in).c_str(), t.sessionText(shot.out).c_str());
+        ++event;
+        if (shot.blend > 0) {
+            // A dissolve (a fade is one to or from the picture the file holds): the outgoing
+            // source held for no time, then the incoming one over the transition's length.
+            std::snprintf(line, sizeof line, "%03lld  %-8s V     C        %s %s %s %s\r\n", static_cast<long long>(event),
+                          reel.c_str(), t.videoText(shot.in).c_str(), t.videoText(shot.in).c_str(),
+                          t.sessionText(shot.in).c_str(), t.sessionText(shot.in).c_str());
+            out += line;
+            std::snprintf(line, sizeof line, "%03lld  %-8s V     D    %03lld %s %s %s %s\r\n", static_cast<long long>(event),
+                          reel.c_str(), static_cast<long long>(std::min<std::int64_t>(shot.blend, 999)), t.videoText(shot.in).c_str(),
+                          t.videoText(shot.out).c_str(), t.sessionText(shot.in).c_str(), t.sessionText(shot.out).c_str());
+        } else {
+            std::snprintf(line, sizeof line, "%03lld  %-8s V     C        %s %s %s %s\r\n", static_cast<long long>(event),
+                          reel.c_str(), t.videoText(shot.in).c_str(), t.videoText(shot.out).c_str(),
+                          t.sessionText(shot.in).c_str(), t.sessionText(shot.out).c_str());
+        }
         out += line;
         out += "* FROM CLIP NAME: " + clipName + "\r\n";
+        if (shot.blend > 0) out += "* " + transitionMarkerName(shot.join, shot.blend) + "\r\n";
     }
     return out;
 }

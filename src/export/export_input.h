@@ -11,7 +11,10 @@
 
 namespace kestrin {
 
-enum class MarkerKind { videoStart, scanStart, cut };
+// A dissolve, fade out or fade in is marked on its first frame, when the user asks for them.
+enum class MarkerKind { videoStart, scanStart, cut, dissolve, fadeOut, fadeIn };
+
+inline bool isTransition(MarkerKind kind) { return kind == MarkerKind::dissolve || kind == MarkerKind::fadeOut || kind == MarkerKind::fadeIn; }
 
 // One marker of the marker file, as the run placed it.
 struct ExportMarker {
@@ -19,11 +22,13 @@ struct ExportMarker {
     std::int64_t videoFrame = 0;  // counted from the video's first frame
     std::int64_t tick = 0;        // where the marker-file writer put it; passed through, never recomputed
     std::optional<std::string> name;
+    std::int64_t frames = 0;      // a transition's length
 };
 
 // Everything a finished run knows about its cut list. The markers come in file order: the
 // video start (frame 0), the scan start when the scan begins after the video start, then the
-// cuts in increasing order, each inside the scan.
+// cuts in increasing order, each inside the scan, and among them the transitions marked, each
+// after the cut before it.
 struct ExportInput {
     std::size_t rateRow = 0;  // row of FrameRateTable
     Timecode sessionStart;

@@ -6,10 +6,18 @@
 
 namespace kestrin {
 
+std::string transitionMarkerName(MarkerKind kind, std::int64_t frames) {
+    const char* what = kind == MarkerKind::dissolve ? "Dissolve" : kind == MarkerKind::fadeOut ? "Fade out" : "Fade in";
+    return std::string(what) + " " + std::to_string(frames) + "f";
+}
+
 std::string numberedMarkerName(MarkerKind kind, std::int64_t cutNumber, const Timecode& sessionLabel, bool dropFrame) {
     switch (kind) {
         case MarkerKind::videoStart: return "Video start";
         case MarkerKind::scanStart: return "Scan start";
+        case MarkerKind::dissolve:
+        case MarkerKind::fadeOut:
+        case MarkerKind::fadeIn:
         case MarkerKind::cut: break;
     }
     char number[32];
@@ -26,7 +34,12 @@ Result<std::vector<std::string>> numberedMarkerNames(const ExportInput& input) {
     std::int64_t cuts = 0;
     for (const ExportMarker& m : input.markers) {
         if (m.kind == MarkerKind::cut) ++cuts;
-        names.push_back(numberedMarkerName(m.kind, cuts, t.labelOfCount(t.sessionCount(m.videoFrame)), t.dropFrame()));
+        const Timecode label = t.labelOfCount(t.sessionCount(m.videoFrame));
+        if (isTransition(m.kind)) {
+            names.push_back(transitionMarkerName(m.kind, m.frames) + " " + labelText(label, t.dropFrame()));
+            continue;
+        }
+        names.push_back(numberedMarkerName(m.kind, cuts, label, t.dropFrame()));
     }
     return names;
 }

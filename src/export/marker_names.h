@@ -15,6 +15,10 @@ namespace kestrin {
 // and its session timecode, with ";" before the frames at drop-frame.
 std::string numberedMarkerName(MarkerKind kind, std::int64_t cutNumber, const Timecode& sessionLabel, bool dropFrame);
 
+// A transition's name, plain: "Dissolve 12f", "Fade out 8f", "Fade in 10f"; numbered names add
+// its session timecode.
+std::string transitionMarkerName(MarkerKind kind, std::int64_t frames);
+
 // The numbered name of every marker of `input`, in its order.
 Result<std::vector<std::string>> numberedMarkerNames(const ExportInput& input);
 

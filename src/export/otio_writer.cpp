@@ -51,9 +51,25 @@ Result<std::string> cutListOtio(const ExportInput& input) {
                    {"available_image_bounds", nullptr},
                    {"target_url", fileUrlOf(input.videoPath)}};
 
+    // A marked transition joins two clips at its middle, reaching into both.
+    std::vector<Shot> shots = t.shots();
+    for (std::size_t i = 1; i < shots.size(); ++i) {
+        const std::int64_t middle = std::min(shots[i].in + shots[i].blend / 2, shots[i].out - 1);
+        if (shots[i].blend > 0 && middle > shots[i].in) shots[i - 1].out = middle, shots[i].in = middle;
+    }
     Json clips = Json::array();
-    for (const Shot& shot : t.shots()) {
-        Json clip = item("Clip.2", fileName, timeRange(t.videoCount(shot.in), shot.out - shot.in, rate));
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const Shot& shot = t.shots()[i];
+        if (shot.blend > 0 && i > 0) {
+            const std::int64_t before = shots[i].in - shot.in, after = shot.blend - before;
+            clips.push_back(Json{{"OTIO_SCHEMA", "Transition.1"},
+                                 {"metadata", Json::object()},
+                                 {"name", transitionMarkerName(shot.join, shot.blend)},
+                                 {"transition_type", "SMPTE_Dissolve"},
+                                 {"in_offset", rationalTime(before, rate)},
+                                 {"out_offset", rationalTime(after, rate)}});
+        }
+        Json clip = item("Clip.2", fileName, timeRange(t.videoCount(shots[i].in), shots[i].out - shots[i].in, rate));
         clip["media_references"] = Json{{kMediaKey, reference}};
         clip["active_media_reference_key"] = kMediaKey;
         clips.push_back(std::move(clip));

@@ -32,6 +32,7 @@ private:
 std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
     ShotSettings settings;
     settings.threshold = threshold;
+    settings.minShotFrames = signal.minShotFrames;
     std::vector<Cut> cuts;
     for (std::int64_t i : decideShotCuts(signal.shots, settings)) {
         const auto at = static_cast<std::size_t>(i);
@@ -43,14 +44,23 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
 std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int32_t threshold) {
     ShotSettings settings;
     settings.threshold = threshold;
+    settings.minShotFrames = signal.minShotFrames;
     return decideShots(signal.shots, settings).suppressed;
 }
+
+std::vector<Transition> shotTransitions(const ScanSignal& signal, const std::vector<Cut>& cuts) {
+    std::vector<std::int64_t> frames;
+    for (const Cut& c : cuts) frames.push_back(c.frame);
+    return findTransitions(signal.shots, frames);
+}
+
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ShotConsumer scorer(job.ignore);
     FrameConsumer* consumers[] = {&scorer};
     ScanResult result = driveScan(job, consumers, progress, stop);
     result.signal = std::move(scorer.signal);
+    result.signal.minShotFrames = job.minShotFrames;
     if (result.end != ScanEnd::Finished) return result;
     result.cuts = shotCuts(result.signal, job.sensitivity);
     if (!result.cuts.empty()) progress.cutCount(static_cast<std::int32_t>(result.cuts.size()));

@@ -13,8 +13,11 @@ namespace kestrin {
 // the cut count is posted then.
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop);
 
-// The cuts the detector finds in a scan's kept signal at `threshold`.
+// The cuts the detector finds in a scan's kept signal at `threshold`, with the minimum shot
+// length the scan was asked for.
 std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold);
+// The dissolves and fades of a scan's kept signal, none across the cuts given.
+std::vector<Transition> shotTransitions(const ScanSignal& signal, const std::vector<Cut>& cuts);
 // The frames it would have cut there but for one of its rules (decideShots).
 std::vector<ShotSuppression> shotSuppressions(const ScanSignal& signal, std::int32_t threshold);
 

@@ -50,6 +50,7 @@ struct ScanJob {
     std::int64_t distanceToBeScanned = 0;
     std::int32_t sensitivity = 10;  // detect shots: its threshold
     IgnoreRegion ignore;            // detect shots: the part of the picture left out
+    std::int32_t minShotFrames = ShotSettings{}.minShotFrames;  // detect shots: the shortest shot
     std::uint32_t fps = 30;  // of the timecode: the key-frame survey covers 300 x fps frames
 };
 

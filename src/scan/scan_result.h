@@ -29,6 +29,7 @@ struct ScanSignal {
     std::vector<std::int64_t> keyFrames;  // seek keyframes: the key frames passed, as samples after the scan start
     std::int64_t keyFrameInterval = 0;    // seek keyframes: the regular interval the survey measured
     std::vector<ShotSignal> shots;        // detect shots: what the scorer saw of every examined frame
+    std::int32_t minShotFrames = ShotSettings{}.minShotFrames;  // detect shots: the shortest shot asked for
 };
 
 struct ScanResult {

@@ -31,11 +31,15 @@ constexpr double kSteadyLevels = 0.2, kSteadyShare = 0.002;
 // window reaches past them, up to kReach frames away.
 constexpr double kRepeat = 0.5;
 constexpr std::size_t kReach = 3 * kWindow;
-// Frames i to i + k - 1 (k at most kFlashFrames) are a flash when frame i + k, the return, is
-// like frame i - 1: they differ by less than this share of what the flash's first frame and
-// the return each changed.
+// Frames i to i + k - 1 (k at most kFlashFrames) are a flash of light when each is lit
+// differently from the frame before it, not another picture (it, or the frame before the return,
+// is of one colour, or less than kSameOrder of their order of brightness is reversed), and frame
+// i + k, the return, is like frame i - 1. Like means they differ by less than kFlashShare of what
+// the flash's first frame and the return each changed; when no frame of the flash is of one
+// colour, the order already says the flash is the same picture, and less than all of it will do.
+// A short insert of another picture, even one that returns to the picture before it, is a shot.
 constexpr std::size_t kFlashFrames = 3;
-constexpr double kFlashShare = 0.5;
+constexpr double kFlashShare = 0.5, kSameOrder = 0.25;
 // A card of text replacing another on a still background moves few cells, but all at once,
 // too few for the mean change to show it. Such a frame cuts when at least kCardContent of the
 // picture's content changed: eight times the percent of its cells that changed, against one
@@ -61,14 +65,24 @@ constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 
-// For each frame, whether it is a flash or the return from one: neither starts a shot.
+bool oneColour(const ShotSignal& s) { return share(s.edgeCells) < kFlatEdges; }
+bool sameOrder(const ShotSignal& s) { return share(s.reordered) < kSameOrder; }
+
+// For each frame, whether it is a flash of light or the return from one: neither starts a shot.
 std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
     std::vector<bool> out(s.size(), false);
     for (std::size_t i = 1; i < s.size(); ++i) {
+        bool lit = true, flat = false;  // frames i to i + k - 1 so far
         for (std::size_t k = 1; k <= kFlashFrames && i + k < s.size(); ++k) {
+            const ShotSignal& last = s[i + k - 1];
+            lit = lit && (oneColour(last) || sameOrder(last));
+            flat = flat || oneColour(last);
+            if (!lit) break;
             const ShotSignal& back = s[i + k];
+            if (!oneColour(last) && !sameOrder(back)) continue;
             const std::uint16_t toBefore = k == 1 ? back.skipChange : k == 2 ? back.threeBackChange : back.fourBackChange;
-            if (levels(toBefore) < kFlashShare * std::min(levels(s[i].change), levels(back.change))) {
+            const double like = (flat ? kFlashShare : 1.0) * std::min(levels(s[i].change), levels(back.change));
+            if (levels(toBefore) < like) {
                 for (std::size_t j = i; j <= i + k; ++j) out[j] = true;
                 break;
             }
@@ -170,6 +184,7 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
         else cuts.insert(at);
     }
     out.cuts.assign(cuts.begin(), cuts.end());
+    out.transitions = findTransitions(signal, out.cuts);
     std::sort(out.suppressed.begin(), out.suppressed.end(),
               [](const ShotSuppression& a, const ShotSuppression& b) { return a.frame < b.frame; });
     return out;

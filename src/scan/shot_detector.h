@@ -21,12 +21,12 @@ struct ShotSettings {
     // over the neighbouring frames.
     int threshold = 12;
     // Frames a shot lasts at least; of cuts closer than this the stronger stays.
-    int minShotFrames = 6;
+    int minShotFrames = 2;
     // Used by the scorer only: changing it needs a new pass over the video.
     IgnoreRegion ignore;
 };
 
-// What the scan keeps of each examined frame: twenty-two bytes, from which every decision at any
+// What the scan keeps of each examined frame: twenty-four bytes, from which every decision at any
 // threshold and minimum shot length is derived again without decoding. Changes are in
 // hundredths of a level (luma plus half of each chroma difference, 8-bit code values, luma
 // compared at a common mean and contrast); all are 0 for the first frame.
@@ -75,6 +75,12 @@ struct ShotSignal {
     // Share of this frame's cells that hold an edge, in ten-thousandths: next to none in a picture
     // of one colour, as at the bottom of a fade to black or white.
     std::uint16_t edgeCells = 0;
+    // Of the pairs of neighbouring cells (across and down) whose luma differs by more than 4
+    // levels in both pictures, once shifted, the share whose order of brightness is reversed, in
+    // ten-thousandths; 10000 when fewer than 1 percent of the pairs can be judged. Near none for
+    // the same picture made brighter or darker (a flash of light, an exposure step), near half
+    // for another picture.
+    std::uint16_t reordered = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -136,6 +142,7 @@ private:
     using CellMask = std::array<std::int32_t, kCells>;
     // Returns how many counted cells hold an edge.
     int edgesOf(const Thumb& thumb, CellMask& into) const;
+    std::uint16_t reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const;
     void cellChanges(std::size_t a, std::size_t b, const CellMask& edgesA, const CellMask& edgesB, const Shift& shift, ShotSignal& out) const;
 
     IgnoreRegion ignore_;
@@ -200,11 +207,29 @@ struct ShotSuppression {
     bool operator==(const ShotSuppression&) const = default;
 };
 
-// Both ascending by frame.
+// A gradual change from one picture to another, never a cut: frames first to last, indices into
+// the examined frames.
+enum class TransitionKind : std::uint8_t { Dissolve, FadeOut, FadeIn };
+struct Transition {
+    std::int64_t first = 0, last = 0;
+    TransitionKind kind = TransitionKind::Dissolve;
+
+    std::int64_t frames() const { return last - first + 1; }
+    bool operator==(const Transition&) const = default;
+};
+
+// All ascending by frame.
 struct ShotDecision {
     std::vector<std::int64_t> cuts;
     std::vector<ShotSuppression> suppressed;
+    std::vector<Transition> transitions;
 };
+
+// The dissolves and fades of the signal, none holding a cut of `cuts`: a
+// run of frames whose colours move steadily, ending in (a fade out) or starting from (a fade in)
+// a picture of one colour, or else growing away from the picture before it frame after frame
+// (a dissolve). Independent of the threshold but for the cuts given.
+std::vector<Transition> findTransitions(const std::vector<ShotSignal>& signal, const std::vector<std::int64_t>& cuts);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is
 // the first frame of the new shot. Frame 0 is never a cut. Every frame that is above the

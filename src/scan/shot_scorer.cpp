@@ -463,6 +463,31 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
     out.changedLevel = changed ? toHundredths(static_cast<double>(changedSum) / (16.0 * changed)) : 0;
 }
 
+std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const {
+    constexpr std::int32_t kOrder = 4 * 16;
+    const std::uint16_t* la = thumbs_[a].data();
+    const std::uint16_t* lb = thumbs_[b].data();
+    const int c0 = std::max(0, -shift.dx), c1 = std::min(kColumns, kColumns - shift.dx);
+    const int r0 = std::max(0, -shift.dy), r1 = std::min(kRows, kRows - shift.dy);
+    std::int32_t judged = 0, reversed = 0, pairs = 0;
+    auto pair = [&](int i, int j, int step) {
+        const std::int32_t counted = cellCounted_[i] & cellCounted_[i + step] & cellCounted_[j] & cellCounted_[j + step] & 1;
+        const std::int32_t da = la[i] - la[i + step], db = lb[j] - lb[j + step];
+        const std::int32_t both = counted & (std::abs(da) > kOrder) & (std::abs(db) > kOrder);
+        pairs += counted;
+        judged += both;
+        reversed += both & ((da > 0) != (db > 0));
+    };
+    for (int r = r0; r < r1; ++r) {
+        for (int c = c0; c < c1; ++c) {
+            const int i = r * kColumns + c, j = (r + shift.dy) * kColumns + c + shift.dx;
+            if (c + 1 < c1) pair(i, j, 1);
+            if (r + 1 < r1) pair(i, j, kColumns);
+        }
+    }
+    return 100 * judged < pairs || judged == 0 ? 10000 : share(reversed, judged);
+}
+
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
     if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
     // Slot frames_ % kKept is this frame's; the others hold the frames before it.
@@ -482,6 +507,7 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
         // The cells are compared where the shift puts them, unless it is too far to be believed.
         const Shift believed = brought > kFreeShare ? Shift{} : shift;
         out.shiftedChange = toHundredths(blockMatchedChange(believed));
+        out.reordered = reorderedShare(now, previous, believed);
         cellChanges(now, previous, edgesNow, edges_[static_cast<std::size_t>((frames_ + 1) & 1)], believed, out);
         // Only a frame that stands out of the ones before can be a cut; the search is dear.
         if (2 * out.change >= 3 * lastChange_) out.moved = movedShare(believed);

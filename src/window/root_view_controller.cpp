@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +92,8 @@ void RootViewController::viewDidLoad() {
             [this](const QString& text) { controller_->sensitivityTextChanged(text.toStdString()); });
     connect(ignoreRegionTextField_, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_->ignoreRegionTextChanged(text.toStdString()); });
+    connect(minShotSpinBox_, &QSpinBox::valueChanged, this, [this](int frames) { controller_->minShotChanged(frames); });
+    connect(markTransitionsCheckBox_, &QCheckBox::toggled, this, [this](bool on) { controller_->markTransitionsChanged(on); });
     controller_->viewDidLoad();
     controller_->TCSegmentedControlSelection(static_cast<std::size_t>(timeBaseSegmentedControl->selectedSegment()));
     restoreSettings();
@@ -211,7 +215,10 @@ void RootViewController::applyControlStates() {
     runButton->setEnabled(c.run);
     modeControl_->setEnabled(c.modes);
     modeSensitivityTextField->setEnabled(c.sensitivity);
-    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, ignoreRegionTextField_}) w->setEnabled(c.jobSettings);
+    for (QWidget* w : std::initializer_list<QWidget*>{markerNamesComboBox_, ignoreRegionTextField_, minShotSpinBox_,
+                                                      markTransitionsCheckBox_}) {
+        w->setEnabled(c.jobSettings);
+    }
     // The files written beside the marker file are still open to choice while the cuts are
     // reviewed: they are written with them.
     for (QWidget* w : std::initializer_list<QWidget*>{csvCheckBox_, edlCheckBox_, otioCheckBox_}) w->setEnabled(c.exports);
@@ -357,6 +364,9 @@ void RootViewController::showMode(ScanMode mode) {
               : QStringLiteral("Least change of a colour level that counts as a cut (default 10)"));
     ignoreRegionLabel_->setVisible(shots);
     ignoreRegionTextField_->setVisible(shots);
+    minShotLabel_->setVisible(shots);
+    minShotSpinBox_->setVisible(shots);
+    markTransitionsCheckBox_->setVisible(shots);
 }
 
 void RootViewController::showPanel(PanelKind kind) {

@@ -21,6 +21,8 @@ class QProgressBar;
 class QPushButton;
 class QSettings;
 class QVBoxLayout;
+class QSpinBox;
+class QSplitter;
 
 namespace kestrin {
 
@@ -166,6 +168,9 @@ private:
     QPointer<QLabel> sensitivityLabel_;
     QPointer<QLabel> ignoreRegionLabel_;
     QPointer<QLineEdit> ignoreRegionTextField_;
+    QPointer<QLabel> minShotLabel_;
+    QPointer<QSpinBox> minShotSpinBox_;
+    QPointer<QCheckBox> markTransitionsCheckBox_;
     QPointer<QGroupBox> reviewGroup_;
     ReviewPanel* reviewPanel_ = nullptr;  // a child, gone with this view
     bool reviewing_ = false;

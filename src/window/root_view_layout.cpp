@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "timecode/timecode.h"
@@ -211,12 +213,26 @@ void RootViewController::loadView() {
         QStringLiteral("Part of the picture to leave out, in percent: e.g. 0,85,100,15 for burnt-in timecode at the bottom"));
     ignoreRegionTextField_->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("100,100,100,100")) + 16);
     ignoreRegionLabel_ = label(QStringLiteral("I&gnore:"), ignoreRegionTextField_, mode);
+    minShotSpinBox_ = named(new QSpinBox(mode), "minShotSpinBox");
+    minShotSpinBox_->setRange(1, 999);
+    minShotSpinBox_->setValue(ShotSettings{}.minShotFrames);
+    minShotSpinBox_->setSuffix(QStringLiteral(" f"));
+    minShotSpinBox_->setToolTip(QStringLiteral("Frames a shot lasts at least: of two cuts closer than this, the weaker is no cut"));
+    minShotLabel_ = label(QStringLiteral("Shortest s&hot:"), minShotSpinBox_, mode);
+    markTransitionsCheckBox_ = named(new QCheckBox(QStringLiteral("Mark transitions"), mode), "markTransitionsCheckBox");
+    markTransitionsCheckBox_->setToolTip(
+        QStringLiteral("Also mark each dissolve and fade on its first frame, named such as \"Dissolve 12f\"; they are never cuts"));
     auto* knobRow = new QHBoxLayout;
     knobRow->addWidget(sensitivityLabel_);
     knobRow->addWidget(modeSensitivityTextField);
     knobRow->addSpacing(16);
     knobRow->addWidget(ignoreRegionLabel_);
     knobRow->addWidget(ignoreRegionTextField_);
+    knobRow->addSpacing(16);
+    knobRow->addWidget(minShotLabel_);
+    knobRow->addWidget(minShotSpinBox_);
+    knobRow->addSpacing(16);
+    knobRow->addWidget(markTransitionsCheckBox_);
     knobRow->addStretch(1);
     auto* modeColumn = new QVBoxLayout(mode);
     auto* modeRow = new QHBoxLayout;
@@ -342,6 +358,8 @@ void RootViewController::loadView() {
                         modeControl_,
                         modeSensitivityTextField,
                         ignoreRegionTextField_,
+                        minShotSpinBox_,
+                        markTransitionsCheckBox_,
                         runButton,
                         abortButton,
                         reviewCheckBox_,

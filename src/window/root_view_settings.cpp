@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 
 #include "window/review_panel.h"
 #include "window/root_view_controller.h"
@@ -25,6 +26,8 @@ const QString kMode = QStringLiteral("job/mode");
 const QString kSensitivity = QStringLiteral("job/sensitivity");
 const QString kThreshold = QStringLiteral("job/threshold");
 const QString kIgnore = QStringLiteral("job/ignore");
+const QString kMinShot = QStringLiteral("job/minShot");
+const QString kMarkTransitions = QStringLiteral("job/markTransitions");
 const QString kReview = QStringLiteral("job/review");
 const QString kMarkerNames = QStringLiteral("job/markerNames");
 const QString kCsv = QStringLiteral("job/exports/csv");
@@ -66,6 +69,8 @@ void RootViewController::restoreSettings() {
         if (s.value(kMode).toString() == QLatin1String(m.token)) modeButton(static_cast<int>(m.mode));
     }
     ignoreRegionTextField_->setText(s.value(kIgnore).toString());
+    minShotSpinBox_->setValue(s.value(kMinShot, ShotSettings{}.minShotFrames).toInt());
+    markTransitionsCheckBox_->setChecked(s.value(kMarkTransitions, false).toBool());
     reviewCheckBox_->setChecked(s.value(kReview, false).toBool());
     markerNamesComboBox_->setCurrentIndex(s.value(kMarkerNames, 0).toInt() == 1 ? 1 : 0);
     csvCheckBox_->setChecked(s.value(kCsv, false).toBool());
@@ -95,6 +100,8 @@ void RootViewController::keepSettings() {
     });
     connect(ignoreRegionTextField_, &QLineEdit::textChanged, this, [keep](const QString& text) { keep(kIgnore, text); });
     connect(reviewCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kReview, on); });
+    connect(minShotSpinBox_, &QSpinBox::valueChanged, this, [keep](int frames) { keep(kMinShot, frames); });
+    connect(markTransitionsCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kMarkTransitions, on); });
     connect(markerNamesComboBox_, &QComboBox::currentIndexChanged, this, [keep](int index) { keep(kMarkerNames, index); });
     connect(csvCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kCsv, on); });
     connect(edlCheckBox_, &QCheckBox::toggled, this, [keep](bool on) { keep(kEdl, on); });
@@ -139,6 +146,8 @@ void RootViewController::applyDefaults() {
     modeButton(static_cast<int>(ScanMode::CompareFrames));
     modeSensitivityTextField->setText(QStringLiteral("10"));
     ignoreRegionTextField_->clear();
+    minShotSpinBox_->setValue(ShotSettings{}.minShotFrames);
+    markTransitionsCheckBox_->setChecked(false);
     reviewCheckBox_->setChecked(false);
     markerNamesComboBox_->setCurrentIndex(0);
     for (QCheckBox* box : {csvCheckBox_.data(), edlCheckBox_.data(), otioCheckBox_.data()}) box->setChecked(false);

@@ -112,5 +112,35 @@ TEST(CutList, ShotCutsAtAnyThresholdAreAFreshScansCuts) {
     }
 }
 
+// The dissolve is a transition of the cut list, not a cut, and a frame a rule kept from cutting
+// is listed with its rule and lies above the line; both follow the threshold.
+TEST(CutList, ShotTransitionsAndSuppressionsBesideTheCuts) {
+    test::TempDir dir;
+    Job job = test::jobFor(test::videos::dissolveThenCut(), dir.path(), 3, ScanMode::DetectShots);
+    job.scan.distanceToBeScanned = job.scan.video.totalVideoLengthInFrames + 1;
+    test::RecordingProgress progress;
+    const std::atomic<bool> stop{false};
+    CutList cuts(ScanMode::DetectShots, detectShots(job.scan, progress, stop), 12, job.scan.video, 0);
+    ASSERT_EQ(cuts.transitions().size(), 1u);
+    const Transition& t = cuts.transitions()[0];
+    EXPECT_EQ(t.kind, TransitionKind::Dissolve);
+    EXPECT_LE(t.first, 38);
+    EXPECT_GE(t.last, 45);
+    for (const auto& e : cuts.entries()) EXPECT_FALSE(e.frame >= t.first && e.frame <= t.last) << e.frame;
+    for (std::int32_t threshold : {0, 12}) {
+        cuts.setThreshold(threshold);
+        for (const ShotSuppression& s : cuts.suppressed()) {
+            EXPECT_GT(s.strength, threshold) << s.frame;
+            for (const auto& e : cuts.entries()) EXPECT_NE(e.frame, s.frame) << threshold;
+        }
+    }
+    // At threshold 0 some frame stands above the line but for a rule (the flash, the shortest shot).
+    cuts.setThreshold(0);
+    EXPECT_FALSE(cuts.suppressed().empty());
+    CutList compare(ScanMode::CompareFrames, ScanResult{}, 10, job.scan.video, 0);
+    EXPECT_TRUE(compare.transitions().empty());
+    EXPECT_TRUE(compare.suppressed().empty());
+}
+
 }  // namespace
 }  // namespace kestrin

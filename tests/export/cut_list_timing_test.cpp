@@ -175,6 +175,61 @@ TEST(ExactSeconds, EveryFrameIsTheNearestMicrosecond) {
     }
 }
 
+// A marked dissolve or fade sits among the cuts on its first frame: the CSV lists it with its
+// kind, numbered names give it its length and timecode and number only the cuts, the EDL begins
+// a dissolve event of its length there and the OTIO joins two clips with a transition reaching
+// into both; the clips still tile the scan. Out of order, it is refused.
+TEST(ExportTransitions, ListedWithTheirKindAndLength) {
+    const ExportInput plain = inputOf(cutListCases()[0]);
+    ASSERT_GE(plain.markers.size(), 4u);
+    const std::int64_t first = plain.markers[2].videoFrame, second = plain.markers[3].videoFrame;
+    ASSERT_GE(second - first, 20);
+    ExportInput in = plain;
+    ExportMarker dissolve{MarkerKind::dissolve, first + 4, 0, std::string("Dissolve 12f"), 12};
+    in.markers.insert(in.markers.begin() + 3, dissolve);
+    for (const auto& [name, refusal] : writers()) EXPECT_EQ(refusal(in), std::nullopt) << name;
+
+    const auto csv = cutListCsv(in);
+    ASSERT_TRUE(csv);
+    EXPECT_NE(csv->find(",dissolve," + std::to_string(first + 4) + ","), std::string::npos) << *csv;
+    EXPECT_NE(csv->find(",Dissolve 12f\r\n"), std::string::npos) << *csv;
+
+    const auto names = numberedMarkerNames(in);
+    ASSERT_TRUE(names.ok());
+    const auto plainNames = numberedMarkerNames(plain);
+    ASSERT_TRUE(plainNames.ok());
+    EXPECT_EQ((*names)[3].rfind("Dissolve 12f ", 0), 0u) << (*names)[3];
+    std::vector<std::string> cutsOnly = *names;
+    cutsOnly.erase(cutsOnly.begin() + 3);
+    EXPECT_EQ(cutsOnly, *plainNames);
+
+    const auto timing = CutListTiming::make(in);
+    ASSERT_TRUE(timing);
+    ASSERT_EQ(timing->shots().size(), CutListTiming::make(plain)->shots().size() + 1);
+    const Shot& blended = timing->shots()[2];
+    EXPECT_EQ(blended.in, first + 4);
+    EXPECT_EQ(blended.out, second);
+    EXPECT_EQ(blended.blend, 12);
+    EXPECT_EQ(blended.join, MarkerKind::dissolve);
+
+    const auto edl = cutListEdl(in);
+    ASSERT_TRUE(edl);
+    const std::string at = timing->videoText(first + 4);
+    EXPECT_NE(edl->find(" V     C        " + at + " " + at + " "), std::string::npos) << *edl;
+    EXPECT_NE(edl->find(" V     D    012 " + at + " "), std::string::npos) << *edl;
+    EXPECT_NE(edl->find("* Dissolve 12f\r\n"), std::string::npos) << *edl;
+
+    const auto otio = cutListOtio(in);
+    ASSERT_TRUE(otio);
+    EXPECT_NE(otio->find("\"OTIO_SCHEMA\": \"Transition.1\""), std::string::npos) << *otio;
+    EXPECT_NE(otio->find("\"transition_type\": \"SMPTE_Dissolve\""), std::string::npos);
+    EXPECT_NE(otio->find("\"name\": \"Dissolve 12f\""), std::string::npos);
+
+    ExportInput early = in;
+    early.markers[3].videoFrame = first;
+    for (const auto& [name, refusal] : writers()) EXPECT_NE(refusal(early), std::nullopt) << name;
+}
+
 TEST(NumberedMarkerNames, FixedTextsAndCutsWithTheirSessionTimecode) {
     EXPECT_EQ(numberedMarkerName(MarkerKind::videoStart, 0, Timecode(1, 0, 0, 0), false), "Video start");
     EXPECT_EQ(numberedMarkerName(MarkerKind::scanStart, 0, Timecode(1, 0, 0, 0), true), "Scan start");

@@ -107,6 +107,12 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}, {}, 0},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}},
         {"shot_under_timecode.mp4", timecoded(), {25, 50}, {0, 70, 100, 30}},
+        // A cut between two pictures of little contrast, as in a dark scene: a few levels of change.
+        {"shot_dark_cut.mp4",
+         encode(stretch("testsrc2", 0, 30, "[a]") + stretch("mandelbrot", 0, 30, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.05':u='128+(val-128)*0.08':v='128+(val-128)*0.08',"
+                "noise=alls=2:allf=t[v]"),
+         {30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -117,6 +123,122 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         ShotSettings settings;
         settings.threshold = c.threshold;
         EXPECT_EQ(decideShotCuts(signal, settings), c.cuts) << c.file << (c.ignore.empty() ? "" : " (ignoring)");
+    }
+}
+
+// A stretch of a lavfi source at another rate (an ffmpeg rate such as "24" or "30000/1001").
+std::string stretchAt(const std::string& rate, const std::string& source, int from, int frames, const std::string& label) {
+    const char* options = source.find('=') == std::string::npos ? "=" : ":";
+    return source + options + "s=" + kSize + ":r=" + rate + ",trim=start_frame=" + std::to_string(from) +
+           ":end_frame=" + std::to_string(from + frames) + ",setpts=PTS-STARTPTS,format=yuv420p" + label + ";";
+}
+
+std::string fileRate(const std::string& rate) { return rate == "24" ? "24" : "2997"; }
+
+// A shot of a few frames is a shot: both its cuts stay, at the default minimum shot length, and
+// also when the picture after it is the shot before it again. Only a flash of light that returns
+// to the picture it left (a white or black frame, the same picture over-exposed) is none.
+TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
+    struct Case {
+        std::string file, args;
+        Cuts cuts;
+    };
+    std::vector<Case> cases;
+    for (const std::string rate : {"24", "30000/1001"}) {
+        for (const int n : {2, 3, 4, 6}) {
+            cases.push_back({"shot_insert" + std::to_string(n) + "_" + fileRate(rate) + ".mp4",
+                             encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "smptebars", 0, n, "[b]") +
+                                    stretchAt(rate, "mandelbrot", 0, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]"),
+                             {30, 30 + n}});
+        }
+        // Two frames of another picture within one shot, which goes on after them.
+        cases.push_back({"shot_insert_within_" + fileRate(rate) + ".mp4",
+                         encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "mandelbrot", 0, 2, "[b]") +
+                                stretchAt(rate, "testsrc2", 32, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]"),
+                         {30, 32}});
+    }
+    const struct {
+        const char* name;
+        const char* filter;
+    } lights[] = {
+        {"white", "drawbox=c=white:t=fill"},
+        {"black", "drawbox=c=black:t=fill"},
+        {"over", "lutyuv=y='min(255\\,val*1.8+30)'"},
+    };
+    for (const auto& l : lights) {
+        for (const int n : {1, 2, 3}) {
+            cases.push_back({std::string("shot_light_") + l.name + std::to_string(n) + ".mp4",
+                             encode(stretch("testsrc2", 0, 60, "[a]") + "[a]" + l.filter + ":enable='between(n,30," +
+                                    std::to_string(29 + n) + ")',noise=alls=6:allf=t[v]"),
+                             {}});
+        }
+    }
+    for (const auto& c : cases) {
+        const auto signal = signalOf(fixtureVideo(c.file, c.args));
+        ASSERT_GE(signal.size(), 55u) << c.file;
+        EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), c.cuts) << c.file;
+    }
+}
+
+// Dissolves and fades are found as ranges of their own kind, each covering at least half of the
+// frames that blend, and never as cuts; cuts, flashes and camera moves are none.
+TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
+    using Kind = TransitionKind;
+    struct Made {
+        std::int64_t first, last;
+        Kind kind;
+    };
+    struct Case {
+        const char* file;
+        std::string args;
+        std::vector<Made> made;
+    };
+    const std::vector<Case> cases = {
+        {"shot_dissolve12.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=dissolve:duration=0.48:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 41, Kind::Dissolve}}},
+        {"shot_dissolve20.mp4",
+         encode(stretch("smptehdbars", 0, 50, "[a]") + stretch("testsrc2", 0, 50, "[b]") +
+                "[a][b]xfade=transition=dissolve:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 49, Kind::Dissolve}}},
+        // Out to black in 8 frames, a cut, in from black in 10.
+        {"shot_fade_out_in.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("mandelbrot", 0, 40, "[b]") +
+                "[a]fade=t=out:s=32:n=8[a2];[b]fade=t=in:s=0:n=10[b2];[a2][b2]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {{32, 39, Kind::FadeOut}, {41, 50, Kind::FadeIn}}},
+        {"shot_fadeblack.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("smptehdbars", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
+         // xfade's fade through black is black by frame 34 and fades in from there.
+         {{30, 34, Kind::FadeOut}, {35, 49, Kind::FadeIn}}},
+        {"shot_jump.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 200, 40, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_flash3.mp4",
+         encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='between(n,30,32)',noise=alls=6:allf=t[v]"), {}},
+        {"shot_jolt.mp4",
+         encode("testsrc2=s=400x180:r=25,format=yuv420p,crop=320:180:x='if(lt(n\\,30)\\,0\\,40)':y=0,trim=end_frame=60,"
+                "noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_pan.mp4", encode("testsrc2=s=960x180:r=25,format=yuv420p,crop=320:180:x='n*9':y=0,trim=end_frame=60,noise=alls=6:allf=t[v]"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        const auto signal = signalOf(fixtureVideo(c.file, c.args));
+        ASSERT_GE(signal.size(), 50u) << c.file;
+        const ShotDecision d = decideShots(signal, ShotSettings{});
+        ASSERT_EQ(d.transitions.size(), c.made.size()) << c.file;
+        for (std::size_t k = 0; k < c.made.size(); ++k) {
+            const Transition& t = d.transitions[k];
+            const Made& m = c.made[k];
+            EXPECT_EQ(t.kind, m.kind) << c.file << " " << k;
+            const std::int64_t overlap = std::min(t.last, m.last) - std::max(t.first, m.first) + 1;
+            EXPECT_GE(2 * overlap, m.last - m.first + 1) << c.file << " " << k << ": " << t.first << "-" << t.last;
+            EXPECT_GE(2 * overlap, t.frames()) << c.file << " " << k << ": " << t.first << "-" << t.last;
+            for (const std::int64_t cut : d.cuts) EXPECT_FALSE(cut > t.first && cut <= t.last) << c.file << " " << cut;
+        }
     }
 }
 
@@ -226,6 +348,16 @@ TEST(ShotDecision, Rules) {
         s[11] = at(5000, 5000, 5000);
         cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
         cases.push_back({"or both, with no minimum length", s, threshold(12, 1), {10, 11}});
+        // Frame 10 is another picture (half the order of brightness reversed), and frame 11 the
+        // first again: a shot of one frame, not a flash.
+        s[11] = at(5000, 300, 5000);
+        s[10].reordered = s[11].reordered = 4500;
+        cases.push_back({"a frame of another picture that returns", s, threshold(12, 1), {10, 11}});
+        s[10].edgeCells = 40;  // unless it is of one colour: a white or black frame
+        cases.push_back({"a frame of one colour that returns", s, threshold(12, 1), {}});
+        s[10].edgeCells = 3333;
+        s[10].reordered = 0;  // frame 10 the same picture brighter, frame 11 another
+        cases.push_back({"the same picture brighter, then another", s, threshold(12, 1), {10, 11}});
     }
     {
         // Frames 10 to 12 flash; frame 13 is like frame 9 again.
@@ -247,8 +379,9 @@ TEST(ShotDecision, Rules) {
         s[10] = at(3000, 3000, 3000);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
-        cases.push_back({"the stronger of cuts closer than a shot", s, {}, {13, 19}});
+        cases.push_back({"the stronger of cuts closer than a shot", s, threshold(12, 6), {13, 19}});
         cases.push_back({"a shorter minimum keeps them", s, threshold(12, 3), {10, 13, 19}});
+        cases.push_back({"as does the default", s, {}, {10, 13, 19}});
     }
     {
         // A fast fade to white: the picture is nearly white two frames after it began to fade.
@@ -340,6 +473,7 @@ TEST(ShotDecision, SuppressionsKeepTheirRule) {
         int threshold;
         Cuts cuts;
         Frames suppressed;
+        int minShot = ShotSettings{}.minShotFrames;
     };
     std::vector<Case> cases;
     {
@@ -355,7 +489,7 @@ TEST(ShotDecision, SuppressionsKeepTheirRule) {
         s[10] = at(3000, 3000, 3000);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
-        cases.push_back({"a cut closer than a shot to a stronger one", s, 12, {13, 19}, {{10, ShotRule::MinimumShot}}});
+        cases.push_back({"a cut closer than a shot to a stronger one", s, 12, {13, 19}, {{10, ShotRule::MinimumShot}}, 6});
     }
     {
         auto s = steady(20, at(5, 8, 5));
@@ -377,6 +511,7 @@ TEST(ShotDecision, SuppressionsKeepTheirRule) {
     for (const auto& c : cases) {
         ShotSettings settings;
         settings.threshold = c.threshold;
+        settings.minShotFrames = c.minShot;
         const ShotDecision d = decideShots(c.signal, settings);
         EXPECT_EQ(d.cuts, c.cuts) << c.what;
         Frames got;

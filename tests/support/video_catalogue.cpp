@@ -213,6 +213,18 @@ std::filesystem::path dissolveThenCut() {
                             "noise=alls=6:allf=t[v]\" -map \"[v]\" -c:v libx264 -preset veryfast -crf 20 -pix_fmt yuv420p");
 }
 
+std::filesystem::path shortInsert() {
+    auto stretch = [](const std::string& source, int frames, const std::string& label) {
+        return source + "=s=320x180:r=25,trim=end_frame=" + std::to_string(frames) +
+               ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+    };
+    return fixtureVideo("short_insert.mp4",
+                        "-filter_complex \"" + stretch("testsrc2", 30, "[a]") + stretch("smptebars", 3, "[b]") +
+                            stretch("mandelbrot", 30, "[c]") +
+                            "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]\" -map \"[v]\" -c:v libx264 -preset veryfast -crf 20 "
+                            "-pix_fmt yuv420p");
+}
+
 std::filesystem::path dayLong(std::int64_t frames) {
     return fixtureVideo("vfr_day" + std::to_string(frames) + ".mp4",
                         "-f lavfi -i color=c=red:s=32x32:r=30 -frames:v 3 -vf 'setpts=N+eq(N\\,2)*" +

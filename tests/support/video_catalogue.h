@@ -140,6 +140,8 @@ std::filesystem::path greyFlash();
 // 115 frames of 320x180 at 25 fps: test pattern dissolving into a fractal (frames 35 to 50),
 // then a hard cut at frame 85 to colour bars. Only the cut is a cut.
 std::filesystem::path dissolveThenCut();
+// Shots of 30, 3 and 30 frames at 25 fps (test pattern, colour bars, fractal), with grain.
+std::filesystem::path shortInsert();
 
 // A variable-rate video `frames` frames of 1/30 s long: three frames, at 0, 1/30 s and the last
 // `frames` - 1 of them after the first, shown for 1/30 s each.

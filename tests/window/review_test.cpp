@@ -109,6 +109,26 @@ TEST_F(WindowReview, TypingOrDraggingTheThresholdGivesTheCutsAFreshScanGives) {
     EXPECT_EQ(frames(), freshScan(video, dragged));
 }
 
+// Shot detection with transitions marked: the reviewed file holds the dissolve's marker beside
+// the cut, as a run without the review writes it.
+TEST_F(WindowReview, MarkedTransitionsReachTheReviewedFile) {
+    TempDir dir;
+    press(control("detectShotsButton"));
+    press(control("markTransitionsCheckBox"));
+    runWithReview(videos::dissolveThenCut(), dir);
+    ASSERT_EQ(frames(), (std::vector<std::int64_t>{85}));
+    ASSERT_EQ(cuts().transitions().size(), 1u);
+    const Transition t = cuts().transitions()[0];
+    panel().cutTable()->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(finishRun(), ScanOutcome::Written);
+    const auto file = readWithMidicsv(dir / "reel.mid");
+    ASSERT_TRUE(file.ok) << file.error;
+    EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, t.first), exactTick(3, 85)}));
+    ASSERT_EQ(file.markerTexts.size(), 3u);
+    EXPECT_EQ(file.markerTexts[1], "Dissolve " + std::to_string(t.frames()) + "f");
+}
+
 TEST_F(WindowReview, WhatIsTickedNudgedAndAddedIsWhatTheFileHolds) {
     TempDir dir;
     runWithReview(videos::greySteps(), dir);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 
 #include "support/temp_dir.h"
@@ -109,6 +110,47 @@ TEST_F(WindowSettings, TheNextSessionStartsWhereThisOneLeftOff) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->directory().absolutePath(), q(markers.path()));
     panel->reject();
+}
+
+// The shot detector's shortest shot and its transition markers: shown with its mode only, handed
+// to the job, kept for the next session and forgotten by a reset.
+TEST_F(WindowSettings, ShortestShotAndTransitionMarkers) {
+    {
+        MainWindow first;
+        first.show();
+        RootViewController& root = *first.rootViewController();
+        auto* minShot = child<QSpinBox>(root, "minShotSpinBox");
+        auto* transitions = child<QCheckBox>(root, "markTransitionsCheckBox");
+        EXPECT_FALSE(minShot->isVisible());
+        EXPECT_FALSE(transitions->isVisible());
+        press(child<QAbstractButton>(root, "detectShotsButton"));
+        EXPECT_TRUE(minShot->isVisible());
+        EXPECT_TRUE(transitions->isVisible());
+        EXPECT_EQ(minShot->value(), ShotSettings{}.minShotFrames);
+        EXPECT_EQ(root.controller().minShotFrames(), ShotSettings{}.minShotFrames);
+        EXPECT_FALSE(root.controller().markTransitions());
+        minShot->setValue(5);
+        press(transitions);
+        EXPECT_EQ(root.controller().minShotFrames(), 5);
+        EXPECT_TRUE(root.controller().markTransitions());
+        first.close();
+    }
+    {
+        MainWindow next;
+        RootViewController& root = *next.rootViewController();
+        EXPECT_EQ(child<QSpinBox>(root, "minShotSpinBox")->value(), 5);
+        EXPECT_TRUE(child<QCheckBox>(root, "markTransitionsCheckBox")->isChecked());
+        EXPECT_EQ(root.controller().minShotFrames(), 5);
+        EXPECT_TRUE(root.controller().markTransitions());
+        next.resetAction()->trigger();
+        answerConfirmation(next, QStringLiteral("Reset"));
+        EXPECT_EQ(root.controller().minShotFrames(), ShotSettings{}.minShotFrames);
+        EXPECT_FALSE(root.controller().markTransitions());
+    }
+    MainWindow last;
+    RootViewController& root = *last.rootViewController();
+    EXPECT_EQ(child<QSpinBox>(root, "minShotSpinBox")->value(), ShotSettings{}.minShotFrames);
+    EXPECT_FALSE(child<QCheckBox>(root, "markTransitionsCheckBox")->isChecked());
 }
 
 TEST_F(WindowSettings, ResetToDefaultsForgetsEverything) {
