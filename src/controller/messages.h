@@ -102,6 +102,12 @@ inline constexpr const char* kNoChange = "The two versions are the same picture,
 inline constexpr const char* kCompareSuccess = "SUCCESS! change list and .mid file written\n";
 inline constexpr const char* kChangeListError = "Change list error:\n";
 
+// What the picture's frames say of its sync, session timecode first.
+inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s\n";
+inline constexpr const char* kPictureRepeatCadence =
+    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
+inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";
+
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";
 

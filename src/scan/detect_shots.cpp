@@ -1,5 +1,6 @@
 #include "scan/detect_shots.h"
 
+#include "scan/repeated_frames.h"
 #include "scan/scan_driver.h"
 
 namespace kestrin {
@@ -42,9 +43,11 @@ std::vector<Cut> shotCuts(const ScanSignal& signal, std::int32_t threshold) {
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ShotConsumer scorer(job.ignore);
-    FrameConsumer* consumers[] = {&scorer};
+    FrameDifferences differences;
+    FrameConsumer* consumers[] = {&scorer, &differences};
     ScanResult result = driveScan(job, consumers, progress, stop);
     result.signal = std::move(scorer.signal);
+    if (result.end == ScanEnd::Finished) findPictureRepeats(differences, result);
     if (result.end != ScanEnd::Finished) return result;
     result.cuts = shotCuts(result.signal, job.sensitivity);
     if (!result.cuts.empty()) progress.cutCount(static_cast<std::int32_t>(result.cuts.size()));

@@ -31,6 +31,20 @@ struct ScanSignal {
     std::vector<ShotSignal> shots;        // detect shots: what the scorer saw of every examined frame
 };
 
+// Frames missing from the file before `at`, as a gap among its times of even steps shows.
+struct DroppedFrames {
+    Cut at;
+    std::int64_t missing = 0;
+    bool operator==(const DroppedFrames&) const = default;
+};
+
+// What the picture's own frames say of its sync: frames that repeat the one before in a moving
+// picture, and gaps in its times.
+struct PictureRepeats {
+    std::vector<Cut> repeated;
+    std::vector<DroppedFrames> dropped;
+};
+
 struct ScanResult {
     ScanEnd end = ScanEnd::Finished;
     std::optional<Error> failure;  // why, when it failed
@@ -43,6 +57,7 @@ struct ScanResult {
     // probe, or a read failed. What was found up to there is still good.
     bool endedEarly = false;
     ScanSignal signal;
+    PictureRepeats repeats;  // compare frames and detect shots
 };
 
 }  // namespace kestrin

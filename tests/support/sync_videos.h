@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// The videos the sync checks are tried on, each defined once (see video_catalogue.h).
+namespace kestrin::test::videos {
+
+// A moving test pattern of 320x180 in H.264 MP4 with a burnt-in timecode, made from `source`
+// frames by `filters` (ffmpeg's, run before the timecode is drawn; empty for none).
+struct PictureVideo {
+    const char* what;
+    const char* file;
+    const char* source;   // lavfi source
+    const char* filters;  // between the source and the timecode
+    int frames;           // in the file
+    std::size_t row;      // the timecode rate it runs at
+    std::vector<std::int64_t> repeated;  // frames that repeat the one before
+};
+
+// 25 fps: clean; every 5th frame repeated (20 fps made 25); one frame repeated; one dropped with
+// the times closed up; a still picture; and at 29.97 a 23.976 pattern made 29.97 by repeating.
+const std::vector<PictureVideo>& pictureVideos();
+std::filesystem::path picture(const PictureVideo& v);
+
+// One frame of the 25 fps pattern left out and its time with it: a gap in the file's times.
+std::filesystem::path pictureWithGap();
+
+}  // namespace kestrin::test::videos
