@@ -107,6 +107,9 @@ inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s
 inline constexpr const char* kPictureRepeatCadence =
     "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
 inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";
+// The sound's 2-pop, two seconds before the first frame of action.
+inline constexpr const char* kTwoPopInSync = "2-pop at %s, 2 s before %s: in sync\n";
+inline constexpr const char* kTwoPopOutOfSync = "2-pop at %s, 2 s before %s: %lld frame%s %s\n";
 
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";

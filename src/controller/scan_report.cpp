@@ -105,6 +105,7 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
     }
     const ScanReport written = writeMarkerFile(job, result, status);
     appendPictureRepeats(job, result, status);
+    appendTwoPop(job, result, status);
     return result.endedEarly ? reportEarlyEnd(result, written, status) : written;
 }
 

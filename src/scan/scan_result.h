@@ -7,6 +7,7 @@
 
 #include "report/error.h"
 #include "scan/shot_detector.h"
+#include "scan/two_pop.h"
 
 namespace kestrin {
 
@@ -58,6 +59,7 @@ struct ScanResult {
     bool endedEarly = false;
     ScanSignal signal;
     PictureRepeats repeats;  // compare frames and detect shots
+    std::optional<TwoPop> twoPop;  // compare frames and detect shots: the sound's, if it has one
 };
 
 }  // namespace kestrin

@@ -43,4 +43,51 @@ std::filesystem::path pictureWithGap() {
                                            "-fps_mode passthrough -frames:v 99 -c:v libx264 -pix_fmt yuv420p -threads 1");
 }
 
+const std::vector<SoundVideo>& soundVideos() {
+    static const std::vector<SoundVideo> videos = {
+        {"23.976 in silence", "pop23976.mp4", "24000/1001", 24000, 1001, 5, 48, false, false},
+        {"24 under room tone", "pop24_room.mp4", "24", 24, 1, 4, 61, true, false},
+        {"25 in silence", "pop25.mp4", "25", 25, 1, 3, 50, false, false},
+        {"25 under room tone after line-up tone", "pop25_room_tone.mp4", "25", 25, 1, 3, 73, true, true},
+        {"29.97 under room tone", "pop2997_room.mp4", "30000/1001", 30000, 1001, 1, 60, true, false},
+        {"30 in silence", "pop30.mp4", "30", 30, 1, 0, 37, false, false},
+        {"no pop, room tone", "nopop_room.mp4", "25", 25, 1, 3, -1, true, false},
+        {"no pop, line-up tone", "nopop_tone.mp4", "25", 25, 1, 3, -1, true, true},
+        {"no pop, silence", "nopop_silence.mp4", "24", 24, 1, 4, -1, false, false},
+    };
+    return videos;
+}
+
+std::filesystem::path sound(const SoundVideo& v) {
+    const std::string rate = v.rate;
+    std::string inputs = "-f lavfi -i color=gray:s=160x90:r=" + rate + ":d=6 -f lavfi -i anullsrc=r=48000:cl=mono ";
+    std::string mix = "[1]atrim=duration=6[base]";
+    std::vector<std::string> parts = {"[base]"};
+    int input = 2;
+    if (v.popFrame >= 0) {
+        // The beep lasts one frame and starts on its first sample, to the nearest sample.
+        const std::int64_t delay = (v.popFrame * 48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
+        const std::int64_t length = (48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
+        inputs += "-f lavfi -i sine=frequency=1000:sample_rate=48000 ";
+        mix += ";[" + std::to_string(input++) + "]atrim=end_sample=" + std::to_string(length) +
+               ",volume=0.5,adelay=" + std::to_string(delay) + "S:all=1[pop]";
+        parts.push_back("[pop]");
+    }
+    if (v.roomTone) {
+        inputs += "-f lavfi -i \"anoisesrc=color=pink:amplitude=0.02:sample_rate=48000:duration=6:seed=7\" ";
+        mix += ";[" + std::to_string(input++) + "]anull[room]";
+        parts.push_back("[room]");
+    }
+    if (v.lineUpTone) {
+        inputs += "-f lavfi -i \"sine=frequency=1000:sample_rate=48000:duration=1\" ";
+        mix += ";[" + std::to_string(input++) + "]volume=0.25[tone]";
+        parts.push_back("[tone]");
+    }
+    std::string all;
+    for (const auto& p : parts) all += p;
+    mix += ";" + all + "amix=inputs=" + std::to_string(parts.size()) + ":duration=first:normalize=0[a]";
+    return fixtureVideo(v.file, inputs + "-filter_complex \"" + mix + "\" -map 0:v -map \"[a]\" -t 6 -c:v libx264 "
+                                         "-pix_fmt yuv420p -threads 1 -c:a aac -b:a 128k");
+}
+
 }  // namespace kestrin::test::videos

@@ -28,4 +28,20 @@ std::filesystem::path picture(const PictureVideo& v);
 // One frame of the 25 fps pattern left out and its time with it: a gap in the file's times.
 std::filesystem::path pictureWithGap();
 
+// Six seconds of 160x90 picture at `rate` with AAC sound at 48 kHz: a one-frame 1 kHz beep at
+// -6 dBFS starting on frame `popFrame` (none when negative), over silence or pink room tone at
+// about -34 dBFS, and optionally a steady 1 kHz line-up tone for the first second.
+struct SoundVideo {
+    const char* what;
+    const char* file;
+    const char* rate;  // as ffmpeg takes it
+    std::int64_t rateNum, rateDen;
+    std::size_t row;   // the timecode rate it runs at
+    std::int64_t popFrame;
+    bool roomTone;
+    bool lineUpTone;
+};
+const std::vector<SoundVideo>& soundVideos();
+std::filesystem::path sound(const SoundVideo& v);
+
 }  // namespace kestrin::test::videos
