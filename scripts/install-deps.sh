@@ -12,6 +12,7 @@ packages=(
   ffmpeg
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   midicsv
+  libtesseract-dev tesseract-ocr-eng
   nlohmann-json3-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base

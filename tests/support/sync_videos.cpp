@@ -1,5 +1,6 @@
 #include "support/sync_videos.h"
 
+#include <cstdio>
 #include <string>
 
 #include "support/video_fixtures.h"
@@ -88,6 +89,32 @@ std::filesystem::path sound(const SoundVideo& v) {
     mix += ";" + all + "amix=inputs=" + std::to_string(parts.size()) + ":duration=first:normalize=0[a]";
     return fixtureVideo(v.file, inputs + "-filter_complex \"" + mix + "\" -map 0:v -map \"[a]\" -t 6 -c:v libx264 "
                                          "-pix_fmt yuv420p -threads 1 -c:a aac -b:a 128k");
+}
+
+const std::vector<BurntInVideo>& burntInVideos() {
+    static const std::vector<BurntInVideo> videos = {
+        {"25, mono on a black box over the pattern", "burnt25.mp4", "25", 3, {1, 0, 0, 0}, "testsrc2=s=640x360:r=25",
+         "DejaVuSansMono.ttf", 28, "fontcolor=white:box=1:boxcolor=black:boxborderw=6", 20, 20, 0.025, 0.045, 0.30, 0.078, 50},
+        {"29.97 DF across a dropping minute, sans without a box over a dark picture", "burnt2997df.mp4", "30000/1001", 2,
+         {1, 0, 59, 10}, "color=c=0x202830:s=640x360:r=30000/1001,noise=alls=10:allf=t", "DejaVuSans.ttf", 24,
+         "fontcolor=yellow", 300, 300, 0.45, 0.8, 0.45, 0.16, 50},
+        {"24, bold serif on a white box over a bright picture", "burnt24.mp4", "24", 4, {10, 0, 0, 0},
+         "color=c=0xd0d0c0:s=640x360:r=24,noise=alls=20:allf=t", "DejaVuSerif-Bold.ttf", 36,
+         "fontcolor=black:box=1:boxcolor=white:boxborderw=4", 150, 160, 0.2, 0.4, 0.62, 0.2, 50},
+    };
+    return videos;
+}
+
+std::filesystem::path burntIn(const BurntInVideo& v) {
+    const std::string rate = v.rate;
+    char label[16];
+    std::snprintf(label, sizeof label, "%02d\\:%02d\\:%02d%s%02d", v.start.hour(), v.start.minute(), v.start.second(),
+                  v.row == 2 ? ";" : "\\:", v.start.frame());
+    const std::string draw = std::string("drawtext=fontfile=/usr/share/fonts/truetype/dejavu/") + v.font +
+                             ":timecode='" + label + "':rate=" + rate + ":fontsize=" + std::to_string(v.size) + ":" +
+                             v.look + ":x=" + std::to_string(v.x) + ":y=" + std::to_string(v.y);
+    return fixtureVideo(v.file, std::string("-f lavfi -i \"") + v.picture + "\" -vf \"" + draw + "\" -frames:v " +
+                                    std::to_string(v.frames) + " -c:v libx264 -pix_fmt yuv420p -threads 1");
 }
 
 }  // namespace kestrin::test::videos

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "timecode/timecode.h"
+
 // The videos the sync checks are tried on, each defined once (see video_catalogue.h).
 namespace kestrin::test::videos {
 
@@ -43,5 +45,23 @@ struct SoundVideo {
 };
 const std::vector<SoundVideo>& soundVideos();
 std::filesystem::path sound(const SoundVideo& v);
+
+// 640x360 pictures with a timecode window drawn by FFmpeg's drawtext, 50 frames from `start`.
+struct BurntInVideo {
+    const char* what;
+    const char* file;
+    const char* rate;     // as ffmpeg takes it
+    std::size_t row;      // the timecode rate of the window
+    Timecode start;       // the window's first label
+    const char* picture;  // lavfi source of the picture under the window
+    const char* font;     // a file of fonts-dejavu-core
+    int size;             // font size, pixels
+    const char* look;     // drawtext colours and box
+    int x, y;             // where the window is drawn, pixels
+    double rx, ry, rw, rh;  // the region read, fractions of the picture
+    int frames;
+};
+const std::vector<BurntInVideo>& burntInVideos();
+std::filesystem::path burntIn(const BurntInVideo& v);
 
 }  // namespace kestrin::test::videos
