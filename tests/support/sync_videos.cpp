@@ -52,6 +52,7 @@ const std::vector<SoundVideo>& soundVideos() {
         {"25 under room tone after line-up tone", "pop25_room_tone.mp4", "25", 25, 1, 3, 73, true, true},
         {"29.97 under room tone", "pop2997_room.mp4", "30000/1001", 30000, 1001, 1, 60, true, false},
         {"30 in silence", "pop30.mp4", "30", 30, 1, 0, 37, false, false},
+        {"25, the sound track 200 ms after the picture", "pop25_late_track.mp4", "25", 25, 1, 3, 55, true, false, 200},
         {"no pop, room tone", "nopop_room.mp4", "25", 25, 1, 3, -1, true, false},
         {"no pop, line-up tone", "nopop_tone.mp4", "25", 25, 1, 3, -1, true, true},
         {"no pop, silence", "nopop_silence.mp4", "24", 24, 1, 4, -1, false, false},
@@ -67,7 +68,7 @@ std::filesystem::path sound(const SoundVideo& v) {
     int input = 2;
     if (v.popFrame >= 0) {
         // The beep lasts one frame and starts on its first sample, to the nearest sample.
-        const std::int64_t delay = (v.popFrame * 48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
+        const std::int64_t delay = (v.popFrame * 48000 * v.rateDen + v.rateNum / 2) / v.rateNum - v.soundLateMs * 48;
         const std::int64_t length = (48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
         inputs += "-f lavfi -i sine=frequency=1000:sample_rate=48000 ";
         mix += ";[" + std::to_string(input++) + "]atrim=end_sample=" + std::to_string(length) +
@@ -86,7 +87,9 @@ std::filesystem::path sound(const SoundVideo& v) {
     }
     std::string all;
     for (const auto& p : parts) all += p;
-    mix += ";" + all + "amix=inputs=" + std::to_string(parts.size()) + ":duration=first:normalize=0[a]";
+    mix += ";" + all + "amix=inputs=" + std::to_string(parts.size()) + ":duration=first:normalize=0";
+    if (v.soundLateMs > 0) mix += ",asetpts=PTS+" + std::to_string(v.soundLateMs) + "/1000/TB";
+    mix += "[a]";
     return fixtureVideo(v.file, inputs + "-filter_complex \"" + mix + "\" -map 0:v -map \"[a]\" -t 6 -c:v libx264 "
                                          "-pix_fmt yuv420p -threads 1 -c:a aac -b:a 128k");
 }

@@ -32,7 +32,8 @@ std::filesystem::path pictureWithGap();
 
 // Six seconds of 160x90 picture at `rate` with AAC sound at 48 kHz: a one-frame 1 kHz beep at
 // -6 dBFS starting on frame `popFrame` (none when negative), over silence or pink room tone at
-// about -34 dBFS, and optionally a steady 1 kHz line-up tone for the first second.
+// about -34 dBFS, and optionally a steady 1 kHz line-up tone for the first second; `popFrame`
+// counts from the video's first frame, the sound track starting late or not.
 struct SoundVideo {
     const char* what;
     const char* file;
@@ -42,6 +43,7 @@ struct SoundVideo {
     std::int64_t popFrame;
     bool roomTone;
     bool lineUpTone;
+    int soundLateMs = 0;  // the sound track starts this much after the picture
 };
 const std::vector<SoundVideo>& soundVideos();
 std::filesystem::path sound(const SoundVideo& v);

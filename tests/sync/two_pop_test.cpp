@@ -19,6 +19,10 @@ TEST(TwoPop, TheBeepIsFoundOnItsFrameAtEveryRateAndNoneInSoundWithoutOne) {
         auto sound = readSoundStart(videos::sound(v), kTwoPopSearchSeconds);
         ASSERT_TRUE(sound) << sound.error().detail;
         EXPECT_GT(sound->samples.size(), 5u * 48000u);
+        // The track's start, or up to the AAC encoder's priming (1024 samples) before it where the
+        // container keeps those with their own time; the pop's time below shows the two agree.
+        EXPECT_LE(sound->start, v.soundLateMs / 1000.0 + 0.001);
+        EXPECT_GE(sound->start, v.soundLateMs / 1000.0 - 0.025);
         const auto pop = findTwoPop(*sound, {v.rateNum, v.rateDen});
         if (v.popFrame < 0) {
             EXPECT_FALSE(pop) << "found at frame " << pop->frame;
