@@ -8,10 +8,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev
   qt6-base-dev libgl-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
   midicsv
+  libtesseract-dev tesseract-ocr-eng
   nlohmann-json3-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base

@@ -147,6 +147,15 @@ inline constexpr const char* kCueOffsetElsewhere =
     "The MIDI file's SMPTE offset is %02d:%02d:%02d:%02d, not the session start %02d:%02d:%02d:%02d: its tick 0 is taken as the session start.\n";
 inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file written\n";
 
+// What the picture's frames say of its sync, session timecode first.
+inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s\n";
+inline constexpr const char* kPictureRepeatCadence =
+    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
+inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";
+// The sound's 2-pop, two seconds before the first frame of action.
+inline constexpr const char* kTwoPopInSync = "2-pop at %s, 2 s before %s: in sync\n";
+inline constexpr const char* kTwoPopOutOfSync = "2-pop at %s, 2 s before %s: %lld frame%s %s\n";
+
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";
 

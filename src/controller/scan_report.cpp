@@ -7,6 +7,7 @@
 #include "controller/export_report.h"
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
+#include "controller/sync_report.h"
 #include "controller/tempo_report.h"
 #include "export/marker_names.h"
 #include "markerfile/exclusive_file.h"
@@ -144,6 +145,8 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
             break;
     }
     const ScanReport written = writeMarkerFile(job, result, status);
+    appendPictureRepeats(job, result, status);
+    appendTwoPop(job, result, status);
     return result.endedEarly ? reportEarlyEnd(result, written, status) : written;
 }
 

@@ -1,6 +1,7 @@
 #include "scan/compare_frames.h"
 
 #include "scan/compare_rule.h"
+#include "scan/repeated_frames.h"
 #include "scan/scan_driver.h"
 
 namespace kestrin {
@@ -45,10 +46,12 @@ private:
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     CompareConsumer rule(job.sensitivity, progress);
-    FrameConsumer* consumers[] = {&rule};
+    FrameDifferences differences;
+    FrameConsumer* consumers[] = {&rule, &differences};
     ScanResult result = driveScan(job, consumers, progress, stop);
     result.cuts = std::move(rule.cuts);
     result.signal = std::move(rule.signal);
+    if (result.end == ScanEnd::Finished) findPictureRepeats(differences, result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "scan/detect_shots.h"
 
+#include "scan/repeated_frames.h"
 #include "scan/scan_driver.h"
 
 namespace kestrin {
@@ -57,10 +58,12 @@ std::vector<Transition> shotTransitions(const ScanSignal& signal, const std::vec
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ShotConsumer scorer(job.ignore);
-    FrameConsumer* consumers[] = {&scorer};
+    FrameDifferences differences;
+    FrameConsumer* consumers[] = {&scorer, &differences};
     ScanResult result = driveScan(job, consumers, progress, stop);
     result.signal = std::move(scorer.signal);
     result.signal.minShotFrames = job.minShotFrames;
+    if (result.end == ScanEnd::Finished) findPictureRepeats(differences, result);
     if (result.end != ScanEnd::Finished) return result;
     result.cuts = shotCuts(result.signal, job.sensitivity);
     if (!result.cuts.empty()) progress.cutCount(static_cast<std::int32_t>(result.cuts.size()));

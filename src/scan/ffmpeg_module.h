@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/error.h"
+#include "scan/decoded_audio.h"
 #include "scan/frame_grid.h"
 #include "scan/media_time.h"
 #include "scan/sample_track_reader.h"
@@ -42,6 +43,8 @@ struct FfmpegModule {
     // Fails (TooLarge, "more than N frames") at the first video packet beyond `maxFrames`.
     Result<ContainerSamples> (*demuxSampleTrack)(const DescriptorFile& file, std::uint64_t maxFrames);
     std::vector<std::string> (*demuxerExtensions)();
+    // The first `seconds` of the file's first sound track, mixed to mono at `sampleRate`.
+    Result<DecodedAudio> (*decodeAudio)(const DescriptorFile& file, double seconds, int sampleRate);
 };
 
 using LogFunction = void (*)(std::string_view line);

@@ -7,6 +7,7 @@
 
 #include "report/error.h"
 #include "scan/shot_detector.h"
+#include "scan/two_pop.h"
 
 namespace kestrin {
 
@@ -32,6 +33,20 @@ struct ScanSignal {
     std::int32_t minShotFrames = ShotSettings{}.minShotFrames;  // detect shots: the shortest shot asked for
 };
 
+// Frames missing from the file before `at`, as a gap among its times of even steps shows.
+struct DroppedFrames {
+    Cut at;
+    std::int64_t missing = 0;
+    bool operator==(const DroppedFrames&) const = default;
+};
+
+// What the picture's own frames say of its sync: frames that repeat the one before in a moving
+// picture, and gaps in its times.
+struct PictureRepeats {
+    std::vector<Cut> repeated;
+    std::vector<DroppedFrames> dropped;
+};
+
 struct ScanResult {
     ScanEnd end = ScanEnd::Finished;
     std::optional<Error> failure;  // why, when it failed
@@ -44,6 +59,8 @@ struct ScanResult {
     // probe, or a read failed. What was found up to there is still good.
     bool endedEarly = false;
     ScanSignal signal;
+    PictureRepeats repeats;  // compare frames and detect shots
+    std::optional<TwoPop> twoPop;  // compare frames and detect shots: the sound's, if it has one
 };
 
 }  // namespace kestrin

@@ -9,7 +9,7 @@ extern "C" {
 extern "C" __attribute__((visibility("default"))) const kestrin::FfmpegModule* kestrin_ffmpeg_module(
     kestrin::LogFunction log) {
     static const kestrin::FfmpegModule module{kestrin::ffmpeg::openFrames, kestrin::ffmpeg::demuxSampleTrack,
-                                              kestrin::ffmpeg::demuxerExtensions};
+                                              kestrin::ffmpeg::demuxerExtensions, kestrin::ffmpeg::decodeAudio};
     kestrin::setLogSink([log](std::string_view line) { log(line); });
     // A damaged file can claim tables of a hundred million entries, which FFmpeg would build in
     // memory; no real video needs one block of this size (an 8K picture with 16-bit RGB is 200 MB).

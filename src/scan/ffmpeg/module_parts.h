@@ -8,5 +8,6 @@ Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, Medi
                                                 bool convertWholeFrames);
 Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames);
 std::vector<std::string> demuxerExtensions();
+Result<DecodedAudio> decodeAudio(const DescriptorFile& file, double seconds, int sampleRate);
 
 }  // namespace kestrin::ffmpeg

@@ -1,0 +1,183 @@
+#include "burnt_in/burnt_in_timecode.h"
+
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "timecode/drop_frame.h"
+
+namespace kestrin {
+namespace {
+
+// Tesseract reads best with characters some 30 pixels high; windows are often smaller.
+constexpr int kLeastHeight = 60;
+
+int lumaAt(const VideoFrame& frame, int x, int y) {
+    if (frame.kind() == VideoFrame::Kind::Rgb) {
+        const Rgb c = frame.rgbAt(x, y);
+        return (c.r * 77 + c.g * 150 + c.b * 29) >> 8;
+    }
+    const ComponentLayout& luma = frame.component(0);
+    const int v = luma.read(x, y);
+    return luma.depth > 8 ? v >> (luma.depth - 8) : v << (8 - luma.depth);
+}
+
+// The level that parts a histogram into two classes of the least spread within (Otsu's).
+int otsuLevel(const std::array<long long, 256>& histogram) {
+    long long total = 0, weighted = 0;
+    for (int i = 0; i < 256; ++i) {
+        total += histogram[static_cast<std::size_t>(i)];
+        weighted += i * histogram[static_cast<std::size_t>(i)];
+    }
+    long long below = 0, belowWeighted = 0;
+    double best = -1;
+    int level = 127;
+    for (int i = 0; i < 256; ++i) {
+        below += histogram[static_cast<std::size_t>(i)];
+        belowWeighted += i * histogram[static_cast<std::size_t>(i)];
+        const long long rest = total - below;
+        if (below == 0 || rest == 0) continue;
+        const double m0 = static_cast<double>(belowWeighted) / static_cast<double>(below);
+        const double m1 = static_cast<double>(weighted - belowWeighted) / static_cast<double>(rest);
+        const double between = static_cast<double>(below) * static_cast<double>(rest) * (m0 - m1) * (m0 - m1);
+        if (between > best) {
+            best = between;
+            level = i;
+        }
+    }
+    return level;
+}
+
+std::int64_t countOf(const BurntInLabel& l, const rateStructure& rate) {
+    if (rate.dropFrameFlag == 1) return dropframe::labelNumber(l.label);
+    return ((static_cast<std::int64_t>(l.label.hour()) * 60 + l.label.minute()) * 60 + l.label.second()) * rate.fps +
+           l.label.frame();
+}
+
+Timecode labelOfCount(std::int64_t count, const rateStructure& rate) {
+    if (rate.dropFrameFlag == 1) return dropframe::labelAt(count);
+    const auto fps = static_cast<std::int64_t>(rate.fps);
+    return Timecode(static_cast<std::int32_t>(count / (3600 * fps)), static_cast<std::int32_t>(count / (60 * fps) % 60),
+                    static_cast<std::int32_t>(count / fps % 60), static_cast<std::int32_t>(count % fps));
+}
+
+}  // namespace
+
+std::optional<BurntInLabel> parseBurntInLabel(std::string_view text) {
+    std::string compact;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
+    }
+    auto isSeparator = [](char c) { return c == ':' || c == ';' || c == '.' || c == ','; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t i = 0; i + 11 <= compact.size(); ++i) {
+        const std::string_view s(compact.data() + i, 11);
+        bool shape = true;
+        for (std::size_t k = 0; k < 11; ++k) shape = shape && (k % 3 == 2 ? isSeparator(s[k]) : isDigit(s[k]));
+        if (!shape) continue;
+        auto field = [&](std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); };
+        const Timecode label(field(0), field(3), field(6), field(9));
+        if (label.minute() > 59 || label.second() > 59 || label.frame() > 59) continue;
+        return BurntInLabel{label, s[8] == ';' || s[8] == '.' || s[8] == ','};
+    }
+    return std::nullopt;
+}
+
+struct TimecodeOcr::Engine {
+    tesseract::TessBaseAPI api;
+    std::vector<std::uint8_t> picture;
+};
+
+TimecodeOcr::TimecodeOcr(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
+TimecodeOcr::TimecodeOcr(TimecodeOcr&&) noexcept = default;
+TimecodeOcr& TimecodeOcr::operator=(TimecodeOcr&&) noexcept = default;
+TimecodeOcr::~TimecodeOcr() {
+    if (engine_) engine_->api.End();
+}
+
+Result<TimecodeOcr> TimecodeOcr::open() {
+    auto engine = std::make_unique<Engine>();
+    if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        return Error{ErrorKind::Unsupported, "Tesseract's English data could not be loaded."};
+    }
+    engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine->api.SetVariable("tessedit_char_whitelist", "0123456789:;.");
+    return TimecodeOcr(std::move(engine));
+}
+
+std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region) {
+    const int x0 = std::clamp(static_cast<int>(region.x * frame.width()), 0, frame.width() - 1);
+    const int y0 = std::clamp(static_cast<int>(region.y * frame.height()), 0, frame.height() - 1);
+    const int w = std::clamp(static_cast<int>(std::lround(region.w * frame.width())), 1, frame.width() - x0);
+    const int h = std::clamp(static_cast<int>(std::lround(region.h * frame.height())), 1, frame.height() - y0);
+    const int scale = std::max(1, (kLeastHeight + h - 1) / h);
+    // The window's luma scaled up smoothly, then cut in two at the level that best parts its
+    // histogram: the characters are the smaller part, drawn black on white with a white margin
+    // around them, as Tesseract's model expects.
+    const int outW = w * scale, outH = h * scale;
+    std::vector<int> luma(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) luma[static_cast<std::size_t>(y * w + x)] = lumaAt(frame, x0 + x, y0 + y);
+    }
+    auto at = [&](int x, int y) { return luma[static_cast<std::size_t>(std::min(y, h - 1) * w + std::min(x, w - 1))]; };
+    std::vector<std::uint8_t> scaled(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+    std::array<long long, 256> histogram{};
+    for (int y = 0; y < outH; ++y) {
+        const double fy = std::max(0.0, (y + 0.5) / scale - 0.5);
+        const int iy = static_cast<int>(fy);
+        const double ty = fy - iy;
+        for (int x = 0; x < outW; ++x) {
+            const double fx = std::max(0.0, (x + 0.5) / scale - 0.5);
+            const int ix = static_cast<int>(fx);
+            const double tx = fx - ix;
+            const double v = (at(ix, iy) * (1 - tx) + at(ix + 1, iy) * tx) * (1 - ty) +
+                             (at(ix, iy + 1) * (1 - tx) + at(ix + 1, iy + 1) * tx) * ty;
+            const auto level = static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+            scaled[static_cast<std::size_t>(y * outW + x)] = level;
+            ++histogram[level];
+        }
+    }
+    const int cut = otsuLevel(histogram);
+    long long above = 0;
+    for (int level = cut + 1; level < 256; ++level) above += histogram[static_cast<std::size_t>(level)];
+    const bool lightCharacters = above * 2 < static_cast<long long>(scaled.size());
+    const int margin = outH / 4;
+    const int pictureW = outW + 2 * margin, pictureH = outH + 2 * margin;
+    auto& picture = engine_->picture;
+    picture.assign(static_cast<std::size_t>(pictureW) * static_cast<std::size_t>(pictureH), 255);
+    for (int y = 0; y < outH; ++y) {
+        for (int x = 0; x < outW; ++x) {
+            const bool light = scaled[static_cast<std::size_t>(y * outW + x)] > cut;
+            if (light == lightCharacters) picture[static_cast<std::size_t>((y + margin) * pictureW + x + margin)] = 0;
+        }
+    }
+    engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
+    std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
+    return text ? parseBurntInLabel(text.get()) : std::nullopt;
+}
+
+std::optional<BurntInStart> agreedStart(const std::vector<std::optional<BurntInLabel>>& readings,
+                                        const rateStructure& rate) {
+    std::map<std::int64_t, std::size_t> votes;
+    bool dropFrame = false;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (!readings[i]) continue;
+        // A label the rate never shows is a misread.
+        if (readings[i]->label.frame() >= static_cast<std::int32_t>(rate.fps)) continue;
+        if (rate.dropFrameFlag == 1 && dropframe::isSkippedLabel(readings[i]->label)) continue;
+        const std::int64_t first = countOf(*readings[i], rate) - static_cast<std::int64_t>(i);
+        if (first >= 0) ++votes[first];
+        dropFrame = dropFrame || readings[i]->dropFrame;
+    }
+    if (votes.empty()) return std::nullopt;
+    const auto best = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return BurntInStart{{labelOfCount(best->first, rate), dropFrame}, best->second, readings.size()};
+}
+
+}  // namespace kestrin

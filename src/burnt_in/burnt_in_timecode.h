@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "report/error.h"
+#include "scan/video_frame.h"
+#include "timecode/frame_rate.h"
+#include "timecode/timecode.h"
+
+namespace kestrin {
+
+// A part of the picture, in fractions of its width and height from the top left.
+struct PictureRegion {
+    double x = 0, y = 0, w = 1, h = 1;
+};
+
+// A label as a burnt-in window shows it; drop-frame windows put ";" (or ".") before the frames.
+struct BurntInLabel {
+    Timecode label;
+    bool dropFrame = false;
+    bool operator==(const BurntInLabel& o) const { return label.sameLabel(o.label) && dropFrame == o.dropFrame; }
+};
+
+// The first HH:MM:SS:FF in an OCR reading, its fields in range; nothing when there is none.
+std::optional<BurntInLabel> parseBurntInLabel(std::string_view text);
+
+// Reads timecode labels off pictures with Tesseract's English model, told to see digits and
+// separators only.
+class TimecodeOcr {
+public:
+    static Result<TimecodeOcr> open();
+    TimecodeOcr(TimecodeOcr&&) noexcept;
+    TimecodeOcr& operator=(TimecodeOcr&&) noexcept;
+    ~TimecodeOcr();
+
+    // The label in `region` of the frame, or nothing when none can be read there.
+    std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region);
+
+private:
+    struct Engine;
+    explicit TimecodeOcr(std::unique_ptr<Engine> engine);
+    std::unique_ptr<Engine> engine_;
+};
+
+// What a stretch of readings says of the first frame's label: the label each reading implies for
+// frame 0 (its own less its frame's distance from it, counted at `rate`), the one most readings
+// agree on, and how many do. A label that does not count up one frame per frame with the others
+// is outvoted, so a single misread never wins.
+struct BurntInStart {
+    BurntInLabel first;    // the label of the stretch's first frame
+    std::size_t agreeing = 0;  // readings that imply it
+    std::size_t frames = 0;    // frames in the stretch
+};
+std::optional<BurntInStart> agreedStart(const std::vector<std::optional<BurntInLabel>>& readings,
+                                        const rateStructure& rate);
+
+}  // namespace kestrin

@@ -1,0 +1,98 @@
+#include "controller/sync_report.h"
+
+#include <cstdio>
+#include <string>
+
+#include "controller/export_report.h"
+#include "controller/frame_mapping.h"
+#include "controller/messages.h"
+#include "export/cut_list_timing.h"
+#include "scan/repeated_frames.h"
+#include "timecode/drop_frame.h"
+
+namespace kestrin {
+namespace {
+
+const char* ordinalSuffix(long long n) {
+    if (n % 100 >= 11 && n % 100 <= 13) return "th";
+    switch (n % 10) {
+        case 1: return "st";
+        case 2: return "nd";
+        case 3: return "rd";
+        default: return "th";
+    }
+}
+
+// Frames from 00:00:00:00 to a label at the rate.
+std::int64_t countOf(const Timecode& label, const rateStructure& rate) {
+    if (rate.dropFrameFlag == 1) return dropframe::labelNumber(label);
+    return ((static_cast<std::int64_t>(label.hour()) * 60 + label.minute()) * 60 + label.second()) * rate.fps +
+           label.frame();
+}
+
+// The whole minute nearest to a label: its first label (at drop-frame, minutes that skip
+// their first two labels start on the third).
+Timecode nearestMinute(const Timecode& label, const rateStructure& rate) {
+    std::int32_t hour = label.hour(), minute = label.minute();
+    if (label.second() >= 30 && ++minute == 60) {
+        minute = 0;
+        ++hour;
+    }
+    Timecode start(hour, minute, 0, 0);
+    if (rate.dropFrameFlag == 1 && dropframe::isSkippedLabel(start)) start.setFrame(2);
+    return start;
+}
+
+}  // namespace
+
+void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& status) {
+    const PictureRepeats& repeats = result.repeats;
+    if (repeats.repeated.empty() && repeats.dropped.empty()) return;
+    const auto clock = CutListTiming::make(exportInputOf(job, {}));
+    if (!clock) return;
+    auto label = [&](const Cut& at) { return clock->sessionText(timecodeFrameOf(job, at)); };
+    char line[300];
+    for (const RepeatPattern& p : repeatPatterns(repeats.repeated)) {
+        if (p.every == 0) {
+            std::snprintf(line, sizeof line, msg::kPictureRepeatsFrame, label(p.first).c_str());
+        } else {
+            const auto every = static_cast<long long>(p.every);
+            std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
+                          label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
+                          every);
+        }
+        status.append(line);
+    }
+    for (const DroppedFrames& d : repeats.dropped) {
+        const auto missing = static_cast<long long>(d.missing);
+        std::snprintf(line, sizeof line, msg::kPictureDropsFrames, missing, missing == 1 ? "" : "s",
+                      label(d.at).c_str());
+        status.append(line);
+    }
+}
+
+void appendTwoPop(const Job& job, const ScanResult& result, StatusText& status) {
+    if (!result.twoPop) return;
+    const auto clock = CutListTiming::make(exportInputOf(job, {}));
+    if (!clock) return;
+    const rateStructure& rate = clock->rate();
+    const std::int64_t frame = result.twoPop->frame;
+    const Cut at{frame - job.scan.distanceFromVideoToStart, frame * job.scan.video.codecFrameFactor};
+    const std::int64_t count = clock->sessionCount(timecodeFrameOf(job, at));
+    const std::int64_t twoSeconds = 2 * static_cast<std::int64_t>(rate.fps);
+    const Timecode action = nearestMinute(clock->labelOfCount(count + twoSeconds), rate);
+    const long long off = count - (countOf(action, rate) - twoSeconds);
+    const std::string popText = labelText(clock->labelOfCount(count), clock->dropFrame());
+    const std::string actionText = labelText(action, clock->dropFrame());
+    char line[300];
+    if (off == 0) {
+        std::snprintf(line, sizeof line, msg::kTwoPopInSync, popText.c_str(), actionText.c_str());
+    } else {
+        const long long frames = off < 0 ? -off : off;
+        std::snprintf(line, sizeof line, msg::kTwoPopOutOfSync, popText.c_str(), actionText.c_str(), frames,
+                      frames == 1 ? "" : "s", off < 0 ? "early" : "late");
+    }
+    status.append(line);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,109 @@
+// Burnt-in timecode windows drawn by FFmpeg, read with Tesseract frame by frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "burnt_in/burnt_in_timecode.h"
+#include "scan/scan_driver.h"
+#include "support/scan_runner.h"
+#include "support/sync_videos.h"
+#include "timecode/drop_frame.h"
+
+namespace kestrin {
+namespace {
+
+using namespace test;
+
+// Reads the window of every frame the driver gives it.
+class WindowReader : public FrameConsumer {
+public:
+    WindowReader(TimecodeOcr& ocr, PictureRegion region) : ocr_(ocr), region_(region) {}
+    Status take(const VideoFrame& frame, std::int64_t, std::int64_t) override {
+        readings.push_back(ocr_.read(frame, region_));
+        return {};
+    }
+    std::vector<std::optional<BurntInLabel>> readings;
+
+private:
+    TimecodeOcr& ocr_;
+    PictureRegion region_;
+};
+
+TEST(BurntIn, TheLabelsOfADrawnWindowAreReadAndCountUpOneFramePerFrame) {
+    auto ocr = TimecodeOcr::open();
+    ASSERT_TRUE(ocr) << ocr.error().detail;
+    for (const auto& v : videos::burntInVideos()) {
+        SCOPED_TRACE(v.what);
+        TempDir dir;
+        Job job = jobFor(videos::burntIn(v), dir.path(), v.row);
+        job.scan.distanceToBeScanned = v.frames;
+        WindowReader reader(*ocr, {v.rx, v.ry, v.rw, v.rh});
+        FrameConsumer* consumers[] = {&reader};
+        RecordingProgress progress;
+        StopFlag stop;
+        const ScanResult result = driveScan(job.scan, consumers, progress, stop);
+        ASSERT_EQ(result.examined, v.frames);
+        const rateStructure& rate = FrameRateTable[v.row];
+        const auto start = agreedStart(reader.readings, rate);
+        ASSERT_TRUE(start);
+        EXPECT_TRUE(start->first.label.sameLabel(v.start)) << Timecode::tcToString(start->first.label).text;
+        EXPECT_EQ(start->first.dropFrame, rate.dropFrameFlag == 1);
+        EXPECT_GE(start->agreeing * 100, start->frames * 96) << start->agreeing << " of " << start->frames;
+        // Frame by frame: every label read is its frame's.
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < reader.readings.size(); ++i) {
+            const auto& r = reader.readings[i];
+            if (!r) continue;
+            const std::int64_t expected = (rate.dropFrameFlag == 1 ? dropframe::labelNumber(v.start)
+                                                                    : ((v.start.hour() * 60LL + v.start.minute()) * 60 +
+                                                                       v.start.second()) * rate.fps + v.start.frame()) +
+                                          static_cast<std::int64_t>(i);
+            const Timecode want = rate.dropFrameFlag == 1
+                                      ? dropframe::labelAt(expected)
+                                      : Timecode(static_cast<std::int32_t>(expected / (3600 * rate.fps)),
+                                                 static_cast<std::int32_t>(expected / (60 * rate.fps) % 60),
+                                                 static_cast<std::int32_t>(expected / rate.fps % 60),
+                                                 static_cast<std::int32_t>(expected % rate.fps));
+            if (!r->label.sameLabel(want)) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
+    struct Case {
+        const char* text;
+        std::optional<BurntInLabel> label;
+    };
+    const Case cases[] = {
+        {"01:00:00:00\n", BurntInLabel{{1, 0, 0, 0}, false}},
+        {"  00:59:58;12 ", BurntInLabel{{0, 59, 58, 12}, true}},
+        {"10 : 02 : 03 : 04", BurntInLabel{{10, 2, 3, 4}, false}},
+        {"01:00:00", std::nullopt},
+        {"01:61:00:00", std::nullopt},
+        {"0100:00:00", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseBurntInLabel(c.text), c.label);
+    }
+}
+
+TEST(BurntIn, AMisreadIsOutvotedByLabelsThatCountUp) {
+    const rateStructure& rate = FrameRateTable[3];  // 25
+    std::vector<std::optional<BurntInLabel>> readings;
+    for (int f = 0; f < 10; ++f) readings.push_back(BurntInLabel{{1, 0, 0, f}, false});
+    readings[3] = BurntInLabel{{7, 0, 0, 3}, false};  // a misread hour
+    readings[5] = std::nullopt;                         // nothing read
+    readings[7] = BurntInLabel{{1, 0, 0, 29}, false};   // a frame 25 fps never shows
+    const auto start = agreedStart(readings, rate);
+    ASSERT_TRUE(start);
+    EXPECT_TRUE(start->first.label.sameLabel({1, 0, 0, 0}));
+    EXPECT_EQ(start->agreeing, 7u);
+    EXPECT_EQ(start->frames, 10u);
+    EXPECT_FALSE(agreedStart({std::nullopt, std::nullopt}, rate));
+}
+
+}  // namespace
+}  // namespace kestrin
