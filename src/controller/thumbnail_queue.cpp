@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "report/diagnostic_log.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 namespace {

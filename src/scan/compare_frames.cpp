@@ -4,7 +4,7 @@
 
 #include "scan/compare_rule.h"
 #include "scan/frame_reader.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 #include "scan/scan_extent.h"
 
 namespace kestrin {
