@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "controller/cut_places.h"
 #include "controller/messages.h"
-#include "export/cut_list_timing.h"
-#include "report/status_text.h"
-#include "timecode/tc_distance.h"
 
 namespace kestrin::cli {
 namespace {
@@ -108,15 +106,8 @@ std::string jsonLine(const VideoRun& run) {
     if (run.signalFile) out["files"].push_back(run.signalFile->string());
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {
-        StatusText unused;
-        const std::int64_t videoStart = calculateTCdistance(Timecode(), run.videoStart, rate, unused);
-        const double timeScale = run.job.scan.video.timeScale > 0 ? run.job.scan.video.timeScale : 1.0;
-        for (const Cut& cut : run.scan->cuts) {
-            const std::int64_t frame = run.job.scan.distanceFromVideoToStart + cut.frame;
-            const Timecode label = distanceToTC(videoStart + frame, rate, unused);
-            out["cuts"].push_back({{"frame", frame},
-                                   {"timecode", labelText(label, rate.dropFrameFlag == 1)},
-                                   {"seconds", static_cast<double>(cut.time) / timeScale}});
+        for (const CutPlace& cut : cutPlaces(run.job, run.scan->cuts)) {
+            out["cuts"].push_back({{"frame", cut.videoFrame}, {"timecode", cut.timecode}, {"seconds", cut.seconds}});
         }
         out["framesScanned"] = run.scan->examined;
         out["framesExpected"] = run.scan->expected;
