@@ -16,7 +16,7 @@ enum class MarkerKind { videoStart, scanStart, cut };
 // One marker of the marker file, as the run placed it.
 struct ExportMarker {
     MarkerKind kind = MarkerKind::cut;
-    std::int64_t videoFrame = 0;  // counted from the video's first frame
+    std::int64_t videoFrame = 0;  // timecode frames from the video start
     std::int64_t tick = 0;        // where the marker-file writer put it; passed through, never recomputed
     std::optional<std::string> name;
 };
@@ -35,6 +35,9 @@ struct ExportInput {
     std::filesystem::path videoPath;
     std::string markerFileName;  // without ".mid"
     std::vector<ExportMarker> markers;
+    // Each marker's frame as the video itself counts them from its first, where its frames are not
+    // the timecode's (another rate, or a variable one); empty where they are.
+    std::vector<std::int64_t> decodedFrames;
 };
 
 }  // namespace kestrin
