@@ -4,6 +4,7 @@
 
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
+#include "controller/export_report.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/signal_report.h"
@@ -144,15 +145,21 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         controller.status().append(msg::kNameTaken);
         return finish(VideoRun::End::Refused);
     }
-    // A signal file is never written over; a name taken refuses the run before it scans.
-    std::optional<std::filesystem::path> signalFile;
+    // A signal file is never written over, nor is it one of the run's own files; its folder is
+    // pinned now, and whatever refuses it refuses the run before it scans.
+    std::optional<SignalDestination> signal;
     if (!o.signalTemplate.empty()) {
-        signalFile = absolute(markerNameFor(o.signalTemplate, video));
-        std::error_code ec;
-        if (std::filesystem::symlink_status(*signalFile, ec).type() != std::filesystem::file_type::not_found) {
-            refuseTakenSignalFile(*signalFile, controller.status());
+        const auto file = absolute(markerNameFor(o.signalTemplate, video));
+        const std::string base = markerBaseName(markerNameFor(o.nameTemplate, video));
+        std::vector<std::string> own = {base + ".mid"};
+        for (const char* extension : exportExtensions(o.also)) own.push_back(base + extension);
+        const auto runFolder = PinnedFolder::open(absolute(o.folder));
+        auto pinned = pinSignalFile(file, runFolder ? runFolder->get() : nullptr, own);
+        if (!pinned) {
+            refuseSignalFile(file, pinned.error().detail, controller.status());
             return finish(VideoRun::End::Refused);
         }
+        signal = std::move(*pinned);
     }
     // From here an interrupt is an Abort: one that comes while the request is being judged is
     // carried out by the loop as soon as the scan runs.
@@ -160,13 +167,16 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     controller.runPressed();
     if (!controller.isRunning()) return finish(VideoRun::End::Refused);
     queue.runUntil([&] { return view.outcome().has_value(); });
-    const bool scanned = view.outcome() == ScanOutcome::Written || view.outcome() == ScanOutcome::WrittenShort;
-    if (signalFile && scanned && controller.lastScan()) {
-        if (writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status())) {
-            run.signalFile = signalFile;
+    // Whatever became of the marker file and the exports, a scan that finished has its signal.
+    const bool scanned = view.outcome() != ScanOutcome::Aborted && view.outcome() != ScanOutcome::Failed;
+    if (signal && scanned && controller.lastScan()) {
+        if (writeSignalFile(controller.job(), *controller.lastScan(), *signal, controller.status())) {
+            run.signalFile = signal->folder->currentPath() / signal->name;
         } else {
             run.signalFailed = true;
         }
+    } else if (signal) {
+        refuseSignalFile(signal->file, msg::kSignalScanUnfinished, controller.status());
     }
     return finish(VideoRun::End::Finished);
 }

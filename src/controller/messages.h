@@ -62,6 +62,9 @@ inline constexpr const char* kMidiFileError = "Midi File error:\n";
 inline constexpr const char* kExportWritten = "%s file written: %s\n";
 inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
 inline constexpr const char* kSignalFormatName = "Signal";
+// Why a signal file was not written, after its path.
+inline constexpr const char* kSignalIsTheRunsOwnFile = "the run writes a file of that name itself";
+inline constexpr const char* kSignalScanUnfinished = "the scan did not finish";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 inline constexpr const char* kScanEndedEarly =
