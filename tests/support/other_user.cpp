@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "scan/ffmpeg_module.h"
 #include "support/shell.h"
 
@@ -16,6 +18,23 @@ OtherUser::OtherUser() : root_(::geteuid() == 0) {
     fs::copy_file(cli, dir_ / cli.filename());
     // The program looks for its module beside itself first.
     fs::copy_file(KESTRIN_FFMPEG_MODULE, dir_ / kFfmpegModuleFile);
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* set = std::getenv(name);
+        if (!set) continue;
+        std::string options = set;
+        const std::string key = "suppressions=";
+        if (const auto at = options.find(key); at != std::string::npos) {
+            const auto begin = at + key.size();
+            const auto end = options.find_first_of(" :", begin);
+            const fs::path file = options.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+            const fs::path copy = dir_ / (std::string(name) + ".supp");
+            std::error_code ec;
+            if (fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec)) {
+                options.replace(begin, file.string().size(), copy.string());
+            }
+        }
+        environment_ += std::string(name) + "=" + shellQuote(options) + " ";
+    }
     for (fs::path p = dir_.path().parent_path(); !p.empty(); p = p.parent_path()) {
         if ((fs::status(p).permissions() & fs::perms::others_exec) == fs::perms::none) {
             unreachable_ = "nobody cannot enter " + p.string() + ", where the temporary folders are";
@@ -27,7 +46,7 @@ OtherUser::OtherUser() : root_(::geteuid() == 0) {
 
 std::string OtherUser::command() const {
     if (!root_) return shellQuote(KESTRIN_CLI_PATH);
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups " +
+    return "setpriv --reuid=65534 --regid=65534 --clear-groups env " + environment_ +
            shellQuote((dir_ / std::filesystem::path(KESTRIN_CLI_PATH).filename()).string());
 }
 

@@ -10,7 +10,8 @@ namespace kestrin::test {
 // Runs kestrin-cli as user nobody when the tests run as root, whom permissions do not stop; as
 // the tests' own user otherwise. Nobody may be unable to enter the checkout (a clone under a
 // folder of mode 700), so the program, its FFmpeg module and the files it is to read are copies
-// in a temporary folder of their own that every user can read.
+// in a temporary folder of their own that every user can read; so are the suppression files the
+// sanitizers' options name, which a sanitizer that cannot read them dies of.
 class OtherUser {
 public:
     OtherUser();
@@ -26,6 +27,7 @@ private:
     TempDir dir_;
     bool root_ = false;
     std::string unreachable_;
+    std::string environment_;  // the sanitizers' options, their files replaced by the copies
 };
 
 }  // namespace kestrin::test
