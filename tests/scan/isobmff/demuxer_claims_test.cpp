@@ -38,10 +38,31 @@ std::pair<int, double> runMeasured(const std::filesystem::path& video, const std
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-TEST(DemuxerClaims, ATableBeyondTheFileIsNotBuiltByTheDemuxer) {
-    // One chunk of every sample at the start of the mdat: all the demuxer needs to index them.
-    const Bytes chunks = boxes::concat({boxes::box("stsc", boxes::Fields().full(0).u32(1).u32(1).u32(kClaimed).u32(1)),
+// A video of `samples` samples of one byte in one chunk at the start of an mdat of 3000 bytes.
+Bytes claimingVideo(std::uint32_t samples, const Bytes& sizes) {
+    const Bytes chunks = boxes::concat({boxes::box("stsc", boxes::Fields().full(0).u32(1).u32(1).u32(samples).u32(1)),
                                         boxes::box("stco", boxes::Fields().full(0).u32(1).u32(200))});
+    boxes::Track track;
+    track.mdhd = boxes::mdhd(0, 30);
+    track.tables = {boxes::stts({{samples, 1}}), sizes, chunks};
+    return boxes::file({boxes::trak(track)}, 3000);
+}
+
+TEST(DemuxerClaims, ATableBeyondTheFileIsNotBuiltByTheDemuxer) {
+    TempDir dir;
+    const auto video = dir / "claims.mp4";
+    auto measure = [&](const Bytes& bytes) {
+        EXPECT_LT(bytes.size(), 4096u);
+        std::ofstream(video, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+        const auto [exit, peakMb] = runMeasured(video, dir.path());
+        EXPECT_EQ(exit, 1);
+        EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+        return peakMb;
+    };
+    // What the program takes (more under a sanitizer) for a file of the same build whose hundred
+    // samples it tries and fails to decode.
+    const double baseline = measure(claimingVideo(100, boxes::stszUniform(1, 100)));
     const struct {
         const char* name;
         Bytes sizes;
@@ -51,20 +72,8 @@ TEST(DemuxerClaims, ATableBeyondTheFileIsNotBuiltByTheDemuxer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
-        boxes::Track track;
-        track.mdhd = boxes::mdhd(0, 30);
-        track.tables = {boxes::stts({{kClaimed, 1}}), c.sizes, chunks};
-        const Bytes bytes = boxes::file({boxes::trak(track)}, 3000);
-        ASSERT_LT(bytes.size(), 4096u);
-        const auto video = dir / "claims.mp4";
-        std::ofstream(video, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
-        const auto [exit, peakMb] = runMeasured(video, dir.path());
-        EXPECT_EQ(exit, 1);
-        // The program itself takes some 30 MB; an index of the claim would take 264 MB more.
-        EXPECT_LT(peakMb, 64.0);
-        EXPECT_FALSE(std::filesystem::exists(dir / "take1.mid"));
+        // An index of the claim would take 264 MB more.
+        EXPECT_LT(measure(claimingVideo(kClaimed, c.sizes)), baseline + 100.0) << "against " << baseline << " MB";
     }
 }
 
