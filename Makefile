@@ -13,7 +13,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
+.PHONY: deps configure build unit test test-tiers test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,8 +30,13 @@ unit: build
 
 # Everything: the tests, again under the address and undefined-behaviour sanitizers, the
 # threaded ones under the thread sanitizer, a short run of every fuzz target, and the package.
-test: unit test-asan test-tsan fuzz-smoke deb-check
+TEST_TIERS = unit test-asan test-tsan fuzz-smoke deb-check
+test: $(TEST_TIERS)
 	@echo "All tests passed."
+
+# The tiers of `make test` in order, for CI to time one by one.
+test-tiers:
+	@echo $(TEST_TIERS)
 
 test-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined >/dev/null

@@ -102,6 +102,7 @@ sparse="$videos/sparse"
 for claim in "claims_2pow25_samples|2^25 samples of one byte claimed by a 4 KB file|peakmb=64" \
              "claims_2pow25_sizes|a table of 2^25 sample sizes claimed by an 8 KB file|peakmb=64" \
              "moov_of_1gib|a moov of 1 GiB, three samples and a hole, in an 8 KB file|peakmb=64" \
+             "claims_11m_beyond_the_file|11,000,000 samples claimed by a 4 KB file that holds none, demuxed|peakmb=64" \
              "claims_a_day_at_120fps|a day at 120 fps, the most accepted, claimed by a 4 KB file|peakmb=700"; do
   IFS='|' read -r file what mark <<<"$claim"
   measure 3 "Memory: $what" --mark "$mark" \

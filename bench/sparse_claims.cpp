@@ -77,6 +77,15 @@ bool uniformClaim(const std::filesystem::path& path, std::uint32_t samples, std:
     return writeSparse(path, join({head, mdatTo(head.size(), size)}), size);
 }
 
+// `samples` samples of one byte each in one chunk, in a file of 4 KB that holds none of them: the
+// sample-table reader hands it to the demuxer, which must not build the index it claims.
+bool claimBeyondTheFile(const std::filesystem::path& path, std::uint32_t samples) {
+    const Bytes tables = join({box("stts", fields({0, 1, samples, 1})), box("stsz", fields({0, 1, samples})),
+                               box("stsc", fields({0, 1, 1, samples, 1})), box("stco", fields({0, 1, 200}))});
+    const Bytes head = join({kFtyp, box("moov", trak(30, tables))});
+    return writeSparse(path, join({head, box("mdat", Bytes(4096 - head.size() - 8, 0))}), 4096);
+}
+
 // A box header claiming `size` bytes, its payload to follow.
 Bytes header(const char* type, std::uint64_t size) {
     Bytes b;
@@ -144,7 +153,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const bool ok = uniformClaim(dir / "claims_2pow25_samples.mp4", 1u << 25, 30) &&
                     uniformClaim(dir / "claims_a_day_at_120fps.mp4", 24u * 3600 * 120, 120) &&
-                    tableClaim(dir / "claims_2pow25_sizes.mp4", 1u << 25) && bigMoov(dir / "moov_of_1gib.mp4");
+                    tableClaim(dir / "claims_2pow25_sizes.mp4", 1u << 25) && bigMoov(dir / "moov_of_1gib.mp4") &&
+                    claimBeyondTheFile(dir / "claims_11m_beyond_the_file.mp4", 11'000'000);
     if (!ok) std::fprintf(stderr, "sparse_claims: could not write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "scan/sample_track_reader.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 #include "scan/video_probe.h"
 
 namespace {

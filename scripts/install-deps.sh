@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base
   libxml2-utils librsvg2-bin
+  python3
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/json_text.h"
+#include "controller/cut_places.h"
 #include "controller/messages.h"
 #include "export/media_url.h"
 #include "export/cut_list_timing.h"
@@ -160,15 +161,8 @@ std::string jsonLine(const VideoRun& run) {
     putPaths(out, "notWritten", "notWrittenUrls", notWritten);
     out["cuts"] = nlohmann::json::array();
     if (run.scan) {
-        StatusText unused;
-        const std::int64_t videoStart = calculateTCdistance(Timecode(), run.videoStart, rate, unused);
-        const double timeScale = run.job.scan.video.timeScale > 0 ? run.job.scan.video.timeScale : 1.0;
-        for (const Cut& cut : run.scan->cuts) {
-            const std::int64_t frame = run.job.scan.distanceFromVideoToStart + cut.frame;
-            const Timecode label = distanceToTC(videoStart + frame, rate, unused);
-            out["cuts"].push_back({{"frame", frame},
-                                   {"timecode", labelText(label, rate.dropFrameFlag == 1)},
-                                   {"seconds", static_cast<double>(cut.time) / timeScale}});
+        for (const CutPlace& cut : cutPlaces(run.job, run.scan->cuts)) {
+            out["cuts"].push_back({{"frame", cut.videoFrame}, {"timecode", cut.timecode}, {"seconds", cut.seconds}});
         }
     }
     // Every key on every line: null where the run has no value for it.

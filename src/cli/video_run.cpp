@@ -5,6 +5,7 @@
 #include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
+#include "controller/export_report.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/signal_report.h"
@@ -156,15 +157,21 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         controller.status().append(msg::kNameTaken);
         return finish(VideoRun::End::Refused);
     }
-    // A signal file is never written over; a name taken refuses the run before it scans.
-    std::optional<std::filesystem::path> signalFile;
+    // A signal file is never written over, nor is it one of the run's own files; its folder is
+    // pinned now, and whatever refuses it refuses the run before it scans.
+    std::optional<SignalDestination> signal;
     if (!o.signalTemplate.empty()) {
-        signalFile = absolute(markerNameFor(o.signalTemplate, video));
-        std::error_code ec;
-        if (std::filesystem::symlink_status(*signalFile, ec).type() != std::filesystem::file_type::not_found) {
-            refuseTakenSignalFile(*signalFile, controller.status());
+        const auto file = absolute(markerNameFor(o.signalTemplate, video));
+        const std::string base = markerBaseName(markerNameFor(o.nameTemplate, video));
+        std::vector<std::string> own = {base + ".mid"};
+        for (const char* extension : exportExtensions(o.also)) own.push_back(base + extension);
+        const auto runFolder = PinnedFolder::open(absolute(o.folder));
+        auto pinned = pinSignalFile(file, runFolder ? runFolder->get() : nullptr, own);
+        if (!pinned) {
+            refuseSignalFile(file, pinned.error().detail, controller.status());
             return finish(VideoRun::End::Refused);
         }
+        signal = std::move(*pinned);
     }
     // From here an interrupt is an Abort: one that comes while the request is being judged is
     // carried out by the loop as soon as the scan runs.
@@ -177,14 +184,17 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         return finish(VideoRun::End::Refused);
     }
     queue.runUntil([&] { return view.outcome().has_value(); });
-    // The signal goes with the marker file, whatever became of the exports.
-    if (signalFile && controller.writtenFile() && controller.lastScan()) {
-        const Status written = writeSignalFile(controller.job(), *controller.lastScan(), *signalFile, controller.status());
+    // Whatever became of the marker file and the exports, a scan that finished has its signal.
+    const bool scanned = view.outcome() != ScanOutcome::Aborted && view.outcome() != ScanOutcome::Failed;
+    if (signal && scanned && controller.lastScan()) {
+        const Status written = writeSignalFile(controller.job(), *controller.lastScan(), *signal, controller.status());
         if (written) {
-            run.signalFile = signalFile;
+            run.signalFile = signal->folder->currentPath() / signal->name;
         } else {
-            run.signalNotWritten = ExportFile{*signalFile, written.error().detail};
+            run.signalNotWritten = ExportFile{signal->file, written.error().detail};
         }
+    } else if (signal) {
+        refuseSignalFile(signal->file, msg::kSignalScanUnfinished, controller.status());
     }
     return finish(VideoRun::End::Finished);
 }

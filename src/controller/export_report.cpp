@@ -68,6 +68,12 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
     in.markers.push_back({MarkerKind::videoStart, 0, 0, std::nullopt});
     if (in.scanStart > 0) in.markers.push_back({MarkerKind::scanStart, in.scanStart, 0, std::nullopt});
     for (const std::int64_t f : cutFrames) in.markers.push_back({MarkerKind::cut, f, 0, std::nullopt});
+    // Placed by time, the scan's frames are the video's own.
+    if (job.placedByTime) {
+        in.decodedFrames.push_back(0);
+        if (in.scanStart > 0) in.decodedFrames.push_back(job.scan.distanceFromVideoToStart);
+        for (const Cut& c : cuts) in.decodedFrames.push_back(job.scan.distanceFromVideoToStart + c.frame);
+    }
     return in;
 }
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "controller/messages.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 namespace {

@@ -79,6 +79,9 @@ inline constexpr const char* kTempoImportantHit = "marker %zu (important): %s, %
 inline constexpr const char* kTempoNoSuchDownbeat = "bar 1 beat 1 on marker %zu, of %zu markers";
 inline constexpr const char* kTempoSectionsMisfit = "its sections do not fit the markers";
 inline constexpr const char* kTempoWithin = "%zu of %zu markers within %.2f frame of the grid\n";
+// Why a signal file was not written, after its path.
+inline constexpr const char* kSignalIsTheRunsOwnFile = "the run writes a file of that name itself";
+inline constexpr const char* kSignalScanUnfinished = "the scan did not finish";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 inline constexpr const char* kScanEndedEarly =

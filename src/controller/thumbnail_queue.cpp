@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "report/diagnostic_log.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 

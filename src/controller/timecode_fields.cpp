@@ -4,7 +4,7 @@
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/timecode_entry.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 

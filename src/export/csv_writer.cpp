@@ -38,6 +38,11 @@ std::string_view kindText(MarkerKind kind) {
     return "cut";
 }
 
+std::int64_t decoded(const ExportInput& input, std::int64_t marker) {
+    const auto i = static_cast<std::size_t>(marker);
+    return i < input.decodedFrames.size() ? input.decodedFrames[i] : input.markers[i].videoFrame;
+}
+
 }  // namespace
 
 Result<std::string> cutListCsv(const ExportInput& input) {
@@ -50,9 +55,10 @@ Result<std::string> cutListCsv(const ExportInput& input) {
     out.append(kHeader).append(barBeats ? kBarBeatHeader : "").append("\r\n");
     std::int64_t number = 0;
     for (const ExportMarker& m : input.markers) {
+        const std::int64_t frame = decoded(input, number);
         const std::string fields[] = {
             std::to_string(++number),        std::string(kindText(m.kind)),
-            std::to_string(m.videoFrame),    t.videoText(m.videoFrame),
+            std::to_string(frame),           t.videoText(m.videoFrame),
             t.sessionText(m.videoFrame),     exactSeconds(m.videoFrame, t.rateRow()),
             std::to_string(m.tick),          m.name.value_or(""),
         };

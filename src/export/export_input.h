@@ -19,7 +19,7 @@ inline bool isTransition(MarkerKind kind) { return kind == MarkerKind::dissolve 
 // One marker of the marker file, as the run placed it.
 struct ExportMarker {
     MarkerKind kind = MarkerKind::cut;
-    std::int64_t videoFrame = 0;  // counted from the video's first frame
+    std::int64_t videoFrame = 0;  // timecode frames from the video start
     std::int64_t tick = 0;        // where the marker-file writer put it; passed through, never recomputed
     std::optional<std::string> name;
     std::int64_t frames = 0;      // a transition's length
@@ -42,6 +42,9 @@ struct ExportInput {
     std::vector<ExportMarker> markers;
     // Each marker's bar|beat|tick on the tempo chosen; empty when none is.
     std::vector<std::string> barBeats;
+    // Each marker's frame as the video itself counts them from its first, where its frames are not
+    // the timecode's (another rate, or a variable one); empty where they are.
+    std::vector<std::int64_t> decodedFrames;
 };
 
 }  // namespace kestrin

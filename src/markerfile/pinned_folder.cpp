@@ -49,6 +49,19 @@ std::size_t PinnedFolder::longestName() const {
     return most > 0 ? static_cast<std::size_t>(most) : NAME_MAX;
 }
 
+Status PinnedFolder::nameIsFree(const std::string& name) const {
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return Error{ErrorKind::Exists, systemMessage(EEXIST)};
+    if (errno == ENOENT) return {};
+    return Error{ErrorKind::Io, systemMessage(errno)};
+}
+
+bool PinnedFolder::sameFolderAs(const PinnedFolder& other) const {
+    struct stat mine {}, theirs {};
+    return ::fstat(fd_, &mine) == 0 && ::fstat(other.fd_, &theirs) == 0 && mine.st_dev == theirs.st_dev &&
+           mine.st_ino == theirs.st_ino;
+}
+
 bool PinnedFolder::holds(const std::string& name) const {
     struct stat info {};
     return ::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;

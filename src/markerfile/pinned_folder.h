@@ -33,6 +33,11 @@ public:
     // Anything at all of that name in the folder: a file of any kind, a folder, even a link
     // that leads nowhere.
     bool holds(const std::string& name) const;
+    // Nothing of that name in the folder: else Exists, or the system's reason why the name
+    // cannot be looked up (too long for the file system, say).
+    Status nameIsFree(const std::string& name) const;
+    // The same folder, however each was reached.
+    bool sameFolderAs(const PinnedFolder& other) const;
 
 private:
     PinnedFolder(int fd, std::filesystem::path chosen) : fd_(fd), chosen_(std::move(chosen)) {}

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 namespace {

@@ -8,7 +8,7 @@
 #include "scan/ffmpeg_module.h"
 #include "scan/frame_limit.h"
 #include "scan/isobmff/reader_core.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 namespace {

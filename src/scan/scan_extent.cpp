@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 

@@ -4,7 +4,7 @@
 
 #include "report/diagnostic_log.h"
 #include "scan/sample_track_reader.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 #include "scan/scan_extent.h"
 
 namespace kestrin {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <numeric>
 
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin {
 namespace {

@@ -241,7 +241,8 @@ TEST(BadInput, UnreadableVideo) {
     std::filesystem::copy_file(videos::shots(videos::kShots25), dir / "locked.mp4");
     std::filesystem::permissions(dir / "locked.mp4", std::filesystem::perms::none);
     // Root reads anything, so run as nobody there.
-    const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const OtherUser asOther;
+    if (!asOther.unreachable().empty()) GTEST_SKIP() << asOther.unreachable();
     const CliResult r = runCli({(dir / "locked.mp4").string(), "--folder", dir.path().string(), "--name", "take1"},
                                scratch, asOther);
     EXPECT_EQ(r.exit, 1) << r.out << r.err;

@@ -244,5 +244,25 @@ TEST(Batch, JsonAtDropFrameFromALaterStart) {
     EXPECT_EQ(json["framesExpected"], 70);
 }
 
+// A video placed by time: each cut's frame is the video's own, its label the marker's on the
+// timecode. Shots at 30, 24 and 15 fps joined at 1 s and 2.25 s, the video frames 30 and 60.
+TEST(Batch, JsonLabelsOfAVideoPlacedByTime) {
+    TempDir scratch, dir;
+    const CliResult r = runCli({videos::variableRateShots().string(), "--folder", dir.path().string(), "--json",
+                                "--rate", "25", "--video-start", "01:00:00:00"},
+                               scratch);
+    EXPECT_EQ(r.exit, 0) << r.err;
+    const auto json = nlohmann::json::parse(r.out);
+    const auto& cuts = json["cuts"];
+    ASSERT_EQ(cuts.size(), 3u) << json;
+    const std::tuple<int, const char*, double> expected[] = {
+        {0, "01:00:00:00", 0.0}, {30, "01:00:01:00", 1.0}, {60, "01:00:02:06", 2.25}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cuts[i]["frame"], std::get<0>(expected[i]));
+        EXPECT_EQ(cuts[i]["timecode"], std::get<1>(expected[i]));
+        EXPECT_NEAR(cuts[i]["seconds"].get<double>(), std::get<2>(expected[i]), 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace kestrin

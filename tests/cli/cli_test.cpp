@@ -194,7 +194,8 @@ TEST(CommandLine, TheDestinationIsJudgedBeforeTheScan) {
                                              std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     // Permissions do not stop root, so the program runs as nobody there.
-    const std::string asOther = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const OtherUser asOther;
+    if (!asOther.unreachable().empty()) GTEST_SKIP() << asOther.unreachable();
     std::filesystem::copy_file(shots25(), dir / "reel1.mp4");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {dir / "gone", "No such file or directory"},

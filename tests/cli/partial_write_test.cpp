@@ -64,8 +64,10 @@ TEST(PartialWrites, AnExportAndTheSignalLostDuringTheScanKeepTheMarkerFile) {
             EXPECT_EQ(first["notWritten"], nlohmann::json::array({csv.string(), signal.string()}));
             EXPECT_EQ(first["message"], csvReason + "; " + signalReason);
             const auto last = nlohmann::json::parse(lastLineOf(text));
-            EXPECT_EQ(last["outcome"], "partly-written") << last;  // its signal folder is gone too
-            EXPECT_EQ(last["notWritten"].size(), 1u);
+            // Its signal folder is gone before it starts, so it is refused before its scan.
+            EXPECT_EQ(last["outcome"], "refused") << last;
+            EXPECT_NE(last["message"].get<std::string>().find("No such file or directory"), std::string::npos) << last;
+            EXPECT_TRUE(last["files"].empty()) << last;
         } else {
             const std::string line = text.substr(text.find(video.string() + ": "));
             const std::string summary = line.substr(0, line.find('\n'));

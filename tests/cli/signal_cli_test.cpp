@@ -3,9 +3,14 @@
 // markers of the file written with it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "controller/messages.h"
 #include "support/cli_runner.h"
 #include "support/scan_runner.h"
 #include "support/shell.h"
@@ -124,6 +129,121 @@ TEST(CommandLineSignal, ATakenNameRefusesTheRunAndSeveralVideosNeedTheStem) {
     EXPECT_EQ(stems.exit, 0) << stems.out << stems.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "shots25_bframes.csv"));
     EXPECT_TRUE(std::filesystem::exists(dir / "shots2997.csv"));
+}
+
+std::string signalNotWritten(const std::filesystem::path& file, const std::string& reason) {
+    return "Signal file not written: " + file.string() + ": " + reason + "\n";
+}
+
+// Every refusal of the signal file comes before the scan, with its own reason, and refuses the run.
+TEST(CommandLineSignal, RefusalsComeBeforeTheScanWithTheirReasons) {
+    TempDir dir, scratch;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const OtherUser user;
+    if (!user.unreachable().empty()) GTEST_SKIP() << user.unreachable();
+    const auto video = user.share(videos::shots(videos::kShots25));
+    const auto out = dir / "out";
+    std::filesystem::create_directory(out);
+    std::filesystem::permissions(out, std::filesystem::perms::all);
+    std::filesystem::create_directory_symlink(out, dir / "link");
+    for (const char* locked : {"sealed", "readonly"}) std::filesystem::create_directory(dir / locked);
+    std::filesystem::permissions(dir / "sealed", std::filesystem::perms::none);
+    std::filesystem::permissions(dir / "readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                                       std::filesystem::perms::others_read |
+                                                       std::filesystem::perms::others_exec);
+    std::filesystem::path deep = dir.path();
+    while (deep.string().size() < 4200) deep /= std::string(200, 'd');
+    const struct {
+        std::filesystem::path signal;
+        std::string reason;
+    } cases[] = {
+        {dir / "gone" / "s.csv", "No such file or directory"},
+        {dir / "sealed" / "s.csv", "Permission denied"},
+        {dir / "readonly" / "s.csv", "Permission denied"},
+        {out / (std::string(300, 'n') + ".csv"), "File name too long"},
+        {deep / "s.csv", "File name too long"},
+        {out / "take.csv", msg::kSignalIsTheRunsOwnFile},   // the CSV export's
+        {out / "take.mid", msg::kSignalIsTheRunsOwnFile},   // the marker file's
+        {dir / "link" / "take.edl", msg::kSignalIsTheRunsOwnFile},  // the same folder by another path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal.string().substr(0, 200));
+        const CliResult r = runCli({video.string(), "--folder", out.string(), "--name", "take", "--also", "csv,edl",
+                                    "--signal", c.signal.string()},
+                                   scratch, user);
+        EXPECT_EQ(r.exit, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find(signalNotWritten(c.signal, c.reason)), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("scanning..."), std::string::npos) << r.out;
+        EXPECT_TRUE(std::filesystem::is_empty(out));
+    }
+}
+
+// A scan that fails has no signal, and the console says so.
+TEST(CommandLineSignal, AScanThatDoesNotFinishSaysSo) {
+    TempDir dir, scratch;
+    // One frame of 8200 x 8200, over what the decoder takes: the probe passes, the scan fails.
+    const auto video = dir / "huge_frame.y4m";
+    const std::string header = "YUV4MPEG2 W8200 H8200 F25:1 Ip A1:1 Cmono\nFRAME\n";
+    std::ofstream(video, std::ios::binary) << header;
+    std::filesystem::resize_file(video, header.size() + 8200 * 8200);
+    const auto signal = dir / "s.csv";
+    const CliResult r =
+        runCli({video.string(), "--folder", dir.path().string(), "--name", "take", "--signal", signal.string()}, scratch);
+    EXPECT_EQ(r.exit, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(msg::kAssetReaderError), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(signalNotWritten(signal, msg::kSignalScanUnfinished)), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(signal));
+}
+
+// Runs kestrin-cli on a long video and calls `meanwhile` once it says it is scanning; its
+// console and exit status.
+std::pair<std::string, int> runWhileScanning(const std::vector<std::string>& args, const std::function<void()>& meanwhile) {
+    std::string command = shellQuote(KESTRIN_CLI_PATH) + " " + shellQuote(videos::longPattern().string());
+    for (const auto& a : args) command += " " + shellQuote(a);
+    FILE* pipe = ::popen((command + " --end 00:00:20:00 2>/dev/null").c_str(), "r");
+    if (!pipe) return {"", -1};
+    std::string out;
+    bool called = false;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        out.push_back(static_cast<char>(c));
+        if (!called && out.find("scanning...  \n\n") != std::string::npos) {
+            meanwhile();
+            called = true;
+        }
+    }
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(called) << out;
+    return {out, WEXITSTATUS(status)};
+}
+
+// An export that fails does not take the signal file with it.
+TEST(CommandLineSignal, WrittenWhenAnExportFails) {
+    TempDir dir;
+    const auto [out, exit] = runWhileScanning(
+        {"--folder", dir.path().string(), "--name", "take", "--also", "csv", "--signal", (dir / "signal.csv").string()},
+        [&] { std::ofstream(dir / "take.csv") << "mine"; });
+    EXPECT_EQ(exit, 1);
+    EXPECT_NE(out.find("CSV file not written: File exists\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Signal file written: " + (dir / "signal.csv").string() + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "take.mid"));
+    EXPECT_EQ(readFile(dir / "take.csv"), "mine");
+    EXPECT_GT(std::filesystem::file_size(dir / "signal.csv"), 0u);
+}
+
+// The signal's folder is pinned before the scan: renamed and a link put in its place meanwhile,
+// the file lands in the folder under its new name and nothing goes behind the link.
+TEST(CommandLineSignal, ItsFolderIsPinnedBeforeTheScan) {
+    TempDir dir;
+    for (const char* folder : {"signals", "elsewhere"}) std::filesystem::create_directory(dir / folder);
+    const auto [out, exit] = runWhileScanning(
+        {"--folder", dir.path().string(), "--name", "take", "--signal", (dir / "signals" / "s.csv").string()}, [&] {
+            std::filesystem::rename(dir / "signals", dir / "moved");
+            std::filesystem::create_directory_symlink(dir / "elsewhere", dir / "signals");
+        });
+    EXPECT_EQ(exit, 0) << out;
+    EXPECT_NE(out.find("Signal file written: " + (dir / "moved" / "s.csv").string() + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "moved" / "s.csv"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
 }
 
 }  // namespace

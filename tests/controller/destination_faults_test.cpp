@@ -7,6 +7,7 @@
 
 #include "controller/messages.h"
 #include "support/desk.h"
+#include "support/other_user.h"
 #include "support/shell.h"
 
 namespace kestrin {
@@ -121,11 +122,12 @@ TEST(DestinationFaults, FolderMadeReadOnlyDuringTheScan) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     const auto folder = dir / "out";
     std::filesystem::create_directory(folder);
-    // Permissions do not stop root, so the program runs as nobody there.
+    // Permissions do not stop root, so the program runs as nobody there, on a video of its own.
     const bool root = ::geteuid() == 0;
     if (root && ::chown(folder.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot hand the folder to nobody";
-    const std::string asOther = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-    const std::string command = asOther + shellQuote(KESTRIN_CLI_PATH) + " " + shellQuote(videos::longPattern().string()) +
+    const OtherUser asOther;
+    if (!asOther.unreachable().empty()) GTEST_SKIP() << asOther.unreachable();
+    const std::string command = asOther.command() + " " + shellQuote(asOther.share(videos::longPattern()).string()) +
                                 " --folder " + shellQuote(folder.string()) + " --name take1 --end 00:00:20:00 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);

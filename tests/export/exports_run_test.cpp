@@ -99,6 +99,42 @@ TEST(ExportsOfARun, EveryFormatListsTheMarkerFilesCutsAtTheirFrames) {
     }
 }
 
+// A video whose frames are not the timecode's: the CSV's video frame is the frame as decoded,
+// counted from the video's first, while its ticks stay the marker file's.
+TEST(ExportsOfARun, TheCsvCountsTheVideosOwnFramesAtAnyRate) {
+    struct Case {
+        std::filesystem::path video;
+        const char* rate;
+        std::vector<std::int64_t> cuts;  // the first frame against black, then the joins
+    };
+    const Case cases[] = {
+        {videos::offRate(videos::kOffRateVideos[0]), "25", {0, 61, 101}},  // 50p
+        {videos::shots12048(), "24", {0, 20, 35}},
+        {videos::variableRateShots(), "23.976", {0, 30, 60}},  // 30, 24 and 15 fps
+    };
+    TempDir scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video.filename().string());
+        TempDir dir;
+        const CliResult r = runCli({c.video.string(), "--folder", dir.path().string(), "--name", "reel", "--rate",
+                                    c.rate, "--also", "csv"},
+                                   scratch);
+        ASSERT_EQ(r.exit, 0) << r.out << r.err;
+        ASSERT_NE(r.out.find("markers placed by time"), std::string::npos) << r.out;
+        const auto midi = readWithMidicsv(dir / "reel.mid");
+        ASSERT_TRUE(midi.ok) << midi.error;
+        const CsvReading csv = readCsvStrictly(readFile(dir / "reel.csv"));
+        ASSERT_EQ(csv.error, "");
+        ASSERT_EQ(csv.records.size(), midi.markerTicks.size() + 1);
+        std::vector<std::int64_t> cuts;
+        for (std::size_t i = 1; i < csv.records.size(); ++i) {
+            EXPECT_EQ(std::stoll(csv.records[i][6]), midi.markerTicks[i - 1]) << "marker " << i;
+            if (csv.records[i][1] == "cut") cuts.push_back(std::stoll(csv.records[i][2]));
+        }
+        EXPECT_EQ(cuts, c.cuts);
+    }
+}
+
 TEST(ExportsOfARun, NumberedNamesInTheMarkerFileAndTakenNamesRefused) {
     TempDir dir, scratch;
     const auto video = videos::shots(videos::kShots25).string();

@@ -8,8 +8,9 @@
 
 namespace kestrin::test {
 
-CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch, const std::string& prefix) {
-    std::string command = prefix + shellQuote(KESTRIN_CLI_PATH);
+namespace {
+
+CliResult runCommand(std::string command, const std::vector<std::string>& args, const TempDir& scratch) {
     for (const auto& a : args) command += " " + shellQuote(a);
     const auto errFile = scratch / "stderr.txt";
     command += " 2>" + shellQuote(errFile.string()) + " </dev/null";
@@ -22,6 +23,16 @@ CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch, c
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.err = readFile(errFile);
     return r;
+}
+
+}  // namespace
+
+CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch, const std::string& prefix) {
+    return runCommand(prefix + shellQuote(KESTRIN_CLI_PATH), args, scratch);
+}
+
+CliResult runCli(const std::vector<std::string>& args, const TempDir& scratch, const OtherUser& user) {
+    return runCommand(user.command(), args, scratch);
 }
 
 }  // namespace kestrin::test

@@ -138,6 +138,10 @@ std::filesystem::path offRate(const OffRateVideo& v) {
     return fixtureVideo(v.file, shotsArgs(v.shots, "160x90", v.rate) + h264(12, v.shots));
 }
 
+std::filesystem::path shots12048() {
+    return fixtureVideo("shots12048.mp4", shotsArgs(kShots12048, "160x90", "1000/83") + h264(12, kShots12048));
+}
+
 std::filesystem::path variableRateShots() {
     const std::vector<Shot> shots = {{"red", 30}, {"0x2040c0", 30}, {"0x30a040", 15}};
     const char* rates[] = {"30", "24", "15"};

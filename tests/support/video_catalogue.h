@@ -112,6 +112,10 @@ std::filesystem::path offRate(const OffRateVideo& v);
 // frames and at the joins.
 std::filesystem::path variableRateShots();
 
+// Shots of 20, 15 and 13 frames at 12.048 fps (1000/83), a rate no timecode has.
+inline const std::vector<Shot> kShots12048 = {{"red", 20}, {"0x2040c0", 15}, {"0x30a040", 13}};
+std::filesystem::path shots12048();
+
 // The same three shots, every frame a key frame (MJPEG in MOV).
 std::filesystem::path intraShots();
 // Frame times jitter around 1/30 s on a 600 time scale, as phones record.

@@ -9,7 +9,7 @@
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
 #include "scan/ffmpeg/stream_timecode.h"
-#include "scan/saturating.h"
+#include "numeric/saturating.h"
 
 namespace kestrin::ffmpeg {
 namespace {
