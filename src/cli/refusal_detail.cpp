@@ -6,17 +6,10 @@
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "export/cut_list_timing.h"
+#include "report/formatted.h"
 
 namespace kestrin::cli {
 namespace {
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    const int size = std::snprintf(nullptr, 0, format, args...);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    std::snprintf(out.data(), out.size() + 1, format, args...);
-    return out;
-}
 
 const TypedTimecode* typedFor(const std::vector<TypedTimecode>& typed, TimecodeField field) {
     for (const TypedTimecode& t : typed) {

@@ -22,16 +22,10 @@
 #include "export/cut_list_timing.h"
 #include "markerfile/exclusive_file.h"
 #include "markerfile/marker_file_writer.h"
+#include "report/formatted.h"
 
 namespace kestrin {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, pattern, args...);
-    return buf;
-}
 
 struct Decoded {
     std::optional<Result<VersionFrames>> old, fresh;
@@ -90,8 +84,8 @@ Decoded decodeBoth(const CompareJob& job, ScanProgress& progress, const StopFlag
 
 std::string trims(const Change& c) {
     std::string out;
-    if (c.head > 0) out += format(msg::kHeadTrim, static_cast<long long>(c.head));
-    if (c.tail > 0) out += format(msg::kTailTrim, static_cast<long long>(c.tail));
+    if (c.head > 0) out += formatted(msg::kHeadTrim, static_cast<long long>(c.head));
+    if (c.tail > 0) out += formatted(msg::kTailTrim, static_cast<long long>(c.tail));
     return out;
 }
 
@@ -107,30 +101,30 @@ std::string consoleLines(const ChangeList& list, const CutListTiming& clock, std
         switch (c.kind) {
             case ChangeKind::Kept:
                 if (c.offset != offset) {
-                    out += format(msg::kChangeKept, tc.c_str(), ll(c.shot), shift.c_str(), ll(c.oldIn), ll(c.oldOut),
+                    out += formatted(msg::kChangeKept, tc.c_str(), ll(c.shot), shift.c_str(), ll(c.oldIn), ll(c.oldOut),
                                   ll(c.newIn), ll(c.newOut));
                 }
                 break;
             case ChangeKind::Trimmed:
-                out += format(msg::kChangeTrimmed, tc.c_str(), ll(c.shot), trims(c).c_str(), shift.c_str(), ll(c.oldIn),
+                out += formatted(msg::kChangeTrimmed, tc.c_str(), ll(c.shot), trims(c).c_str(), shift.c_str(), ll(c.oldIn),
                               ll(c.oldOut), ll(c.newIn), ll(c.newOut));
                 break;
             case ChangeKind::Moved:
-                out += format(msg::kChangeMoved, tc.c_str(), ll(c.shot), trims(c).c_str(), shift.c_str(), ll(c.oldIn),
+                out += formatted(msg::kChangeMoved, tc.c_str(), ll(c.shot), trims(c).c_str(), shift.c_str(), ll(c.oldIn),
                               ll(c.oldOut), ll(c.newIn), ll(c.newOut));
                 break;
             case ChangeKind::Removed:
-                out += format(msg::kChangeRemoved, tc.c_str(), ll(c.shot), durationText(c.oldOut - c.oldIn, fps).c_str(),
+                out += formatted(msg::kChangeRemoved, tc.c_str(), ll(c.shot), durationText(c.oldOut - c.oldIn, fps).c_str(),
                               ll(c.oldIn), ll(c.oldOut));
                 continue;
             case ChangeKind::Inserted:
-                out += format(msg::kChangeInserted, tc.c_str(), durationText(c.newOut - c.newIn, fps).c_str(), ll(c.newIn),
+                out += formatted(msg::kChangeInserted, tc.c_str(), durationText(c.newOut - c.newIn, fps).c_str(), ll(c.newIn),
                               ll(c.newOut));
                 continue;
         }
         offset = c.offset;
     }
-    out += format(msg::kLengthChange, ll(list.oldLength), ll(list.newLength), offsetText(list.lengthChange()).c_str());
+    out += formatted(msg::kLengthChange, ll(list.oldLength), ll(list.newLength), offsetText(list.lengthChange()).c_str());
     return out;
 }
 
@@ -233,10 +227,8 @@ CompareReport compareVersions(const CompareJob& job, ScanProgress& progress, con
         const bool same = known && ::fstatat(folder->fd(), midName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                           now.st_dev == ours.st_dev && now.st_ino == ours.st_ino;
         const bool removed = same && ::unlinkat(folder->fd(), midName.c_str(), 0) == 0;
-        char line[1024];
-        std::snprintf(line, sizeof line, removed ? msg::kConformMarkersRemoved : msg::kConformMarkersLeft,
-                      (folder->currentPath() / midName).c_str());
-        report.console += line;
+        report.console += formatted(removed ? msg::kConformMarkersRemoved : msg::kConformMarkersLeft,
+                                    (folder->currentPath() / midName).c_str());
     };
     auto csv = changeListCsv(list, clock);
     if (!csv) {

@@ -6,16 +6,10 @@
 #include "conform/midi_conform.h"
 #include "controller/messages.h"
 #include "markerfile/exclusive_file.h"
+#include "report/formatted.h"
 
 namespace kestrin {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, pattern, args...);
-    return buf;
-}
 
 // A cue whose SMPTE offset names another start than the session's is told so: it is taken on
 // the session clock all the same, as the marker files are, whose offset is always 00:57:00:02.
@@ -29,7 +23,7 @@ std::string offsetNote(const MidiFile& cue, const Timecode& session) {
                 (h == 0 && m == 57 && s == 0 && f == 2)) {
                 return "";
             }
-            return format(msg::kCueOffsetElsewhere, h, m, s, f, session.hour(), session.minute(), session.second(), session.frame());
+            return formatted(msg::kCueOffsetElsewhere, h, m, s, f, session.hour(), session.minute(), session.second(), session.frame());
         }
     }
     return "";
@@ -53,16 +47,16 @@ void writeConformed(const CompareJob& job, std::span<const Stretch> stretches, s
     report.console += offsetNote(*job.cue, job.sessionStart);
     auto at = [&](double frame) { return clock.sessionText(static_cast<std::int64_t>(std::floor(std::max(0.0, frame)))); };
     for (const CutNote& cut : conformed.cuts) {
-        report.console += format(msg::kNoteCut, at(static_cast<double>(cut.cutFrame)).c_str(), cut.channel + 1, int{cut.key},
+        report.console += formatted(msg::kNoteCut, at(static_cast<double>(cut.cutFrame)).c_str(), cut.channel + 1, int{cut.key},
                                  at(cut.newFrame).c_str());
     }
     for (const BrokenBar& bar : conformed.bars) {
-        report.console += format(msg::kBarBroken, at(bar.newFrame).c_str(), bar.beats, int{bar.numerator});
+        report.console += formatted(msg::kBarBroken, at(bar.newFrame).c_str(), bar.beats, int{bar.numerator});
     }
-    report.console += format(msg::kConformedEvents, ll(conformed.kept), ll(conformed.moved), ll(conformed.removed),
+    report.console += formatted(msg::kConformedEvents, ll(conformed.kept), ll(conformed.moved), ll(conformed.removed),
                              job.dropRemoved ? msg::kRemovedDropped : msg::kRemovedKept, ll(conformed.cuts.size()));
-    report.console += format(msg::kLargestTimingChange, conformed.largestTimingChange);
-    report.console += format(msg::kConformMarkers, ll(conformed.markers));
+    report.console += formatted(msg::kLargestTimingChange, conformed.largestTimingChange);
+    report.console += formatted(msg::kConformMarkers, ll(conformed.markers));
 
     auto bytes = writeMidiFile(conformed.file);
     if (!bytes) {

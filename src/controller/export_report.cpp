@@ -11,6 +11,7 @@
 #include "export/edl_writer.h"
 #include "export/otio_writer.h"
 #include "markerfile/exclusive_file.h"
+#include "report/formatted.h"
 
 namespace kestrin {
 namespace {
@@ -29,9 +30,7 @@ constexpr Format kFormats[] = {
 };
 
 std::string line(const char* pattern, const char* format, const std::string& detail) {
-    char buf[1024];
-    std::snprintf(buf, sizeof buf, pattern, format, detail.c_str());
-    return buf;
+    return formatted(pattern, format, detail.c_str());
 }
 
 }  // namespace

@@ -7,16 +7,10 @@
 #include "markerfile/exclusive_file.h"
 #include "markerfile/tempo_file_writer.h"
 #include "tempo/session_clock.h"
+#include "report/formatted.h"
 
 namespace kestrin {
 namespace {
-
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-    char line[512];
-    std::snprintf(line, sizeof line, pattern, args...);
-    return line;
-}
 
 const char* unitToken(BeatUnit unit) {
     for (const auto& row : kBeatUnits) {
@@ -29,27 +23,27 @@ void reportTempos(const TempoFile& file, const TempoMap& map, const TempoChoice&
     const double fps = framesPerSecond(map.rateRow);
     for (const TempoChange& t : file.tempos) {
         if (t.fitted) {
-            status.append(format(msg::kTempoFittedBar, secondsAtTick(file.tempos, t.tick), t.meter.beats, t.meter.unit,
+            status.append(formatted(msg::kTempoFittedBar, secondsAtTick(file.tempos, t.tick), t.meter.beats, t.meter.unit,
                                  static_cast<long long>(t.microsPerQuarter)));
             continue;
         }
         const TempoSection& section = choice.sections[t.section];
         const double exact = 60e6 / (section.bpm * quartersPerBeat(choice.search.unit));
         const double written = 60e6 / (static_cast<double>(t.microsPerQuarter) * quartersPerBeat(choice.search.unit));
-        status.append(format(msg::kTempoSection, section.firstHit + 1, section.bpm, unitToken(choice.search.unit),
+        status.append(formatted(msg::kTempoSection, section.firstHit + 1, section.bpm, unitToken(choice.search.unit),
                              t.meter.beats, t.meter.unit, static_cast<long long>(t.microsPerQuarter), exact, written));
     }
     // The fitted bar the session start cuts is the file's bar 1; the finder numbers it back from
     // bar 1 at the downbeat.
     const TempoSegment& first = map.segments.front();
     const long long fileBar = first.fitted ? 2 - first.grid.firstBar : 1;
-    status.append(format(msg::kTempoDownbeat, map.downbeats.front() / fps, fileBar));
+    status.append(formatted(msg::kTempoDownbeat, map.downbeats.front() / fps, fileBar));
 }
 
 }  // namespace
 
 std::string barBeatText(const BarBeatTick& where) {
-    return format("%lld|%d|%03d", static_cast<long long>(where.bar), where.beat, where.tick);
+    return formatted("%lld|%d|%03d", static_cast<long long>(where.bar), where.beat, where.tick);
 }
 
 TempoMap tempoMapOfRun(const Job& job, const ExportInput& input) {
@@ -68,12 +62,12 @@ ExportFile writeTempoReport(const Job& job, const PinnedFolder& folder, ExportIn
     const std::string name = input.markerFileName + kTempoFileEnding;
     ExportFile outcome{folder.currentPath() / name, {}};
     auto notWritten = [&](const std::string& why) {
-        status.append(format(msg::kExportNotWritten, msg::kTempoFormatName, why.c_str()));
+        status.append(formatted(msg::kExportNotWritten, msg::kTempoFormatName, why.c_str()));
         outcome.failure = why;
         return outcome;
     };
     if (choice.search.downbeat == DownbeatRule::OnHit && choice.search.downbeatHit >= input.markers.size()) {
-        return notWritten(format(msg::kTempoNoSuchDownbeat, choice.search.downbeatHit + 1, input.markers.size()));
+        return notWritten(formatted(msg::kTempoNoSuchDownbeat, choice.search.downbeatHit + 1, input.markers.size()));
     }
     const TempoMap map = tempoMapOfRun(job, input);
     if (map.segments.empty()) {
@@ -84,7 +78,7 @@ ExportFile writeTempoReport(const Job& job, const PinnedFolder& folder, ExportIn
     if (!written) {
         return notWritten(written.error().detail);
     }
-    status.append(format(msg::kExportWritten, msg::kTempoFormatName, (folder.currentPath() / name).string().c_str()));
+    status.append(formatted(msg::kExportWritten, msg::kTempoFormatName, (folder.currentPath() / name).string().c_str()));
     reportTempos(file, map, choice, status);
     std::size_t within = 0;
     input.barBeats.clear();
@@ -93,9 +87,9 @@ ExportFile writeTempoReport(const Job& job, const PinnedFolder& folder, ExportIn
         within += place.within ? 1 : 0;
         input.barBeats.push_back(barBeatText(place.where));
         const bool important = std::find(choice.important.begin(), choice.important.end(), i) != choice.important.end();
-        if (important) status.append(format(msg::kTempoImportantHit, i + 1, input.barBeats.back().c_str(), place.framesOff));
+        if (important) status.append(formatted(msg::kTempoImportantHit, i + 1, input.barBeats.back().c_str(), place.framesOff));
     }
-    status.append(format(msg::kTempoWithin, within, input.markers.size(), map.toleranceFrames));
+    status.append(formatted(msg::kTempoWithin, within, input.markers.size(), map.toleranceFrames));
     return outcome;
 }
 
