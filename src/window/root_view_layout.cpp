@@ -228,18 +228,22 @@ void RootViewController::loadView() {
     knobRow->addSpacing(16);
     knobRow->addWidget(ignoreRegionLabel_);
     knobRow->addWidget(ignoreRegionTextField_);
-    knobRow->addSpacing(16);
-    knobRow->addWidget(minShotLabel_);
-    knobRow->addWidget(minShotSpinBox_);
-    knobRow->addSpacing(16);
-    knobRow->addWidget(markTransitionsCheckBox_);
     knobRow->addStretch(1);
+    // The shot detector's own settings on a line of their own, so the setup stays narrow enough
+    // for a laptop's screen beside the console.
+    auto* shotRow = new QHBoxLayout;
+    shotRow->addWidget(minShotLabel_);
+    shotRow->addWidget(minShotSpinBox_);
+    shotRow->addSpacing(16);
+    shotRow->addWidget(markTransitionsCheckBox_);
+    shotRow->addStretch(1);
     auto* modeColumn = new QVBoxLayout(mode);
     auto* modeRow = new QHBoxLayout;
     modeRow->addWidget(modeControl_);
     modeRow->addStretch(1);
     modeColumn->addLayout(modeRow);
     modeColumn->addLayout(knobRow);
+    modeColumn->addLayout(shotRow);
 
     // Run, Abort and how the run is going.
     auto* run = new QGroupBox(QStringLiteral("Run"), this);
