@@ -16,4 +16,47 @@ std::string Review::sessionTimecode(std::int64_t frame) const {
     return Timecode::tcToString(distanceToTC(count, rate, unused)).text;
 }
 
+bool Review::important(std::size_t index) const {
+    return index < cuts_.entries().size() && important_.contains(cuts_.entries()[index].frame);
+}
+
+void Review::toggleImportant(std::size_t index) {
+    if (index >= cuts_.entries().size()) return;
+    const std::int64_t frame = cuts_.entries()[index].frame;
+    if (!important_.erase(frame)) important_.insert(frame);
+}
+
+bool Review::nudge(std::size_t index, std::int64_t delta) {
+    const bool was = important(index);
+    const std::int64_t from = index < cuts_.entries().size() ? cuts_.entries()[index].frame : 0;
+    if (!cuts_.nudge(index, delta)) return false;
+    if (was) {
+        important_.erase(from);
+        important_.insert(from + delta);
+    }
+    return true;
+}
+
+void Review::remove(std::size_t index) {
+    if (index >= cuts_.entries().size()) return;
+    important_.erase(cuts_.entries()[index].frame);
+    cuts_.remove(index);
+}
+
+std::int64_t Review::scanStartSessionFrame() const {
+    return job_.distanceFromSessionToVideo + job_.scan.distanceFromVideoToStart;
+}
+
+std::vector<Hit> Review::hits(std::vector<std::size_t>* entryOfHit) const {
+    std::vector<Hit> out;
+    if (entryOfHit) entryOfHit->clear();
+    const auto& all = cuts_.entries();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].ticked) continue;
+        out.push_back({scanStartSessionFrame() + all[i].frame, important_.contains(all[i].frame)});
+        if (entryOfHit) entryOfHit->push_back(i);
+    }
+    return out;
+}
+
 }  // namespace kestrin

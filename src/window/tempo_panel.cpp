@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,7 +70,9 @@ TempoPanel::TempoPanel(QWidget* parent)
     range->addWidget(step_);
     range->addWidget(new QLabel(tr("important")));
     range->addWidget(important_);
-    important_->setPlaceholderText(tr("cut numbers"));
+    important_->setPlaceholderText(tr("press I on a cut"));
+    important_->setReadOnly(true);
+    important_->setToolTip(tr("The starred cuts of the list: select a cut and press I"));
     important_->setMaximumWidth(120);
     auto* grid = new QHBoxLayout;
     grid->addWidget(unit_);
@@ -114,26 +115,21 @@ TempoSearch TempoPanel::search() const {
 }
 
 void TempoPanel::showReview(const Review* review) {
-    std::vector<Hit> hits;
     std::vector<std::size_t> entries;
-    std::int64_t start = 0;
-    std::size_t row = rateRow_;
-    if (review) {
-        const Job& job = review->job();
-        row = job.rateRow;
-        start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
-        const auto& all = review->cuts().entries();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (!all[i].ticked) continue;
-            hits.push_back({start + all[i].frame, false});
-            entries.push_back(i);
-        }
+    const std::vector<Hit> hits = review ? review->hits(&entries) : std::vector<Hit>();
+    const std::size_t row = review ? review->job().rateRow : rateRow_;
+    const std::int64_t start = review ? review->scanStartSessionFrame() : 0;
+    QStringList starred;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].important) starred << QString::number(entries[i] + 1);
     }
+    important_->setText(starred.join(QStringLiteral(", ")));
     const bool same = row == rateRow_ && start == scanStartFrame_ && hits.size() == hits_.size() &&
-                      std::equal(hits.begin(), hits.end(), hits_.begin(),
-                                 [](const Hit& a, const Hit& b) { return a.frame == b.frame; });
+                      std::equal(hits.begin(), hits.end(), hits_.begin(), [](const Hit& a, const Hit& b) {
+                          return a.frame == b.frame && a.important == b.important;
+                      });
     if (!same) {
-        setHits(std::move(hits), row, start);
+        setHits(hits, row, start);
         entryOfHit_ = std::move(entries);
     }
 }
@@ -147,18 +143,11 @@ void TempoPanel::setHits(std::vector<Hit> hits, std::size_t rateRow, std::int64_
     summary_->setText(tr("%n ticked cut(s) to search", nullptr, static_cast<int>(hits_.size())));
     find_->setEnabled(!hits_.empty());
     emit gridChosen(std::nullopt, 0.5);
+    emit tempoChosen(std::nullopt);
 }
 
 void TempoPanel::findPressed() {
     const TempoSearch s = search();
-    std::vector<std::size_t> important;
-    for (const QString& item : important_->text().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
-        important.push_back(item.toULongLong());
-    }
-    for (std::size_t i = 0; i < hits_.size(); ++i) {
-        const std::size_t number = i < entryOfHit_.size() ? entryOfHit_[i] + 1 : i + 1;
-        hits_[i].important = std::find(important.begin(), important.end(), number) != important.end();
-    }
     fits_ = findTempos(hits_, s);
     table_->setRowCount(static_cast<int>(fits_.size()));
     const double fps = static_cast<double>(FrameRateTable[rateRow_].rateNum) / static_cast<double>(FrameRateTable[rateRow_].rateDen);
@@ -179,9 +168,18 @@ void TempoPanel::rowChosen() {
     const auto rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty() || static_cast<std::size_t>(rows.front().row()) >= fits_.size()) {
         emit gridChosen(std::nullopt, 0.5);
+        emit tempoChosen(std::nullopt);
         return;
     }
-    emit gridChosen(fits_[static_cast<std::size_t>(rows.front().row())].grid, search().toleranceFrames);
+    const TempoFit& fit = fits_[static_cast<std::size_t>(rows.front().row())];
+    emit gridChosen(fit.grid, search().toleranceFrames);
+    TempoChoice choice;
+    choice.search = search();
+    choice.sections = {TempoSection{0, fit.bpm}};
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        if (hits_[i].important) choice.important.push_back(i);
+    }
+    emit tempoChosen(choice);
 }
 
 }  // namespace kestrin

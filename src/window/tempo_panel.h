@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "tempo/tempo_choice.h"
 #include "tempo/tempo_search.h"
 
 class QComboBox;
@@ -31,8 +32,8 @@ public:
     // start's frame; the list of results is cleared.
     void setHits(std::vector<Hit> hits, std::size_t rateRow, std::int64_t scanStartFrame);
 
-    // The ticked cuts of a review as the hits (again after every change; the results stay
-    // while the hits do); nullptr for none.
+    // The ticked cuts of a review as the hits, its starred cuts the important ones (again after
+    // every change; the results stay while the hits and their flags do); nullptr for none.
     void showReview(const Review* review);
     // The session frame of the review's scan start: where the strip's frame 0 lies.
     std::int64_t scanStartFrame() const { return scanStartFrame_; }
@@ -40,7 +41,7 @@ public:
     QPushButton* findButton() const { return find_; }
     QTableWidget* resultTable() const { return table_; }
     QComboBox* meterBox() const { return meter_; }
-    // The cuts that matter most, by their number in the cut list ("2, 5").
+    // The starred cuts by their number in the cut list ("2, 5"), as the review flags them.
     QLineEdit* importantField() const { return important_; }
     QComboBox* stepBox() const { return step_; }
     const std::vector<TempoFit>& fits() const { return fits_; }
@@ -50,6 +51,9 @@ public:
 signals:
     // A result picked, or nothing when the list is cleared.
     void gridChosen(std::optional<kestrin::BeatGrid> grid, double toleranceFrames);
+    // The same pick as the tempo to write: one section from the first hit, the important hits
+    // by their index among the hits.
+    void tempoChosen(std::optional<kestrin::TempoChoice> choice);
 
 private:
     void findPressed();

@@ -1,5 +1,8 @@
 // Find tempo in the review: the ticked cuts of a cue at 100 BPM searched through the panel's
-// own controls, the best tempo drawn on the strip as beat lines.
+// own controls, the cuts starred with I the important ones, the best tempo drawn on the strip
+// as beat lines and written beside the marker file.
+#include <cmath>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QImage>
@@ -7,8 +10,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "controller/messages.h"
+#include "support/midi_readback.h"
 #include "support/temp_dir.h"
 #include "support/video_catalogue.h"
+#include "controller/review.h"
 #include "window/review_panel.h"
 #include "window/signal_strip.h"
 #include "window/tempo_panel.h"
@@ -17,16 +23,129 @@
 namespace kestrin::test {
 namespace {
 
-class WindowTempo : public WindowTest {};
+class WindowTempo : public WindowTest {
+protected:
+    // The cue's cuts under review, written as "cue" into `dir`.
+    void openReview(const TempDir& dir) {
+        chooseVideo(QString::fromStdString(videos::beatShots().string()));
+        chooseFolder(QString::fromStdString(dir.path().string()));
+        typeAtEnd(root.midiFileNameTextField, "cue");
+        press(control("reviewCheckBox"));
+        press(root.runButton);
+        ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
+    }
+    // I on each of these rows of the cut list, selected as the keys select them.
+    void star(std::initializer_list<int> rows) {
+        QTableWidget* cuts = root.reviewPanel()->cutTable();
+        cuts->setFocus();
+        for (const int row : rows) {
+            cuts->selectRow(row);
+            QTest::keyClick(cuts, Qt::Key_I);
+        }
+    }
+    const Review& review() const { return *root.controller().review(); }
+};
+
+// Seconds from the file's start to a tick through the tempo events as a reader sees them.
+double secondsAt(const MidiReadback& file, std::int64_t tick) {
+    double micros = 0.0;
+    for (std::size_t i = 0; i < file.tempos.size() && file.tempos[i].tick < tick; ++i) {
+        const std::int64_t end = i + 1 < file.tempos.size() ? std::min(tick, file.tempos[i + 1].tick) : tick;
+        micros += static_cast<double>(end - file.tempos[i].tick) * static_cast<double>(file.tempos[i].microsPerQuarter) /
+                  file.division;
+    }
+    return micros / 1e6;
+}
+
+TEST_F(WindowTempo, IStarsTheSelectedCutInTheReviewAndTheSearchWeighsIt) {
+    TempDir dir;
+    openReview(dir);
+    ReviewPanel& panel = *root.reviewPanel();
+    QTableWidget* cuts = panel.cutTable();
+    ASSERT_GE(cuts->rowCount(), 4);
+    star({1, 3});
+    for (int row = 0; row < cuts->rowCount(); ++row) {
+        const bool starred = row == 1 || row == 3;
+        EXPECT_EQ(review().important(static_cast<std::size_t>(row)), starred) << row;
+        EXPECT_EQ(cuts->item(row, ReviewPanel::Important)->text(), starred ? QString("★") : QString()) << row;
+    }
+    EXPECT_EQ(panel.tempoPanel()->importantField()->text(), "2, 4");
+    // The flag goes with its cut: a nudge moves it, a second I takes it off.
+    const std::int64_t starredFrame = review().cuts().entries()[3].frame;
+    cuts->selectRow(3);
+    QTest::keyClick(cuts, Qt::Key_Plus);
+    ASSERT_EQ(review().cuts().entries()[3].frame, starredFrame + 1);
+    EXPECT_TRUE(review().important(3));
+    QTest::keyClick(cuts, Qt::Key_Minus);
+    star({1});
+    EXPECT_FALSE(review().important(1));
+    EXPECT_EQ(cuts->item(1, ReviewPanel::Important)->text(), QString());
+    EXPECT_EQ(panel.tempoPanel()->importantField()->text(), "4");
+
+    // The search counts the starred cut, and only it, as important; a star taken off or put on
+    // clears the list it no longer matches.
+    press(panel.tempoToggle());
+    press(panel.tempoPanel()->findButton());
+    ASSERT_FALSE(panel.tempoPanel()->fits().empty());
+    const TempoFit& best = panel.tempoPanel()->fits().front();
+    EXPECT_EQ(best.importantMean, best.importantMax);
+    ASSERT_TRUE(best.importantMean.has_value());
+    const std::vector<Hit> hits = review().hits();
+    ASSERT_EQ(hits.size(), static_cast<std::size_t>(cuts->rowCount()));
+    for (std::size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].important, i == 3) << i;
+    EXPECT_DOUBLE_EQ(*best.importantMean, std::abs(best.places[3].framesOff));
+    star({2});
+    EXPECT_EQ(panel.tempoPanel()->resultTable()->rowCount(), 0);
+}
+
+TEST_F(WindowTempo, ATempoPickedIsWrittenBesideTheMarkerFileAndReadsBack) {
+    TempDir dir;
+    openReview(dir);
+    ReviewPanel& panel = *root.reviewPanel();
+    TempoPanel& tempo = *panel.tempoPanel();
+    star({1, 3});
+    press(panel.tempoToggle());
+    tempo.meterBox()->setCurrentText("3/4");
+    press(tempo.findButton());
+    ASSERT_GE(tempo.resultTable()->rowCount(), 2);
+    // The second best, so the file holds what was picked rather than what was found first.
+    tempo.resultTable()->selectRow(1);
+    const double picked = tempo.fits()[1].bpm;
+    ASSERT_NE(picked, 100.0);
+    press(panel.writeButton());
+    ASSERT_EQ(finishRun(), ScanOutcome::Written);
+
+    const auto tempoPath = dir.path() / "cue-tempo.mid";
+    const QString told = QString::asprintf(msg::kExportWritten, msg::kTempoFormatName, tempoPath.string().c_str());
+    EXPECT_TRUE(console().contains(told)) << console().toStdString();
+    const MidiReadback markers = readWithMidicsv(dir.path() / "cue.mid");
+    const MidiReadback back = readWithMidicsv(tempoPath);
+    ASSERT_TRUE(markers.ok) << markers.error;
+    ASSERT_TRUE(back.ok) << back.error;
+    // Every marker of the marker file at its time within a tick of the tempo file's.
+    ASSERT_EQ(back.markerTicks.size(), markers.markerTicks.size());
+    ASSERT_FALSE(back.tempos.empty());
+    const std::int64_t quarter = std::llround(60e6 / picked);
+    const auto last = back.tempos.back();
+    EXPECT_EQ(last.microsPerQuarter, quarter);
+    for (std::size_t i = 0; i < back.markerTicks.size(); ++i) {
+        EXPECT_NEAR(secondsAt(back, back.markerTicks[i]), secondsAt(markers, markers.markerTicks[i]),
+                    static_cast<double>(quarter) / back.division / 1e6)
+            << i;
+    }
+    ASSERT_FALSE(back.timeSignatures.empty());
+    EXPECT_EQ(back.timeSignatures.back().numerator, 3);
+    EXPECT_EQ(back.timeSignatures.back().denominatorPower, 2);
+    // The two starred cuts, and only they, reported as important.
+    const std::string text = console().toStdString();
+    std::size_t important = 0;
+    for (auto at = text.find("(important)"); at != std::string::npos; at = text.find("(important)", at + 1)) ++important;
+    EXPECT_EQ(important, 2u) << text;
+}
 
 TEST_F(WindowTempo, FindTempoListsTheCuesTempoFirstAndDrawsItsBeatsOnTheStrip) {
     TempDir dir;
-    chooseVideo(QString::fromStdString(videos::beatShots().string()));
-    chooseFolder(QString::fromStdString(dir.path().string()));
-    typeAtEnd(root.midiFileNameTextField, "cue");
-    press(control("reviewCheckBox"));
-    press(root.runButton);
-    ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
+    openReview(dir);
     ReviewPanel& review = *root.reviewPanel();
     TempoPanel& tempo = *review.tempoPanel();
     EXPECT_FALSE(tempo.isVisible());
@@ -37,7 +156,8 @@ TEST_F(WindowTempo, FindTempoListsTheCuesTempoFirstAndDrawsItsBeatsOnTheStrip) {
 
     tempo.meterBox()->setCurrentText("3/4");
     tempo.stepBox()->setCurrentText("0.5");
-    tempo.importantField()->setText("2, 4");
+    star({1, 3});
+    EXPECT_EQ(tempo.importantField()->text(), "2, 4");
     press(tempo.findButton());
     QTableWidget* table = tempo.resultTable();
     ASSERT_GE(table->rowCount(), 2);
