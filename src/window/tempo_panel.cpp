@@ -174,7 +174,11 @@ void TempoPanel::rowChosen() {
     const TempoFit& fit = fits_[static_cast<std::size_t>(rows.front().row())];
     emit gridChosen(fit.grid, search().toleranceFrames);
     TempoChoice choice;
+    // The downbeat as listed: the file's own markers (the video start among them) would find
+    // another phase and another bar 1.
     choice.search = search();
+    choice.search.downbeat = DownbeatRule::AtFrame;
+    choice.search.downbeatFrame = fit.grid.downbeat;
     choice.sections = {TempoSection{0, fit.bpm}};
     for (std::size_t i = 0; i < hits_.size(); ++i) {
         if (hits_[i].important) choice.important.push_back(i);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "controller/messages.h"
+#include "controller/tempo_report.h"
 #include "support/midi_readback.h"
 #include "support/temp_dir.h"
 #include "support/video_catalogue.h"
@@ -25,10 +26,16 @@ namespace {
 
 class WindowTempo : public WindowTest {
 protected:
-    // The cue's cuts under review, written as "cue" into `dir`.
-    void openReview(const TempDir& dir) {
+    // The cue's cuts under review, written as "cue" into `dir`; the video starting `late`
+    // frames after the session.
+    void openReview(const TempDir& dir, const char* late = nullptr) {
         chooseVideo(QString::fromStdString(videos::beatShots().string()));
         chooseFolder(QString::fromStdString(dir.path().string()));
+        if (late) {
+            pasteOver(root.sessionStartTextField, "00000000");
+            pasteOver(root.videoStartTextField, QString::fromLatin1(late));
+            pasteOver(root.startTextField, QString::fromLatin1(late));
+        }
         typeAtEnd(root.midiFileNameTextField, "cue");
         press(control("reviewCheckBox"));
         press(root.runButton);
@@ -100,9 +107,16 @@ TEST_F(WindowTempo, IStarsTheSelectedCutInTheReviewAndTheSearchWeighsIt) {
 
 TEST_F(WindowTempo, ATempoPickedIsWrittenBesideTheMarkerFileAndReadsBack) {
     TempDir dir;
-    openReview(dir);
+    // Off the grid of every tempo the cuts fit, the video start stays out of the downbeat picked.
+    openReview(dir, "00000007");
     ReviewPanel& panel = *root.reviewPanel();
     TempoPanel& tempo = *panel.tempoPanel();
+    // The first frame unticked: the video start is a marker of the file but no hit of the search.
+    ASSERT_EQ(review().cuts().entries().front().frame, 0);
+    panel.cutTable()->setFocus();
+    panel.cutTable()->selectRow(0);
+    QTest::keyClick(panel.cutTable(), Qt::Key_Space);
+    ASSERT_FALSE(review().cuts().entries().front().ticked);
     star({1, 3});
     press(panel.tempoToggle());
     tempo.meterBox()->setCurrentText("3/4");
@@ -110,7 +124,8 @@ TEST_F(WindowTempo, ATempoPickedIsWrittenBesideTheMarkerFileAndReadsBack) {
     ASSERT_GE(tempo.resultTable()->rowCount(), 2);
     // The second best, so the file holds what was picked rather than what was found first.
     tempo.resultTable()->selectRow(1);
-    const double picked = tempo.fits()[1].bpm;
+    const TempoFit pick = tempo.fits()[1];
+    const double picked = pick.bpm;
     ASSERT_NE(picked, 100.0);
     press(panel.writeButton());
     ASSERT_EQ(finishRun(), ScanOutcome::Written);
@@ -136,8 +151,20 @@ TEST_F(WindowTempo, ATempoPickedIsWrittenBesideTheMarkerFileAndReadsBack) {
     ASSERT_FALSE(back.timeSignatures.empty());
     EXPECT_EQ(back.timeSignatures.back().numerator, 3);
     EXPECT_EQ(back.timeSignatures.back().denominatorPower, 2);
-    // The two starred cuts, and only they, reported as important.
+    // Bar 1 where the panel put it: the file's markers (the video start among them) find no other.
+    const std::string downbeat = QString::asprintf(msg::kTempoDownbeat, pick.grid.downbeat / 25.0, 1LL).toStdString();
+    EXPECT_TRUE(console().toStdString().find(downbeat.substr(0, downbeat.find(';'))) != std::string::npos)
+        << downbeat << console().toStdString();
+    // The two starred cuts, and only they, reported as important, each at the bar|beat and the
+    // frames off the panel listed (the video start the file's first marker, the ticked cuts after it).
     const std::string text = console().toStdString();
+    for (const std::size_t row : {1u, 3u}) {
+        const HitPlace& place = pick.places[row - 1];  // the hits start at the second row
+        const std::string line = QString::asprintf(msg::kTempoImportantHit, row + 1, barBeatText(place.where).c_str(),
+                                                   place.framesOff)
+                                     .toStdString();
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
     std::size_t important = 0;
     for (auto at = text.find("(important)"); at != std::string::npos; at = text.find("(important)", at + 1)) ++important;
     EXPECT_EQ(important, 2u) << text;
