@@ -29,10 +29,13 @@ public:
     std::int64_t videoFrame(std::int64_t frame) const { return job_.scan.distanceFromVideoToStart + frame; }
     std::string sessionTimecode(std::int64_t frame) const;
 
-    // The cuts that matter most. The flag belongs to the cut: it moves with a nudge, goes with a
-    // removal, and stays through a new threshold while the cut is still there.
+    // The cuts that matter most, and those a new tempo section starts on. A flag belongs to the
+    // cut: it moves with a nudge, goes with a removal, and stays through a new threshold while
+    // the cut is still there.
     bool important(std::size_t index) const;
     void toggleImportant(std::size_t index);
+    bool splitsAt(std::size_t index) const;
+    void toggleSplit(std::size_t index);
     bool nudge(std::size_t index, std::int64_t delta);
     void remove(std::size_t index);
 
@@ -40,6 +43,9 @@ public:
     // with their important flags; `entryOfHit` gets each hit's index in the cut list.
     std::int64_t scanStartSessionFrame() const;
     std::vector<Hit> hits(std::vector<std::size_t>* entryOfHit = nullptr) const;
+    // The hits (by index) a section starts on, rising; a split on the first hit or on an
+    // unticked cut starts none.
+    std::vector<std::size_t> splitHits() const;
 
     // The tempo picked for the ticked cuts (their important ones by their place among the hits),
     // written beside the marker file; none until one is picked.
@@ -50,6 +56,7 @@ private:
     Job job_;
     CutList cuts_;
     std::set<std::int64_t> important_;  // by frame, as the cut list keeps what was unticked
+    std::set<std::int64_t> splits_;
     std::optional<TempoChoice> tempo_;
 };
 

@@ -96,6 +96,12 @@ void RootController::reviewImportantToggled(std::size_t index) {
     showReview();
 }
 
+void RootController::reviewSplitToggled(std::size_t index) {
+    if (!review_) return;
+    review_->toggleSplit(index);
+    showReview();
+}
+
 void RootController::reviewTempoChosen(std::optional<TempoChoice> choice) {
     if (review_) review_->setTempo(std::move(choice));
 }

@@ -88,6 +88,7 @@ public:
     void reviewCutAdded(std::int64_t frame);  // frames after the scan start
     void reviewCutRemoved(std::size_t index);
     void reviewImportantToggled(std::size_t index);
+    void reviewSplitToggled(std::size_t index);  // a new tempo section from this cut, or none
     // The tempo picked for the review's ticked cuts, written beside the marker file; none to
     // write none.
     void reviewTempoChosen(std::optional<TempoChoice> choice);

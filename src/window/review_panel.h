@@ -32,8 +32,8 @@ struct Picture;
 // user does; every rule lives in the core.
 //
 // Keys (wherever the focus is in the panel, without a click first): Up and Down move between
-// cuts, Space ticks or unticks, I marks or unmarks important (a star), + and - nudge by a frame,
-// Delete removes, Enter writes the marker file.
+// cuts, Space ticks or unticks, I marks or unmarks important (a star), S starts or ends a tempo
+// section at the cut, + and - nudge by a frame, Delete removes, Enter writes the marker file.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -83,6 +83,7 @@ public:
 signals:
     void tickToggled(std::size_t index, bool ticked);
     void importantToggled(std::size_t index);
+    void splitToggled(std::size_t index);
     void nudged(std::size_t index, std::int64_t delta);
     void cutAdded(std::int64_t frame);
     void cutRemoved(std::size_t index);

@@ -182,6 +182,7 @@ void RootViewController::connectReview() {
     ReviewPanel* panel = reviewPanel_;
     connect(panel, &ReviewPanel::tickToggled, this, [this](std::size_t i, bool on) { controller_->reviewTicked(i, on); });
     connect(panel, &ReviewPanel::importantToggled, this, [this](std::size_t i) { controller_->reviewImportantToggled(i); });
+    connect(panel, &ReviewPanel::splitToggled, this, [this](std::size_t i) { controller_->reviewSplitToggled(i); });
     connect(panel->tempoPanel(), &TempoPanel::tempoChosen, this,
             [this](std::optional<TempoChoice> choice) { controller_->reviewTempoChosen(std::move(choice)); });
     connect(panel, &ReviewPanel::nudged, this, [this](std::size_t i, std::int64_t d) { controller_->reviewNudged(i, d); });

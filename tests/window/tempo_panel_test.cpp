@@ -37,7 +37,7 @@ protected:
             pasteOver(root.startTextField, QString::fromLatin1(late));
         }
         typeAtEnd(root.midiFileNameTextField, "cue");
-        press(control("reviewCheckBox"));
+        if (!control("reviewCheckBox")->isChecked()) press(control("reviewCheckBox"));
         press(root.runButton);
         ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
     }
@@ -168,6 +168,72 @@ TEST_F(WindowTempo, ATempoPickedIsWrittenBesideTheMarkerFileAndReadsBack) {
     std::size_t important = 0;
     for (auto at = text.find("(important)"); at != std::string::npos; at = text.find("(important)", at + 1)) ++important;
     EXPECT_EQ(important, 2u) << text;
+}
+
+TEST_F(WindowTempo, SIsASectionOfItsOwnTempoAtTheSelectedCutWrittenAsATempoChange) {
+    TempDir dir;
+    openReview(dir);
+    ReviewPanel& panel = *root.reviewPanel();
+    TempoPanel& tempo = *panel.tempoPanel();
+    QTableWidget* cuts = panel.cutTable();
+    ASSERT_GE(cuts->rowCount(), 5);
+    cuts->setFocus();
+    cuts->selectRow(3);
+    QTest::keyClick(cuts, Qt::Key_S);
+    EXPECT_TRUE(review().splitsAt(3));
+    EXPECT_EQ(cuts->item(3, ReviewPanel::Important)->text(), QString("§"));
+    EXPECT_EQ(review().splitHits(), (std::vector<std::size_t>{3}));
+    // A split on the first hit starts no section; the panel's button toggles as the key does.
+    cuts->selectRow(0);
+    press(tempo.splitButton());
+    EXPECT_TRUE(review().splitsAt(0));
+    EXPECT_EQ(review().splitHits(), (std::vector<std::size_t>{3}));
+    press(tempo.splitButton());
+    EXPECT_FALSE(review().splitsAt(0));
+
+    press(panel.tempoToggle());
+    press(tempo.findButton());
+    ASSERT_EQ(tempo.sectionBox()->count(), 2);
+    EXPECT_TRUE(tempo.sectionBox()->isVisible());
+    EXPECT_EQ(tempo.sectionBox()->itemText(1), "section 2, from cut 4");
+    ASSERT_FALSE(tempo.fits().empty());
+    EXPECT_DOUBLE_EQ(tempo.fits().front().bpm, 100.0);
+    EXPECT_EQ(tempo.fits().front().places.size(), 3u);  // the hits before the split
+    tempo.sectionBox()->setCurrentIndex(1);
+    ASSERT_GE(tempo.resultTable()->rowCount(), 2);
+    EXPECT_EQ(tempo.fits().front().places.size(), static_cast<std::size_t>(cuts->rowCount()) - 3);
+    // The second section at its second best: a tempo change on the split's cut.
+    tempo.resultTable()->selectRow(1);
+    const double second = tempo.fits()[1].bpm;
+    ASSERT_NE(second, 100.0);
+    EXPECT_NEAR(review().cuts().entries()[3].frame, tempo.fits()[1].grid.downbeat, 1e-9);
+    ASSERT_TRUE(review().tempo().has_value());
+    ASSERT_EQ(review().tempo()->sections.size(), 2u);
+    EXPECT_EQ(review().tempo()->sections[1], (TempoSection{3, second}));
+    EXPECT_DOUBLE_EQ(review().tempo()->sections[0].bpm, 100.0);
+    press(panel.writeButton());
+    ASSERT_EQ(finishRun(), ScanOutcome::Written);
+
+    const MidiReadback markers = readWithMidicsv(dir.path() / "cue.mid");
+    const MidiReadback back = readWithMidicsv(dir.path() / "cue-tempo.mid");
+    ASSERT_TRUE(markers.ok) << markers.error;
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_EQ(back.markerTicks.size(), markers.markerTicks.size());
+    // The video start is the file's first marker, the cut of row 3 its fifth: the second tempo
+    // from there on.
+    const std::int64_t splitTick = back.markerTicks[4];
+    std::int64_t before = 0, after = 0;
+    for (const auto& t : back.tempos) (t.tick < splitTick ? before : after) = t.microsPerQuarter;
+    EXPECT_EQ(before, std::llround(60e6 / 100.0));
+    EXPECT_EQ(after, std::llround(60e6 / second));
+    for (std::size_t i = 0; i < back.markerTicks.size(); ++i) {
+        EXPECT_NEAR(secondsAt(back, back.markerTicks[i]), secondsAt(markers, markers.markerTicks[i]),
+                    static_cast<double>(std::max(before, after)) / back.division / 1e6)
+            << i;
+    }
+    EXPECT_NE(console().toStdString().find(QString::asprintf("tempo from marker 5: %.2f BPM", second).toStdString()),
+              std::string::npos)
+        << console().toStdString();
 }
 
 TEST_F(WindowTempo, FindTempoListsTheCuesTempoFirstAndDrawsItsBeatsOnTheStrip) {
