@@ -1,16 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "controller/job.h"
 #include "cutlist/cut_list.h"
+#include "tempo/hit.h"
+#include "tempo/tempo_choice.h"
 
 namespace kestrin {
 
 // A finished scan's cuts under review before the marker file is written: the job as the run
-// request settled it, and the cut list the user edits.
+// request settled it, the cut list the user edits, the cuts the user marked important and the
+// tempo picked for them.
 class Review {
 public:
     Review(Job job, CutList cuts) : job_(std::move(job)), cuts_(std::move(cuts)) {}
@@ -24,9 +29,35 @@ public:
     std::int64_t videoFrame(std::int64_t frame) const { return job_.scan.distanceFromVideoToStart + frame; }
     std::string sessionTimecode(std::int64_t frame) const;
 
+    // The cuts that matter most, and those a new tempo section starts on. A flag belongs to the
+    // cut: it moves with a nudge, goes with a removal, and stays through a new threshold while
+    // the cut is still there.
+    bool important(std::size_t index) const;
+    void toggleImportant(std::size_t index);
+    bool splitsAt(std::size_t index) const;
+    void toggleSplit(std::size_t index);
+    bool nudge(std::size_t index, std::int64_t delta);
+    void remove(std::size_t index);
+
+    // The session frame of the scan start, and the ticked cuts as hits from the session start,
+    // with their important flags; `entryOfHit` gets each hit's index in the cut list.
+    std::int64_t scanStartSessionFrame() const;
+    std::vector<Hit> hits(std::vector<std::size_t>* entryOfHit = nullptr) const;
+    // The hits (by index) a section starts on, rising; a split on the first hit or on an
+    // unticked cut starts none.
+    std::vector<std::size_t> splitHits() const;
+
+    // The tempo picked for the ticked cuts (their important ones by their place among the hits),
+    // written beside the marker file; none until one is picked.
+    const std::optional<TempoChoice>& tempo() const { return tempo_; }
+    void setTempo(std::optional<TempoChoice> choice) { tempo_ = std::move(choice); }
+
 private:
     Job job_;
     CutList cuts_;
+    std::set<std::int64_t> important_;  // by frame, as the cut list keeps what was unticked
+    std::set<std::int64_t> splits_;
+    std::optional<TempoChoice> tempo_;
 };
 
 }  // namespace kestrin

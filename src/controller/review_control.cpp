@@ -1,5 +1,7 @@
 // The review of a finished scan's cuts: opened by the completion instead of writing, edited by
 // hand, then written with the run's own writer and messages, or discarded.
+#include <cstdint>
+
 #include "controller/decimal_digits.h"
 #include "controller/destination.h"
 #include "controller/messages.h"
@@ -7,6 +9,20 @@
 #include "controller/scan_report.h"
 
 namespace kestrin {
+namespace {
+
+// A tempo picked over the review's ticked cuts, its hits renumbered as the marker file's markers:
+// the first section still starts at the file's first marker.
+TempoChoice markerTempo(TempoChoice choice, const std::vector<std::size_t>& markerOfCut) {
+    // A hit past the cuts names no marker, and the tempo report refuses it.
+    auto marker = [&](std::size_t hit) { return hit < markerOfCut.size() ? markerOfCut[hit] : SIZE_MAX; };
+    for (std::size_t& i : choice.important) i = marker(i);
+    for (std::size_t s = 1; s < choice.sections.size(); ++s) choice.sections[s].firstHit = marker(choice.sections[s].firstHit);
+    if (choice.search.downbeat == DownbeatRule::OnHit) choice.search.downbeatHit = marker(choice.search.downbeatHit);
+    return choice;
+}
+
+}  // namespace
 
 void RootController::sensitivityTextChanged(const std::string& text) {
     if (!may(Intent::Threshold)) return;
@@ -61,7 +77,7 @@ void RootController::reviewTicked(std::size_t index, bool ticked) {
 }
 
 void RootController::reviewNudged(std::size_t index, std::int64_t delta) {
-    if (review_ && review_->cuts().nudge(index, delta)) showReview();
+    if (review_ && review_->nudge(index, delta)) showReview();
 }
 
 void RootController::reviewCutAdded(std::int64_t frame) {
@@ -70,8 +86,24 @@ void RootController::reviewCutAdded(std::int64_t frame) {
 
 void RootController::reviewCutRemoved(std::size_t index) {
     if (!review_) return;
-    review_->cuts().remove(index);
+    review_->remove(index);
     showReview();
+}
+
+void RootController::reviewImportantToggled(std::size_t index) {
+    if (!review_) return;
+    review_->toggleImportant(index);
+    showReview();
+}
+
+void RootController::reviewSplitToggled(std::size_t index) {
+    if (!review_) return;
+    review_->toggleSplit(index);
+    showReview();
+}
+
+void RootController::reviewTempoChosen(std::optional<TempoChoice> choice) {
+    if (review_) review_->setTempo(std::move(choice));
 }
 
 void RootController::reviewWritePressed() {
@@ -104,6 +136,8 @@ void RootController::reviewWritePressed() {
     result.cuts = review_->cuts().tickedCuts();
     // The transitions to mark are found again from what the scan saw, among the cuts kept.
     if (job.markTransitions) result.signal = review_->cuts().signal();
+    // The tempo picked is written through the run's own export, as the command line asks for it.
+    if (review_->tempo()) job.exports.tempo = markerTempo(*review_->tempo(), cutMarkerIndices(job, result));
     const ScanReport report = reportScan(job, result, status_);
     if (report.progressComplete) view_.showProgress(100.0);
     showStatus();

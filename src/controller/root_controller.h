@@ -87,6 +87,11 @@ public:
     void reviewNudged(std::size_t index, std::int64_t delta);
     void reviewCutAdded(std::int64_t frame);  // frames after the scan start
     void reviewCutRemoved(std::size_t index);
+    void reviewImportantToggled(std::size_t index);
+    void reviewSplitToggled(std::size_t index);  // a new tempo section from this cut, or none
+    // The tempo picked for the review's ticked cuts, written beside the marker file; none to
+    // write none.
+    void reviewTempoChosen(std::optional<TempoChoice> choice);
     void reviewWritePressed();
     void reviewDiscardPressed();
     // A small picture of a frame (counted from the video's first) for the review; it comes

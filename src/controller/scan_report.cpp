@@ -133,6 +133,16 @@ void appendEarlyEnd(const ScanResult& result, StatusText& status) {
     status.append(line);
 }
 
+std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& result) {
+    ExportInput input = exportInputOf(job, result.cuts);
+    placeTransitions(job, result, input);
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < input.markers.size(); ++i) {
+        if (input.markers[i].kind == MarkerKind::cut) out.push_back(i);
+    }
+    return out;
+}
+
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
     switch (result.end) {
         case ScanEnd::Aborted:

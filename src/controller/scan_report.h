@@ -24,6 +24,9 @@ struct ScanReport {
 // the success message.
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status);
 
+// Where each of the result's cuts lies among the markers of the file the job writes of it.
+std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& result);
+
 // The warning of a scan whose video gave out before its scan end.
 void appendEarlyEnd(const ScanResult& result, StatusText& status);
 

@@ -76,6 +76,7 @@ std::optional<double> fixedDownbeat(std::span<const Hit> hits, const TempoSearch
     switch (search.downbeat) {
         case DownbeatRule::OnHit: return static_cast<double>(hits[std::min(search.downbeatHit, hits.size() - 1)].frame);
         case DownbeatRule::AtScanStart: return static_cast<double>(search.scanStartFrame);
+        case DownbeatRule::AtFrame: return search.downbeatFrame;
         case DownbeatRule::Free: break;
     }
     return std::nullopt;

@@ -13,8 +13,8 @@
 namespace kestrin {
 
 // Where bar 1 beat 1 falls: on a hit the user picks, at the scan start, or wherever the hits
-// fit best.
-enum class DownbeatRule { OnHit, AtScanStart, Free };
+// fit best; or on a frame already found, so a tempo picked from a list is written as listed.
+enum class DownbeatRule { OnHit, AtScanStart, Free, AtFrame };
 
 struct TempoSearch {
     std::size_t rateRow = 0;
@@ -27,6 +27,7 @@ struct TempoSearch {
     DownbeatRule downbeat = DownbeatRule::Free;
     std::size_t downbeatHit = 0;      // index into the hits, for OnHit
     std::int64_t scanStartFrame = 0;  // for AtScanStart
+    double downbeatFrame = 0.0;       // for AtFrame, from the session start
     double toleranceFrames = 0.5;
     std::size_t results = 10;
     bool operator==(const TempoSearch&) const = default;

@@ -109,7 +109,8 @@ after it. <b>Rows</b> <i>Small</i> or <i>Large</i> sets the row height and the s
 pictures. A <b>*</b> after a number marks a cut moved or added by hand: it stays whatever the
 threshold. <b>Cuts</b>, in the Run box, counts the ticked cuts.</li>
 <li><b>The keys</b>, as soon as the review opens and after any of its buttons: Up and Down move
-between cuts, Space ticks or unticks, + and &minus; move the cut a frame later or earlier, Delete
+between cuts, Space ticks or unticks, I stars the cut as important (the &#9733; column; Find tempo
+weighs it most), S starts a tempo section of its own at the cut (&sect;), + and &minus; move the cut a frame later or earlier, Delete
 removes it, Enter writes the marker file. The picture follows the selected cut through every
 edit.</li>
 <li><b>Add cut here</b> places a cut at the frame shown (click the strip to choose it); the new
@@ -140,7 +141,7 @@ not one that came from the last video's timecode; the console says which it uses
 
 <h3>Keys</h3>
 <p>Ctrl+O choose video, Ctrl+Shift+O choose folder, Ctrl+R run, Esc abort, F1 this guide, Ctrl+Q
-quit; in a review Up, Down, Space, + and &minus;, Delete and Enter as above.</p>
+quit; in a review Up, Down, Space, I, S, + and &minus;, Delete and Enter as above.</p>
 
 <h3>The console</h3>
 <p>Everything Kestrin has to tell you appears in the console: the chosen files, the video's frame

@@ -75,7 +75,9 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
 
     table_ = new QTableWidget(0, kColumns, this);
     table_->setObjectName(QStringLiteral("cutTable"));
-    table_->setHorizontalHeaderLabels({QString(), tr("#"), tr("Session TC"), tr("Frame"), tr("Before"), tr("After")});
+    table_->setHorizontalHeaderLabels({QString(), tr("#"), tr("Session TC"), tr("Frame"), tr("Before"), tr("After"), QStringLiteral("★")});
+    table_->horizontalHeaderItem(Important)->setToolTip(
+        tr("★ an important cut: Find tempo weighs it most (I); § a tempo section starts here (S)"));
     table_->horizontalHeaderItem(Number)->setToolTip(tr("* marks a cut moved or added by hand: it stays whatever the threshold"));
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,8 +89,8 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     table_->installEventFilter(this);
 
-    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, + − nudge a "
-                            "frame, Delete remove, Enter write"),
+    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, I important ★, S "
+                            "section §, + − nudge a frame, Delete remove, Enter write"),
                          this);
     legend_->setObjectName(QStringLiteral("reviewLegend"));
     legend_->setWordWrap(true);
@@ -159,6 +161,10 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     tempo_->setVisible(false);
     column->addWidget(tempo_);
     connect(tempoToggle_, &QPushButton::toggled, tempo_, &QWidget::setVisible);
+    connect(tempo_->splitButton(), &QPushButton::clicked, this, [this] {
+        table_->setFocus();
+        if (review_ && currentCut() >= 0) emit splitToggled(static_cast<std::size_t>(currentCut()));
+    });
     connect(tempo_, &TempoPanel::gridChosen, this, [this](std::optional<BeatGrid> grid, double tolerance) {
         strip_->setBeatGrid(grid, static_cast<double>(tempo_->scanStartFrame()), tolerance);
     });
@@ -222,7 +228,7 @@ void ReviewPanel::setRowSize(RowSize size) {
 // Every column whole, the pictures' at the thumbnail's width: the list never scrolls sideways.
 void ReviewPanel::fitTable() {
     const int pictureColumn = thumbnailSize().width() + 12;
-    for (int c : {Tick, Number, SessionTimecode, FrameNumber}) table_->resizeColumnToContents(c);
+    for (int c : {Tick, Number, SessionTimecode, FrameNumber, Important}) table_->resizeColumnToContents(c);
     const QFontMetrics metrics(table_->font());
     table_->setColumnWidth(SessionTimecode, std::max(table_->columnWidth(SessionTimecode),
                                                      metrics.horizontalAdvance(QStringLiteral("00:00:00:00")) + 16));
@@ -319,6 +325,11 @@ void ReviewPanel::rebuildRows() {
         table_->setItem(row, FrameNumber, frame);
         setPictureCell(row, Before, review_->videoFrame(e.frame) - 1);
         setPictureCell(row, After, review_->videoFrame(e.frame));
+        const auto index = static_cast<std::size_t>(row);
+        auto* star = new QTableWidgetItem((review_->splitsAt(index) ? QStringLiteral("§") : QString()) +
+                                          (review_->important(index) ? QStringLiteral("★") : QString()));
+        star->setTextAlignment(Qt::AlignCenter);
+        table_->setItem(row, Important, star);
         table_->setRowHeight(row, rowHeight);
         const std::int64_t distance = std::llabs(e.frame - selectedFrame);
         if (bestDistance < 0 || distance < bestDistance) bestDistance = distance, select = row;
@@ -451,6 +462,12 @@ bool ReviewPanel::handleKey(int key) {
     switch (key) {
         case Qt::Key_Space:
             if (row >= 0) emit tickToggled(static_cast<std::size_t>(row), !review_->cuts().entries()[static_cast<std::size_t>(row)].ticked);
+            return true;
+        case Qt::Key_I:
+            if (row >= 0) emit importantToggled(static_cast<std::size_t>(row));
+            return true;
+        case Qt::Key_S:
+            if (row >= 0) emit splitToggled(static_cast<std::size_t>(row));
             return true;
         case Qt::Key_Plus:
         case Qt::Key_Equal:

@@ -32,8 +32,8 @@ struct Picture;
 // user does; every rule lives in the core.
 //
 // Keys (wherever the focus is in the panel, without a click first): Up and Down move between
-// cuts, Space ticks or unticks, + and - nudge by a frame, Delete removes, Enter writes the marker
-// file.
+// cuts, Space ticks or unticks, I marks or unmarks important (a star), S starts or ends a tempo
+// section at the cut, + and - nudge by a frame, Delete removes, Enter writes the marker file.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -78,10 +78,12 @@ public:
     static constexpr int kThumbWidth = 128;  // the largest a thumbnail is drawn
     static constexpr int kThumbHeight = 72;
 
-    enum Column { Tick, Number, SessionTimecode, FrameNumber, Before, After, kColumns };
+    enum Column { Tick, Number, SessionTimecode, FrameNumber, Before, After, Important, kColumns };
 
 signals:
     void tickToggled(std::size_t index, bool ticked);
+    void importantToggled(std::size_t index);
+    void splitToggled(std::size_t index);
     void nudged(std::size_t index, std::int64_t delta);
     void cutAdded(std::int64_t frame);
     void cutRemoved(std::size_t index);

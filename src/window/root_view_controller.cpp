@@ -30,6 +30,7 @@
 #include "window/file_panels.h"
 #include "window/guide_sheet.h"
 #include "window/review_panel.h"
+#include "window/tempo_panel.h"
 #include "window/run_spinner.h"
 #include "window/segmented_control.h"
 
@@ -180,6 +181,10 @@ void RootViewController::connectReview() {
     connect(reviewCheckBox_, &QCheckBox::toggled, this, [this](bool on) { controller_->reviewBeforeWritingChanged(on); });
     ReviewPanel* panel = reviewPanel_;
     connect(panel, &ReviewPanel::tickToggled, this, [this](std::size_t i, bool on) { controller_->reviewTicked(i, on); });
+    connect(panel, &ReviewPanel::importantToggled, this, [this](std::size_t i) { controller_->reviewImportantToggled(i); });
+    connect(panel, &ReviewPanel::splitToggled, this, [this](std::size_t i) { controller_->reviewSplitToggled(i); });
+    connect(panel->tempoPanel(), &TempoPanel::tempoChosen, this,
+            [this](std::optional<TempoChoice> choice) { controller_->reviewTempoChosen(std::move(choice)); });
     connect(panel, &ReviewPanel::nudged, this, [this](std::size_t i, std::int64_t d) { controller_->reviewNudged(i, d); });
     connect(panel, &ReviewPanel::cutAdded, this, [this](std::int64_t frame) { controller_->reviewCutAdded(frame); });
     connect(panel, &ReviewPanel::cutRemoved, this, [this](std::size_t i) { controller_->reviewCutRemoved(i); });

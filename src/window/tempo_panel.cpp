@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "controller/review.h"
+#include "tempo/tempo_map.h"
 
 namespace kestrin {
 namespace {
@@ -43,6 +43,8 @@ TempoPanel::TempoPanel(QWidget* parent)
       downbeat_(new QComboBox),
       important_(new QLineEdit),
       find_(new QPushButton(tr("Find tempo"))),
+      split_(new QPushButton(tr("Split here"))),
+      section_(new QComboBox),
       summary_(new QLabel),
       table_(new QTableWidget(0, 6)) {
     for (const double step : kTempoSteps) step_->addItem(QString::number(step), step);
@@ -71,7 +73,9 @@ TempoPanel::TempoPanel(QWidget* parent)
     range->addWidget(step_);
     range->addWidget(new QLabel(tr("important")));
     range->addWidget(important_);
-    important_->setPlaceholderText(tr("cut numbers"));
+    important_->setPlaceholderText(tr("press I on a cut"));
+    important_->setReadOnly(true);
+    important_->setToolTip(tr("The starred cuts of the list: select a cut and press I"));
     important_->setMaximumWidth(120);
     auto* grid = new QHBoxLayout;
     grid->addWidget(unit_);
@@ -81,9 +85,16 @@ TempoPanel::TempoPanel(QWidget* parent)
     grid->addWidget(new QLabel(tr("bar 1")));
     grid->addWidget(downbeat_);
     grid->addWidget(find_);
+    grid->addWidget(split_);
+    split_->setToolTip(tr("A tempo section of its own from the selected cut on, or none again (S)"));
+    split_->setAutoDefault(false);
+    split_->setFocusPolicy(Qt::NoFocus);
     auto* terms = new QVBoxLayout;
     terms->addLayout(range);
     terms->addLayout(grid);
+    terms->addWidget(section_);
+    section_->setVisible(false);
+    section_->setToolTip(tr("The section whose tempos the list shows and the strip draws"));
     terms->addWidget(summary_);
     terms->addStretch(1);
     // The terms on the left, the tempos found beside them: the review grows by two rows only.
@@ -97,6 +108,7 @@ TempoPanel::TempoPanel(QWidget* parent)
 
     connect(find_, &QPushButton::clicked, this, &TempoPanel::findPressed);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &TempoPanel::rowChosen);
+    connect(section_, &QComboBox::currentIndexChanged, this, &TempoPanel::showSection);
 }
 
 TempoSearch TempoPanel::search() const {
@@ -114,26 +126,23 @@ TempoSearch TempoPanel::search() const {
 }
 
 void TempoPanel::showReview(const Review* review) {
-    std::vector<Hit> hits;
     std::vector<std::size_t> entries;
-    std::int64_t start = 0;
-    std::size_t row = rateRow_;
-    if (review) {
-        const Job& job = review->job();
-        row = job.rateRow;
-        start = job.distanceFromSessionToVideo + job.scan.distanceFromVideoToStart;
-        const auto& all = review->cuts().entries();
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (!all[i].ticked) continue;
-            hits.push_back({start + all[i].frame, false});
-            entries.push_back(i);
-        }
+    const std::vector<Hit> hits = review ? review->hits(&entries) : std::vector<Hit>();
+    const std::size_t row = review ? review->job().rateRow : rateRow_;
+    const std::int64_t start = review ? review->scanStartSessionFrame() : 0;
+    QStringList starred;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (hits[i].important) starred << QString::number(entries[i] + 1);
     }
-    const bool same = row == rateRow_ && start == scanStartFrame_ && hits.size() == hits_.size() &&
-                      std::equal(hits.begin(), hits.end(), hits_.begin(),
-                                 [](const Hit& a, const Hit& b) { return a.frame == b.frame; });
+    important_->setText(starred.join(QStringLiteral(", ")));
+    std::vector<std::size_t> splits = review ? review->splitHits() : std::vector<std::size_t>();
+    const bool same = row == rateRow_ && start == scanStartFrame_ && splits == splits_ && hits.size() == hits_.size() &&
+                      std::equal(hits.begin(), hits.end(), hits_.begin(), [](const Hit& a, const Hit& b) {
+                          return a.frame == b.frame && a.important == b.important;
+                      });
     if (!same) {
-        setHits(std::move(hits), row, start);
+        splits_ = std::move(splits);
+        setHits(hits, row, start);
         entryOfHit_ = std::move(entries);
     }
 }
@@ -143,23 +152,40 @@ void TempoPanel::setHits(std::vector<Hit> hits, std::size_t rateRow, std::int64_
     rateRow_ = rateRow;
     scanStartFrame_ = scanStartFrame;
     fits_.clear();
+    sectionFits_.clear();
+    picks_.clear();
+    section_->clear();
+    section_->setVisible(false);
     table_->setRowCount(0);
     summary_->setText(tr("%n ticked cut(s) to search", nullptr, static_cast<int>(hits_.size())));
     find_->setEnabled(!hits_.empty());
     emit gridChosen(std::nullopt, 0.5);
+    emit tempoChosen(std::nullopt);
 }
 
 void TempoPanel::findPressed() {
     const TempoSearch s = search();
-    std::vector<std::size_t> important;
-    for (const QString& item : important_->text().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
-        important.push_back(item.toULongLong());
+    sectionFits_ = splits_.empty() ? std::vector<std::vector<TempoFit>>{findTempos(hits_, s)}
+                                   : findSectionTempos(hits_, s, splits_);
+    picks_.assign(sectionFits_.size(), 0);
+    section_->blockSignals(true);
+    section_->clear();
+    for (std::size_t k = 0; k < sectionFits_.size(); ++k) {
+        const std::size_t first = k == 0 ? 0 : splits_[k - 1];
+        const std::size_t number = first < entryOfHit_.size() ? entryOfHit_[first] + 1 : first + 1;
+        section_->addItem(tr("section %1, from cut %2").arg(k + 1).arg(number));
     }
-    for (std::size_t i = 0; i < hits_.size(); ++i) {
-        const std::size_t number = i < entryOfHit_.size() ? entryOfHit_[i] + 1 : i + 1;
-        hits_[i].important = std::find(important.begin(), important.end(), number) != important.end();
-    }
-    fits_ = findTempos(hits_, s);
+    section_->blockSignals(false);
+    section_->setVisible(sectionFits_.size() > 1);
+    showSection(0);
+}
+
+void TempoPanel::showSection(int section) {
+    const auto k = static_cast<std::size_t>(std::max(section, 0));
+    fits_ = k < sectionFits_.size() ? sectionFits_[k] : std::vector<TempoFit>();
+    const bool wasShowing = showingSection_;
+    showingSection_ = true;
+    table_->clearSelection();
     table_->setRowCount(static_cast<int>(fits_.size()));
     const double fps = static_cast<double>(FrameRateTable[rateRow_].rateNum) / static_cast<double>(FrameRateTable[rateRow_].rateDen);
     for (std::size_t r = 0; r < fits_.size(); ++r) {
@@ -169,19 +195,43 @@ void TempoPanel::findPressed() {
                                  QString::number(f.grid.downbeat / fps, 'f', 3)};
         for (int c = 0; c < 6; ++c) table_->setItem(static_cast<int>(r), c, new QTableWidgetItem(cells[c]));
     }
+    showingSection_ = wasShowing;
     summary_->setText(fits_.empty() ? tr("No tempo in the range.")
                                     : tr("%1 tempos, best first; frames off to the nearest line of the grid.")
                                           .arg(fits_.size()));
-    if (!fits_.empty()) table_->selectRow(0);
+    if (!fits_.empty() && k < picks_.size()) table_->selectRow(picks_[k]);
 }
 
 void TempoPanel::rowChosen() {
+    if (showingSection_) return;
     const auto rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty() || static_cast<std::size_t>(rows.front().row()) >= fits_.size()) {
+    const auto k = static_cast<std::size_t>(std::max(section_->currentIndex(), 0));
+    if (rows.isEmpty() || static_cast<std::size_t>(rows.front().row()) >= fits_.size() || k >= picks_.size()) {
         emit gridChosen(std::nullopt, 0.5);
+        emit tempoChosen(std::nullopt);
         return;
     }
-    emit gridChosen(fits_[static_cast<std::size_t>(rows.front().row())].grid, search().toleranceFrames);
+    picks_[k] = rows.front().row();
+    // The strip draws the grid of the section shown.
+    emit gridChosen(fits_[static_cast<std::size_t>(picks_[k])].grid, search().toleranceFrames);
+    TempoChoice choice;
+    // The downbeat as listed: the file's own markers (the video start among them) would find
+    // another phase and another bar 1.
+    choice.search = search();
+    choice.search.downbeat = DownbeatRule::AtFrame;
+    choice.search.downbeatFrame = sectionFits_[0][static_cast<std::size_t>(picks_[0])].grid.downbeat;
+    choice.sections.clear();
+    for (std::size_t j = 0; j < sectionFits_.size(); ++j) {
+        if (sectionFits_[j].empty()) {
+            emit tempoChosen(std::nullopt);  // a section without a tempo writes no file
+            return;
+        }
+        choice.sections.push_back({j == 0 ? 0 : splits_[j - 1], sectionFits_[j][static_cast<std::size_t>(picks_[j])].bpm});
+    }
+    for (std::size_t i = 0; i < hits_.size(); ++i) {
+        if (hits_[i].important) choice.important.push_back(i);
+    }
+    emit tempoChosen(choice);
 }
 
 }  // namespace kestrin

@@ -188,10 +188,12 @@ TEST(TempoSearch, ListsLocalBestsBestFirstAndHonoursTheDownbeatRule) {
     TempoSearch search;
     search.rateRow = kRow25;
     search.step = 0.5;
-    for (const DownbeatRule rule : {DownbeatRule::Free, DownbeatRule::OnHit, DownbeatRule::AtScanStart}) {
+    for (const DownbeatRule rule : {DownbeatRule::Free, DownbeatRule::OnHit, DownbeatRule::AtScanStart, DownbeatRule::AtFrame}) {
         search.downbeat = rule;
         search.downbeatHit = 8;  // frame 140
         search.scanStartFrame = 40;
+        search.downbeatFrame = 140.0;
+        const bool on140 = rule == DownbeatRule::OnHit || rule == DownbeatRule::AtFrame;
         const auto fits = findTempos(hits, search);
         ASSERT_GE(fits.size(), 2u);
         EXPECT_DOUBLE_EQ(fits[0].bpm, 120.0);
@@ -200,9 +202,8 @@ TEST(TempoSearch, ListsLocalBestsBestFirstAndHonoursTheDownbeatRule) {
             EXPECT_LE(fits[i - 1].score, fits[i].score + 1e-9);
             EXPECT_GT(std::abs(fits[i].bpm - fits[0].bpm), search.step) << "a neighbour listed";
         }
-        const double expected = rule == DownbeatRule::OnHit ? 140.0 : 40.0;
-        EXPECT_NEAR(fits[0].grid.downbeat, expected, 0.5);
-        EXPECT_EQ(fits[0].places[8].where, (BarBeatTick{rule == DownbeatRule::OnHit ? 1 : 3, 1, 0}));
+        EXPECT_NEAR(fits[0].grid.downbeat, on140 ? 140.0 : 40.0, 0.5);
+        EXPECT_EQ(fits[0].places[8].where, (BarBeatTick{on140 ? 1 : 3, 1, 0}));
     }
     search.lowBpm = 200, search.highBpm = 100;
     EXPECT_TRUE(findTempos(hits, search).empty());
