@@ -1,5 +1,7 @@
 #include "support/midi_csv.h"
 
+#include "support/midi_readback.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -7,26 +9,19 @@ namespace kestrin::test {
 
 MidiCsv readAllWithMidicsv(const std::filesystem::path& file) {
     MidiCsv result;
-    const std::string command = "midicsv '" + file.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
+    const MidicsvOutput run = runMidicsv(file);
+    if (!run.ran) {
         result.error = "cannot run midicsv";
         return result;
     }
-    std::string output;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
-    const int status = ::pclose(pipe);
+    const std::string& output = run.text;
+    const int status = run.status;
     std::stringstream lines(output);
     bool ended = false;
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> f;
-        std::stringstream in(line);
-        for (std::string x; std::getline(in, x, ',');) {
-            const auto b = x.find_first_not_of(' ');
-            x = b == std::string::npos ? "" : x.substr(b);
+        std::vector<std::string> f = midicsvFields(line);
+        for (std::string& x : f) {
             if (x.size() >= 2 && x.front() == '"' && x.back() == '"') x = x.substr(1, x.size() - 2);
-            f.push_back(x);
         }
         if (f.size() < 3) continue;
         if (f[2] == "Header" && f.size() >= 6) {

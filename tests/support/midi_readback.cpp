@@ -4,9 +4,8 @@
 #include <sstream>
 
 namespace kestrin::test {
-namespace {
 
-std::vector<std::string> fields(const std::string& line) {
+std::vector<std::string> midicsvFields(const std::string& line) {
     std::vector<std::string> out;
     std::stringstream in(line);
     for (std::string f; std::getline(in, f, ',');) {
@@ -16,24 +15,31 @@ std::vector<std::string> fields(const std::string& line) {
     return out;
 }
 
-}  // namespace
+MidicsvOutput runMidicsv(const std::filesystem::path& file) {
+    MidicsvOutput out;
+    const std::string command = "midicsv '" + file.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.text.append(buf, n);
+    out.status = ::pclose(pipe);
+    out.ran = true;
+    return out;
+}
 
 MidiReadback readWithMidicsv(const std::filesystem::path& file) {
     MidiReadback result;
-    const std::string command = "midicsv '" + file.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
+    const MidicsvOutput run = runMidicsv(file);
+    if (!run.ran) {
         result.error = "cannot run midicsv";
         return result;
     }
-    std::string output;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, n);
-    const int status = ::pclose(pipe);
+    const std::string& output = run.text;
+    const int status = run.status;
 
     std::stringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        const auto f = fields(line);
+        const auto f = midicsvFields(line);
         if (f.size() < 3) continue;
         if (f[2] == "Header" && f.size() >= 6) result.division = std::stoi(f[5]);
         if (f[2] == "SMPTE_offset")

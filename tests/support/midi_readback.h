@@ -31,4 +31,16 @@ struct MidiReadback {
 
 MidiReadback readWithMidicsv(const std::filesystem::path& file);
 
+// What midicsv printed for a file (its errors too) and how it exited; `ran` is false when it
+// could not be started.
+struct MidicsvOutput {
+    bool ran = false;
+    int status = -1;
+    std::string text;
+};
+MidicsvOutput runMidicsv(const std::filesystem::path& file);
+
+// One line of midicsv's output split at its commas, the blanks after each comma dropped.
+std::vector<std::string> midicsvFields(const std::string& line);
+
 }  // namespace kestrin::test
