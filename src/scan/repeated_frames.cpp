@@ -41,13 +41,21 @@ void FrameDifferences::reserve(std::size_t frames) {
 }
 
 Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_t time) {
-    current_.clear();
-    for (int row = 0; row < kRows; ++row) {
-        const int y = static_cast<int>((static_cast<std::int64_t>(row) * 2 + 1) * frame.height() / (2 * kRows));
+    if (frame.width() != width_ || frame.height() != height_) {
+        width_ = frame.width();
+        height_ = frame.height();
+        xs_.resize(kColumns);
+        ys_.resize(kRows);
         for (int column = 0; column < kColumns; ++column) {
-            const int x = static_cast<int>((static_cast<std::int64_t>(column) * 2 + 1) * frame.width() / (2 * kColumns));
-            current_.push_back(lumaAt(frame, x, y));
+            xs_[static_cast<std::size_t>(column)] = static_cast<int>((static_cast<std::int64_t>(column) * 2 + 1) * width_ / (2 * kColumns));
         }
+        for (int row = 0; row < kRows; ++row) {
+            ys_[static_cast<std::size_t>(row)] = static_cast<int>((static_cast<std::int64_t>(row) * 2 + 1) * height_ / (2 * kRows));
+        }
+    }
+    current_.clear();
+    for (const int y : ys_) {
+        for (const int x : xs_) current_.push_back(lumaAt(frame, x, y));
     }
     if (!times.empty()) {
         // Block by block, and a block high in the order rather than the mean: a burnt-in

@@ -27,6 +27,9 @@ public:
 
 private:
     std::vector<std::uint8_t> previous_, current_;
+    // Where the grid's points fall, worked out once for the frame's size.
+    int width_ = -1, height_ = -1;
+    std::vector<int> xs_, ys_;
 };
 
 // The frames that repeat the one before in a moving picture: a difference within the decoder's
