@@ -72,4 +72,10 @@ Option markerNamesOption(MarkerNames& names, const std::string& help) {
 Option helpOption(const std::string& help) { return {"--help", "-h", "", help, nullptr, true}; }
 Option versionOption(const std::string& help) { return {"--version", "", "", help, nullptr, true}; }
 
+std::filesystem::path absolutePath(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(path, ec);
+    return ec ? std::filesystem::path(path) : p.lexically_normal();
+}
+
 }  // namespace kestrin::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,5 +31,9 @@ Option versionOption(const std::string& help);
 
 // The rate tokens, one after the other with `between`.
 std::string rateTokens(const char* between);
+
+// A path as typed, made absolute and normal, so the console and the files name it whole; as
+// typed when the working folder cannot be had.
+std::filesystem::path absolutePath(const std::string& path);
 
 }  // namespace kestrin::cli

@@ -62,19 +62,9 @@ ParsedCompare parseCompare(const std::vector<std::string>& args, const OptionTab
     return p;
 }
 
-namespace {
-
-std::filesystem::path absolute(const std::string& path) {
-    std::error_code ec;
-    auto p = std::filesystem::absolute(path, ec);
-    return ec ? std::filesystem::path(path) : p.lexically_normal();
-}
-
 // Interrupts are those of a scan (the caller blocks them in every thread): before the request
 // the program ends with 130, nothing written; after it they press Abort, which a comparison
 // that is already writing its files finishes first.
-}  // namespace
-
 int runCompare(const CompareOptions& o, const StartComparison& start) {
     RunBoard board;
     InterruptWatcher interrupts(board);
@@ -87,10 +77,10 @@ int runCompare(const CompareOptions& o, const StartComparison& start) {
     RunBoard::Entry entry{&queue, &controller, false};
     RunBoard::Seat seat(board, entry);
     controller.viewDidLoad();
-    controller.videoChosen(absolute(o.newVideo));
+    controller.videoChosen(absolutePath(o.newVideo));
     // Measured off the main thread; nothing else to do meanwhile.
     queue.runUntil([&] { return !controller.isProbing(); });
-    controller.folderChosen(absolute(o.folder));
+    controller.folderChosen(absolutePath(o.folder));
     if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
     controller.controlTextDidChange(TimecodeField::SessionStart, o.session);
     controller.controlTextDidEndEditing();
@@ -110,7 +100,7 @@ int runCompare(const CompareOptions& o, const StartComparison& start) {
     controller.midiFileNameTextChanged(o.name);
 
     if (!board.request(entry)) return 1;
-    start(controller, absolute(o.oldVideo));
+    start(controller, absolutePath(o.oldVideo));
     // The earlier version is judged once it is measured, off this thread: a refusal may come
     // at once or from the loop, and either way gets its second line.
     if (controller.isRunning()) queue.runUntil([&] { return view.outcome().has_value(); });

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/common_options.h"
 #include "cli/compare_command.h"
 #include "controller/root_controller.h"
 
@@ -29,12 +30,6 @@ OptionTable conformOptions(ConformOptions& o) {
                    return std::string();
                }},
     };
-}
-
-std::filesystem::path absolute(const std::string& path) {
-    std::error_code ec;
-    auto p = std::filesystem::absolute(path, ec);
-    return ec ? std::filesystem::path(path) : p.lexically_normal();
 }
 
 }  // namespace
@@ -75,7 +70,7 @@ int conformCommand(const std::vector<std::string>& args) {
         case ParsedCompare::Action::Run:
             break;
     }
-    const std::filesystem::path cue = absolute(own.midi);
+    const std::filesystem::path cue = absolutePath(own.midi);
     const bool drop = own.dropRemoved;
     return runCompare(parsed.options,
                       [&](RootController& c, const std::filesystem::path& old) { c.conformMidiFile(old, cue, drop); });

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "cli/common_options.h"
 #include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
 #include "controller/destination.h"
@@ -11,15 +12,6 @@
 #include "controller/signal_report.h"
 
 namespace kestrin::cli {
-namespace {
-
-std::filesystem::path absolute(const std::string& path) {
-    std::error_code ec;
-    auto p = std::filesystem::absolute(path, ec);
-    return ec ? std::filesystem::path(path) : p.lexically_normal();
-}
-
-}  // namespace
 
 void RunBoard::interrupt(int statusBeforeAnyRequest) {
     std::lock_guard guard(lock_);
@@ -83,7 +75,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
                   std::FILE* out, bool progress) {
     VideoRun run;
     run.video = video;
-    run.path = absolute(video);
+    run.path = absolutePath(video);
 
     TaskQueue queue;
     TerminalView view(out, progress);
@@ -117,7 +109,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         queue.runUntil([&] { return !controller.isProbing() || board.stopped(); });
         if (board.stopped()) return finish(VideoRun::End::NotRun);
     }
-    if (!o.folder.empty()) controller.folderChosen(absolute(o.folder));
+    if (!o.folder.empty()) controller.folderChosen(absolutePath(o.folder));
     if (o.rateRow) controller.TCSegmentedControlSelection(*o.rateRow);
     // --video-start file: the timecode the video carries, as the window's button types it; a
     // video without one cannot be run so.
@@ -161,11 +153,11 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     // pinned now, and whatever refuses it refuses the run before it scans.
     std::optional<SignalDestination> signal;
     if (!o.signalTemplate.empty()) {
-        const auto file = absolute(markerNameFor(o.signalTemplate, video));
+        const auto file = absolutePath(markerNameFor(o.signalTemplate, video));
         const std::string base = markerBaseName(markerNameFor(o.nameTemplate, video));
         std::vector<std::string> own = {base + ".mid"};
         for (const char* extension : exportExtensions(o.also)) own.push_back(base + extension);
-        const auto runFolder = PinnedFolder::open(absolute(o.folder));
+        const auto runFolder = PinnedFolder::open(absolutePath(o.folder));
         auto pinned = pinSignalFile(file, runFolder ? runFolder->get() : nullptr, own);
         if (!pinned) {
             refuseSignalFile(file, pinned.error().detail, controller.status());
