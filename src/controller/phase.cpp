@@ -17,6 +17,8 @@ bool allows(Phase phase, Intent intent, bool reviewHasThreshold) {
         // A mode chosen during a run counts for the next; under review the mode is the scan's.
         case Intent::Mode: return phase != Phase::Reviewing;
         case Intent::Threshold: return phase != Phase::Reviewing || reviewHasThreshold;
+        // What is spotted is the review's and goes with it.
+        case Intent::Spot: return phase == Phase::Reviewing;
     }
     return false;
 }

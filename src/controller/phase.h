@@ -24,6 +24,7 @@ enum class Intent {
     Threshold,    // the sensitivity field
     JobSetting,   // marker names, the ignored region
     Exports,      // the files written beside the marker file: chosen up to the write
+    Spot,         // hits and cues marked on the reviewed picture
 };
 
 // `reviewHasThreshold`: the cuts under review follow the sensitivity field (not a key-frame scan's).

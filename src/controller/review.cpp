@@ -53,6 +53,21 @@ void Review::remove(std::size_t index) {
     cuts_.remove(index);
 }
 
+std::optional<std::size_t> Review::dropHit(std::int64_t frame) {
+    if (frame < 0 || frame >= cuts_.frameCount()) return std::nullopt;
+    return spotting_.dropHit(frame);
+}
+
+std::optional<std::size_t> Review::markCueIn(std::int64_t frame) {
+    if (frame < 0 || frame >= cuts_.frameCount()) return std::nullopt;
+    return spotting_.markIn(frame);
+}
+
+std::optional<std::size_t> Review::markCueOut(std::int64_t frame) {
+    if (frame < 0 || frame >= cuts_.frameCount()) return std::nullopt;
+    return spotting_.markOut(frame);
+}
+
 std::int64_t Review::scanStartSessionFrame() const {
     return job_.distanceFromSessionToVideo + job_.scan.distanceFromVideoToStart;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "controller/job.h"
+#include "controller/spot_markers.h"
 #include "cutlist/cut_list.h"
+#include "cutlist/spotting.h"
 #include "tempo/hit.h"
 #include "tempo/tempo_choice.h"
 
@@ -47,6 +49,16 @@ public:
     // unticked cut starts none.
     std::vector<std::size_t> splitHits() const;
 
+    // The hits and cues marked on the reviewed picture. Those made here lie inside the
+    // stretch, as cuts do; the index is the hit's or the cue's place after the edit.
+    const Spotting& spotting() const { return spotting_; }
+    Spotting& spotting() { return spotting_; }
+    std::optional<std::size_t> dropHit(std::int64_t frame);
+    std::optional<std::size_t> markCueIn(std::int64_t frame);
+    std::optional<std::size_t> markCueOut(std::int64_t frame);
+    // What is spotted, as the marker file takes it.
+    std::vector<SpotMarker> spotMarkers() const { return spotMarkersOf(spotting_, cuts_); }
+
     // The tempo picked for the ticked cuts (their important ones by their place among the hits),
     // written beside the marker file; none until one is picked.
     const std::optional<TempoChoice>& tempo() const { return tempo_; }
@@ -58,6 +70,7 @@ private:
     std::set<std::int64_t> important_;  // by frame, as the cut list keeps what was unticked
     std::set<std::int64_t> splits_;
     std::optional<TempoChoice> tempo_;
+    Spotting spotting_;
 };
 
 }  // namespace kestrin

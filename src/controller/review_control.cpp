@@ -102,6 +102,42 @@ void RootController::reviewSplitToggled(std::size_t index) {
     showReview();
 }
 
+void RootController::reviewHitDropped(std::int64_t frame) {
+    if (may(Intent::Spot) && review_ && review_->dropHit(frame)) showReview();
+}
+
+void RootController::reviewHitRenamed(std::size_t index, const std::string& name) {
+    if (may(Intent::Spot) && review_ && review_->spotting().renameHit(index, name)) showReview();
+}
+
+void RootController::reviewHitRemoved(std::size_t index) {
+    if (may(Intent::Spot) && review_ && review_->spotting().removeHit(index)) showReview();
+}
+
+void RootController::reviewCueIn(std::int64_t frame) {
+    if (may(Intent::Spot) && review_ && review_->markCueIn(frame)) showReview();
+}
+
+void RootController::reviewCueOut(std::int64_t frame) {
+    if (may(Intent::Spot) && review_ && review_->markCueOut(frame)) showReview();
+}
+
+void RootController::reviewCueTitled(std::size_t index, const std::string& title) {
+    if (may(Intent::Spot) && review_ && review_->spotting().setCueTitle(index, title)) showReview();
+}
+
+void RootController::reviewCueNoted(std::size_t index, const std::string& notes) {
+    if (may(Intent::Spot) && review_ && review_->spotting().setCueNotes(index, notes)) showReview();
+}
+
+void RootController::reviewCueRemoved(std::size_t index) {
+    if (may(Intent::Spot) && review_ && review_->spotting().removeCue(index)) showReview();
+}
+
+void RootController::reviewReelChanged(int reel) {
+    if (may(Intent::Spot) && review_ && review_->spotting().setReel(reel)) showReview();
+}
+
 void RootController::reviewTempoChosen(std::optional<TempoChoice> choice) {
     if (review_) review_->setTempo(std::move(choice));
 }
@@ -137,8 +173,9 @@ void RootController::reviewWritePressed() {
     // The transitions to mark are found again from what the scan saw, among the cuts kept.
     if (job.markTransitions) result.signal = review_->cuts().signal();
     // The tempo picked is written through the run's own export, as the command line asks for it.
-    if (review_->tempo()) job.exports.tempo = markerTempo(*review_->tempo(), cutMarkerIndices(job, result));
-    const ScanReport report = reportScan(job, result, status_);
+    const std::vector<SpotMarker> spotted = review_->spotMarkers();
+    if (review_->tempo()) job.exports.tempo = markerTempo(*review_->tempo(), cutMarkerIndices(job, result, spotted));
+    const ScanReport report = reportScan(job, result, status_, spotted);
     if (report.progressComplete) view_.showProgress(100.0);
     showStatus();
     // A refused write keeps the cuts, so nothing of the review is lost.

@@ -89,6 +89,17 @@ public:
     void reviewCutRemoved(std::size_t index);
     void reviewImportantToggled(std::size_t index);
     void reviewSplitToggled(std::size_t index);  // a new tempo section from this cut, or none
+    // Spotting under review (frames after the scan start, indices into the spotting's lists):
+    // a hit dropped, renamed, removed; a cue's in and out, its title, notes, removal; the reel.
+    void reviewHitDropped(std::int64_t frame);
+    void reviewHitRenamed(std::size_t index, const std::string& name);
+    void reviewHitRemoved(std::size_t index);
+    void reviewCueIn(std::int64_t frame);
+    void reviewCueOut(std::int64_t frame);
+    void reviewCueTitled(std::size_t index, const std::string& title);
+    void reviewCueNoted(std::size_t index, const std::string& notes);
+    void reviewCueRemoved(std::size_t index);
+    void reviewReelChanged(int reel);
     // The tempo picked for the review's ticked cuts, written beside the marker file; none to
     // write none.
     void reviewTempoChosen(std::optional<TempoChoice> choice);

@@ -67,13 +67,39 @@ std::vector<Cut> placeTransitions(const Job& job, const ScanResult& result, Expo
     return places;
 }
 
-ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
+// The spotted markers among the places after the fixed ones (`places` holds as many as
+// `input` has markers after them), each after every place on its frame or before it. The scan
+// as the exports see it reaches past each of them, as it does past the last cut.
+void placeSpotted(const Job& job, std::span<const SpotMarker> spotted, std::vector<Cut>& places, ExportInput& input) {
+    const std::size_t fixed = input.markers.size() - places.size();
+    std::size_t at = 0;
+    for (const SpotMarker& s : spotted) {
+        while (at < places.size() && places[at].frame <= s.place.frame) ++at;
+        const std::int64_t frame = timecodeFrameOf(job, s.place);
+        const std::int64_t last = s.end ? timecodeFrameOf(job, *s.end) : frame;
+        ExportMarker marker{s.kind, frame, 0, s.text, last - frame, s.notes};
+        input.markers.insert(input.markers.begin() + static_cast<std::ptrdiff_t>(fixed + at), std::move(marker));
+        if (!input.decodedFrames.empty()) {
+            const auto i = std::min(fixed + at, input.decodedFrames.size());
+            input.decodedFrames.insert(input.decodedFrames.begin() + static_cast<std::ptrdiff_t>(i),
+                                       job.scan.distanceFromVideoToStart + s.place.frame);
+        }
+        places.insert(places.begin() + static_cast<std::ptrdiff_t>(at++), s.place);
+        input.scanEnd = std::max(input.scanEnd, last + 1);
+        if (input.videoLength) input.videoLength = std::max(*input.videoLength, input.scanEnd);
+    }
+}
+
+ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status,
+                           std::span<const SpotMarker> spotted) {
     ExportInput cutList = exportInputOf(job, result.cuts);
-    const std::vector<Cut> places = placeTransitions(job, result, cutList);
+    std::vector<Cut> places = placeTransitions(job, result, cutList);
+    placeSpotted(job, spotted, places, cutList);
     std::vector<std::string> texts = markerTexts(job, cutList);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const ExportMarker& m = cutList.markers[i];
         if (isTransition(m.kind) && job.markerNames == MarkerNames::Plain) texts[i] = transitionMarkerName(m.kind, m.frames);
+        if (isSpotted(m.kind)) texts[i] = m.name.value_or("");
     }
     const std::size_t fixed = scanStartOnTimecode(job) > 0 ? 2 : 1;
     MarkerFileWriter writer(FrameRateTable[job.rateRow]);
@@ -133,9 +159,10 @@ void appendEarlyEnd(const ScanResult& result, StatusText& status) {
     status.append(line);
 }
 
-std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& result) {
+std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& result, std::span<const SpotMarker> spotted) {
     ExportInput input = exportInputOf(job, result.cuts);
-    placeTransitions(job, result, input);
+    std::vector<Cut> places = placeTransitions(job, result, input);
+    placeSpotted(job, spotted, places, input);
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < input.markers.size(); ++i) {
         if (input.markers[i].kind == MarkerKind::cut) out.push_back(i);
@@ -143,7 +170,7 @@ std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& resu
     return out;
 }
 
-ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
+ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status, std::span<const SpotMarker> spotted) {
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
@@ -154,7 +181,7 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
         case ScanEnd::Finished:
             break;
     }
-    const ScanReport written = writeMarkerFile(job, result, status);
+    const ScanReport written = writeMarkerFile(job, result, status, spotted);
     appendPictureRepeats(job, result, status);
     appendTwoPop(job, result, status);
     return result.endedEarly ? reportEarlyEnd(result, written, status) : written;

@@ -1,5 +1,6 @@
 #include "export/csv_writer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "export/cut_list_timing.h"
@@ -12,6 +13,9 @@ constexpr std::string_view kHeader =
     "Number,Kind,Video frame,Video timecode,Session timecode,Seconds from video start,Marker tick,Name";
 
 constexpr std::string_view kBarBeatHeader = ",Bar|Beat";
+
+// Only a list with cues has these: a cue's row, at its in, gives its region.
+constexpr std::string_view kCueHeader = ",Cue out,Cue length (frames),Notes";
 
 void appendField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -33,6 +37,9 @@ std::string_view kindText(MarkerKind kind) {
         case MarkerKind::dissolve: return "dissolve";
         case MarkerKind::fadeOut: return "fade out";
         case MarkerKind::fadeIn: return "fade in";
+        case MarkerKind::hit: return "hit";
+        case MarkerKind::cueIn: return "cue";
+        case MarkerKind::cueOut: return "cue end";
         case MarkerKind::cut: break;
     }
     return "cut";
@@ -52,7 +59,9 @@ Result<std::string> cutListCsv(const ExportInput& input) {
 
     std::string out;
     const bool barBeats = input.barBeats.size() == input.markers.size() && !input.markers.empty();
-    out.append(kHeader).append(barBeats ? kBarBeatHeader : "").append("\r\n");
+    const bool cues = std::any_of(input.markers.begin(), input.markers.end(),
+                                  [](const ExportMarker& m) { return m.kind == MarkerKind::cueIn; });
+    out.append(kHeader).append(barBeats ? kBarBeatHeader : "").append(cues ? kCueHeader : "").append("\r\n");
     std::int64_t number = 0;
     for (const ExportMarker& m : input.markers) {
         const std::int64_t frame = decoded(input, number);
@@ -71,6 +80,13 @@ Result<std::string> cutListCsv(const ExportInput& input) {
         if (barBeats) {
             out.push_back(',');
             appendField(out, input.barBeats[static_cast<std::size_t>(number - 1)]);
+        }
+        if (cues) {
+            const bool region = m.kind == MarkerKind::cueIn;
+            const bool closed = region && m.frames > 0;
+            out.append(",").append(closed ? t.sessionText(m.videoFrame + m.frames) : "");
+            out.append(",").append(closed ? std::to_string(m.frames) : "").append(",");
+            if (region) appendField(out, m.notes);
         }
         out.append("\r\n");
     }

@@ -1,5 +1,6 @@
 #include "export/cut_list_timing.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "report/status_text.h"
@@ -31,7 +32,22 @@ std::optional<Error> checkMarkers(const ExportInput& in) {
         next = 2;
     }
     std::int64_t previous = in.scanStart;
+    // The spotted markers keep time order with every marker; the others keep it with them.
+    std::int64_t latest = in.scanStart, lastSpotted = in.scanStart;
     for (std::size_t i = next; i < m.size(); ++i) {
+        if (isSpotted(m[i].kind)) {
+            if (m[i].videoFrame < latest || m[i].videoFrame >= in.scanEnd || m[i].frames < 0 ||
+                m[i].videoFrame + m[i].frames >= in.scanEnd) {
+                return invalid("spotted marker " + std::to_string(i + 1) + " is out of order or outside the scan");
+            }
+            latest = lastSpotted = m[i].videoFrame;
+            continue;
+        }
+        if (m[i].videoFrame < lastSpotted) {
+            return invalid("marker " + std::to_string(i + 1) + " at frame " + std::to_string(m[i].videoFrame) +
+                           " comes before the spotted marker before it");
+        }
+        latest = std::max(latest, m[i].videoFrame);
         if (isTransition(m[i].kind)) {
             if (m[i].videoFrame <= previous || m[i].videoFrame >= in.scanEnd || m[i].frames < 1) {
                 return invalid("transition marker " + std::to_string(i + 1) + " is out of order or outside the scan");

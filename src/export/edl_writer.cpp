@@ -68,6 +68,7 @@ Result<std::string> cutListEdl(const ExportInput& input) {
     out += t.dropFrame() ? "FCM: DROP FRAME\r\n" : "FCM: NON-DROP FRAME\r\n";
     out += "\r\n";
     std::int64_t event = 0;
+    std::size_t spotted = 0;  // the next marker to look at for the spotted ones
     for (const Shot& shot : t.shots()) {
         char line[128];
         ++event;
@@ -89,6 +90,18 @@ Result<std::string> cutListEdl(const ExportInput& input) {
         out += line;
         out += "* FROM CLIP NAME: " + clipName + "\r\n";
         if (shot.blend > 0) out += "* " + transitionMarkerName(shot.join, shot.blend) + "\r\n";
+        // The hits and cue points inside the shot, as locators on the record clock.
+        for (; spotted < input.markers.size(); ++spotted) {
+            const ExportMarker& m = input.markers[spotted];
+            if (&shot != &t.shots().back() && m.videoFrame >= shot.out) break;
+            if (!isSpotted(m.kind)) continue;
+            const char* colour = m.kind == MarkerKind::hit ? "YELLOW" : "GREEN";
+            out += "* LOC: " + t.sessionText(m.videoFrame) + " " + colour + " " + asciiText(m.name.value_or("")) + "\r\n";
+            if (m.kind == MarkerKind::cueIn && m.frames > 0) {
+                out += "* CUE OUT: " + t.sessionText(m.videoFrame + m.frames) + " LENGTH " + std::to_string(m.frames) + "\r\n";
+            }
+            if (m.kind == MarkerKind::cueIn && !m.notes.empty()) out += "* NOTES: " + asciiText(m.notes) + "\r\n";
+        }
     }
     return out;
 }

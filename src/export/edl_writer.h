@@ -19,6 +19,10 @@ namespace kestrin {
 // Both out points are exclusive, as CMX has them, so each event's record out is the next
 // event's record in. Drop-frame labels are written with ";" before the frames.
 //
+// Each hit and each cue's in and out is a locator comment after the event whose shot holds it,
+// "* LOC: <record timecode> YELLOW Hit 1" (cues GREEN, their in followed by "* CUE OUT:" with the
+// out and the length in frames, and "* NOTES:" when they have notes).
+//
 // Plain ASCII with CR LF line ends. More than 999 shots do not fit the three-digit event field
 // and are refused.
 Result<std::string> cutListEdl(const ExportInput& input);

@@ -18,6 +18,9 @@ std::string numberedMarkerName(MarkerKind kind, std::int64_t cutNumber, const Ti
         case MarkerKind::dissolve:
         case MarkerKind::fadeOut:
         case MarkerKind::fadeIn:
+        case MarkerKind::hit:
+        case MarkerKind::cueIn:
+        case MarkerKind::cueOut:
         case MarkerKind::cut: break;
     }
     char number[32];
@@ -34,6 +37,10 @@ Result<std::vector<std::string>> numberedMarkerNames(const ExportInput& input) {
     std::int64_t cuts = 0;
     for (const ExportMarker& m : input.markers) {
         if (m.kind == MarkerKind::cut) ++cuts;
+        if (isSpotted(m.kind)) {
+            names.push_back(m.name.value_or(""));
+            continue;
+        }
         const Timecode label = t.labelOfCount(t.sessionCount(m.videoFrame));
         if (isTransition(m.kind)) {
             names.push_back(transitionMarkerName(m.kind, m.frames) + " " + labelText(label, t.dropFrame()));

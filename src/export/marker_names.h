@@ -19,7 +19,7 @@ std::string numberedMarkerName(MarkerKind kind, std::int64_t cutNumber, const Ti
 // its session timecode.
 std::string transitionMarkerName(MarkerKind kind, std::int64_t frames);
 
-// The numbered name of every marker of `input`, in its order.
+// The numbered name of every marker of `input`, in its order; a spotted marker keeps its own.
 Result<std::vector<std::string>> numberedMarkerNames(const ExportInput& input);
 
 }  // namespace kestrin

@@ -78,6 +78,17 @@ Result<std::string> cutListOtio(const ExportInput& input) {
     Json markers = Json::array();
     std::int64_t cutNumber = 0;
     for (const ExportMarker& m : input.markers) {
+        if (m.kind == MarkerKind::hit || m.kind == MarkerKind::cueIn) {
+            // A cue is one marker over its region; its end marker is the marker file's only.
+            const bool cue = m.kind == MarkerKind::cueIn;
+            markers.push_back(Json{{"OTIO_SCHEMA", "Marker.2"},
+                                   {"metadata", Json{{"kestrin", Json{{"marker_tick", m.tick}, {"kind", cue ? "cue" : "hit"}}}}},
+                                   {"name", m.name.value_or("")},
+                                   {"color", cue ? "GREEN" : "YELLOW"},
+                                   {"marked_range", timeRange(m.videoFrame - input.scanStart, m.frames, rate)},
+                                   {"comment", m.notes}});
+            continue;
+        }
         if (m.kind != MarkerKind::cut) continue;
         ++cutNumber;
         const std::string name = m.name.value_or(numberedMarkerName(

@@ -10,7 +10,8 @@ namespace kestrin {
 // The scanned stretch as an OpenTimelineIO file (.otio JSON, the schema versions OTIO 0.17
 // writes): a Timeline.1 whose Stack.1 holds one video Track.1 with a Clip.2 per shot, each
 // with the video file as its ExternalReference.1 (a file:// URL and the file's available
-// range), and a Marker.2 on the track at every cut.
+// range), and a Marker.2 on the track at every cut, every hit and every cue (over the cue's
+// length, its notes as the comment).
 //
 // Times are RationalTime.1 frame counts at the true frame rate (29.97002997... for 29.97):
 // clips' source ranges on the video's own clock (video start plus frame), the timeline's

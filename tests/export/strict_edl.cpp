@@ -93,11 +93,11 @@ EdlReading readEdlStrictly(std::string_view text, LabelRate rate) {
         out.error = "no empty line after the header";
         return out;
     }
-    if ((lines.size() - 3) % 2 != 0) {
-        out.error = "an event without its clip-name comment";
-        return out;
-    }
     for (std::size_t i = 3; i < lines.size(); i += 2) {
+        if (i + 1 >= lines.size()) {
+            out.error = "an event without its clip-name comment";
+            return out;
+        }
         EdlEvent event;
         const std::string problem = readEvent(lines[i], static_cast<int>(out.events.size() + 1), rate, event);
         if (!problem.empty()) {
@@ -110,6 +110,7 @@ EdlReading readEdlStrictly(std::string_view text, LabelRate rate) {
             return out;
         }
         event.clipName = lines[i + 1].substr(prefix.size());
+        for (; i + 2 < lines.size() && lines[i + 2].rfind("* ", 0) == 0; ++i) event.comments.push_back(lines[i + 2]);
         out.events.push_back(std::move(event));
     }
     return out;

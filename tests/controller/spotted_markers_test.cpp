@@ -1,0 +1,150 @@
+// Hits and cues spotted in a review, written by the run's own writer among the cuts: the
+// marker file read back by midicsv, the exports by readers that are not their writers.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "controller/scan_report.h"
+#include "export/strict_csv.h"
+#include "export/strict_edl.h"
+#include "support/midi_readback.h"
+#include "support/shell.h"
+#include "support/temp_dir.h"
+
+namespace kestrin {
+namespace {
+
+using test::TempDir;
+
+constexpr std::int64_t kTicksPerFrame = 768;  // 25 fps
+constexpr std::int64_t kScanStartFrames = 260;  // from the session start
+
+// 25 fps, the video 250 frames into a session at 01:00:00:00, the scan from its frame 10 for
+// 100 frames.
+Job spottingJob(const std::filesystem::path& folder, MarkerNames names) {
+    Job job;
+    job.rateRow = 3;
+    job.folder = folder;
+    job.midFileTempName = "reel";
+    job.sessionStart = Timecode(1, 0, 0, 0);
+    job.videoStart = Timecode(1, 0, 10, 0);
+    job.distanceFromSessionToVideo = 250;
+    job.videoLength = 200;
+    job.markerNames = names;
+    job.exports.csv = job.exports.edl = job.exports.otio = true;
+    job.scan.videoFile = "/media/reel 2.mov";
+    job.scan.distanceFromVideoToStart = 10;
+    job.scan.distanceToBeScanned = 100;
+    job.scan.video.timeScale = 25;
+    job.scan.video.codecFrameFactor = 1;
+    return job;
+}
+
+// Reel 2: 2M1 "Chase" from the first cut's frame to frame 30, a hit on frame 12 and one on
+// the out, and 2M2 opened on the second cut and never closed.
+Spotting spotted() {
+    Spotting s;
+    s.setReel(2);
+    s.markIn(5);
+    s.markOut(30);
+    s.setCueTitle(0, "Chase");
+    s.setCueNotes(0, "strings, low");
+    s.dropHit(12);
+    s.dropHit(30);
+    s.markIn(40);
+    return s;
+}
+
+TEST(SpottedMarkers, GoAmongTheCutsInTimeOrderInTheFileAndEveryExport) {
+    struct Case {
+        MarkerNames names;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {MarkerNames::Plain, {"x", "x", "x", "2M1 Chase", "Hit 1", "2M1 end", "Hit 2", "x", "2M2"}},
+        {MarkerNames::Numbered,
+         {"Video start", "Scan start", "Cut 001 01:00:10:15", "2M1 Chase", "Hit 1", "2M1 end", "Hit 2",
+          "Cut 002 01:00:12:00", "2M2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts.front());
+        TempDir dir;
+        const Job job = spottingJob(dir.path(), c.names);
+        ScanResult result;
+        result.cuts = {{5, 15}, {40, 50}};
+        ScanResult kept;
+        kept.examined = 100;
+        const CutList cuts(ScanMode::CompareFrames, kept, 10, job.scan.video, 10);
+        const std::vector<SpotMarker> markers = spotMarkersOf(spotted(), cuts);
+        StatusText status;
+        const ScanReport report = reportScan(job, result, status, markers);
+        ASSERT_EQ(report.outcome, ScanOutcome::Written) << status.snapshot();
+
+        const auto midi = test::readWithMidicsv(dir / "reel.mid");
+        ASSERT_TRUE(midi.ok) << midi.error;
+        EXPECT_EQ(midi.markerTexts, c.texts);
+        std::vector<std::int64_t> ticks = {250 * kTicksPerFrame};
+        for (const std::int64_t f : {0, 5, 5, 12, 30, 30, 40, 40}) ticks.push_back((kScanStartFrames + f) * kTicksPerFrame);
+        EXPECT_EQ(midi.markerTicks, ticks);
+        // The two scan markers and the two cuts: what was spotted leaves the cuts their places.
+        EXPECT_EQ(cutMarkerIndices(job, result, markers), (std::vector<std::size_t>{2, 7}));
+
+        // CSV: a record per marker, the cues' regions in columns of their own.
+        const auto csv = test::readCsvStrictly(test::readFile(dir / "reel.csv"));
+        ASSERT_EQ(csv.error, "");
+        ASSERT_EQ(csv.records.size(), ticks.size() + 1);
+        const std::vector<std::string> header = {"Number", "Kind", "Video frame", "Video timecode", "Session timecode",
+                                                 "Seconds from video start", "Marker tick", "Name", "Cue out",
+                                                 "Cue length (frames)", "Notes"};
+        EXPECT_EQ(csv.records[0], header);
+        const std::vector<std::string> kinds = {"video start", "scan start", "cut", "cue", "hit",
+                                                "cue end", "hit", "cut", "cue"};
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const auto& r = csv.records[i + 1];
+            EXPECT_EQ(r[1], kinds[i]) << i;
+            EXPECT_EQ(r[6], std::to_string(ticks[i])) << i;
+            if (kinds[i] != "cut" && i > 1) EXPECT_EQ(r[7], c.texts[i]) << i;
+        }
+        EXPECT_EQ(csv.records[4], (std::vector<std::string>{"4", "cue", "15", "01:00:10:15", "01:00:10:15", "0.600000",
+                                                            std::to_string(ticks[3]), "2M1 Chase", "01:00:11:15", "25",
+                                                            "strings, low"}));
+        EXPECT_EQ(csv.records[5][2], "22");
+        EXPECT_EQ(std::vector<std::string>(csv.records[9].begin() + 8, csv.records[9].end()),
+                  (std::vector<std::string>{"", "", ""}));  // still open
+
+        // EDL: the shots as before, the spotted markers as locators after the shot holding them.
+        const std::string edl = test::readFile(dir / "reel.edl");
+        const auto events = test::readEdlStrictly(edl, test::labelRateOf(3));
+        ASSERT_EQ(events.error, "");
+        ASSERT_EQ(events.events.size(), 3u);
+        EXPECT_EQ(events.events[1].comments,
+                  (std::vector<std::string>{"* LOC: 01:00:10:15 GREEN 2M1 Chase", "* CUE OUT: 01:00:11:15 LENGTH 25",
+                                            "* NOTES: strings, low", "* LOC: 01:00:10:22 YELLOW Hit 1",
+                                            "* LOC: 01:00:11:15 GREEN 2M1 end", "* LOC: 01:00:11:15 YELLOW Hit 2"}));
+        EXPECT_EQ(events.events[2].comments, (std::vector<std::string>{"* LOC: 01:00:12:00 GREEN 2M2"}));
+        EXPECT_TRUE(events.events[0].comments.empty());
+
+        // OTIO: a marker at each cut (named by number when it says "x"), each hit and each cue,
+        // a cue over its length.
+        const auto otio = nlohmann::json::parse(test::readFile(dir / "reel.otio"));
+        const auto& track = otio["tracks"]["children"][0];
+        EXPECT_EQ(track["children"].size(), 3u);  // clips, one a shot
+        struct Mark { std::string name; double start, duration; std::string comment; };
+        std::vector<Mark> got;
+        for (const auto& m : track["markers"]) {
+            got.push_back({m["name"], m["marked_range"]["start_time"]["value"], m["marked_range"]["duration"]["value"],
+                           m["comment"]});
+        }
+        const std::vector<std::tuple<std::string, double, double, std::string>> want = {
+            {"Cut 001 01:00:10:15", 5, 0, ""}, {"2M1 Chase", 5, 25, "strings, low"}, {"Hit 1", 12, 0, ""},
+            {"Hit 2", 30, 0, ""},   {"Cut 002 01:00:12:00", 40, 0, ""},               {"2M2", 40, 0, ""}};
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(std::tie(got[i].name, got[i].start, got[i].duration, got[i].comment),
+                      std::tie(std::get<0>(want[i]), std::get<1>(want[i]), std::get<2>(want[i]), std::get<3>(want[i])))
+                << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrin
