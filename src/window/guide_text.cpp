@@ -109,10 +109,19 @@ after it. <b>Rows</b> <i>Small</i> or <i>Large</i> sets the row height and the s
 pictures. A <b>*</b> after a number marks a cut moved or added by hand: it stays whatever the
 threshold. <b>Cuts</b>, in the Run box, counts the ticked cuts.</li>
 <li><b>The keys</b>, as soon as the review opens and after any of its buttons: Up and Down move
-between cuts, Space ticks or unticks, I stars the cut as important (the &#9733; column; Find tempo
+between cuts, Space ticks or unticks, * stars the cut as important (the &#9733; column; Find tempo
 weighs it most), S starts a tempo section of its own at the cut (&sect;), + and &minus; move the cut a frame later or earlier, Delete
 removes it, Enter writes the marker file. The picture follows the selected cut through every
 edit.</li>
+<li><b>Spotting</b>, at the frame shown: M drops a hit (&ldquo;Hit 1&rdquo;, &ldquo;Hit 2&rdquo;&hellip;; a
+new hit never takes a number already used), I sets a cue's in and O its out. I again while a cue is
+still open moves its in; O with no cue open moves the out of the last cue that starts before the
+frame; an out before the in is refused. Cues are numbered by their place in the reel (1M1, 1M2&hellip;:
+set the reel beside the lists), and a cue marked before another renumbers those after it. The
+<i>Cues</i> and <i>Hits</i> lists beside the picture show them: double-click a title, notes or a
+hit's name to edit it, Delete removes the one selected. The strip draws cues as green bands and hits
+as yellow pins. The marker file gets a marker at each hit (its name), at each cue's in
+(&ldquo;1M1 Title&rdquo;) and out (&ldquo;1M1 end&rdquo;); the exports list them too.</li>
 <li><b>Add cut here</b> places a cut at the frame shown (click the strip to choose it); the new
 cut is selected. <b>Write marker file</b> writes the ticked cuts and the chosen exports;
 <b>Discard</b> writes nothing. While the review is open only the name, the folder, the
@@ -141,7 +150,7 @@ not one that came from the last video's timecode; the console says which it uses
 
 <h3>Keys</h3>
 <p>Ctrl+O choose video, Ctrl+Shift+O choose folder, Ctrl+R run, Esc abort, F1 this guide, Ctrl+Q
-quit; in a review Up, Down, Space, I, S, + and &minus;, Delete and Enter as above.</p>
+quit; in a review Up, Down, Space, *, S, + and &minus;, Delete and Enter, and M, I and O, as above.</p>
 
 <h3>The console</h3>
 <p>Everything Kestrin has to tell you appears in the console: the chosen files, the video's frame

@@ -20,6 +20,7 @@
 #include "window/preview_view.h"
 #include "window/segmented_control.h"
 #include "window/signal_strip.h"
+#include "window/spot_panel.h"
 #include "window/tempo_panel.h"
 
 namespace kestrin {
@@ -77,7 +78,7 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     table_->setObjectName(QStringLiteral("cutTable"));
     table_->setHorizontalHeaderLabels({QString(), tr("#"), tr("Session TC"), tr("Frame"), tr("Before"), tr("After"), QStringLiteral("★")});
     table_->horizontalHeaderItem(Important)->setToolTip(
-        tr("★ an important cut: Find tempo weighs it most (I); § a tempo section starts here (S)"));
+        tr("★ an important cut: Find tempo weighs it most (*); § a tempo section starts here (S)"));
     table_->horizontalHeaderItem(Number)->setToolTip(tr("* marks a cut moved or added by hand: it stays whatever the threshold"));
     table_->verticalHeader()->hide();
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -89,8 +90,8 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     table_->installEventFilter(this);
 
-    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, I important ★, S "
-                            "section §, + − nudge a frame, Delete remove, Enter write"),
+    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, * important ★, S "
+                            "section §, + − nudge, Delete remove, Enter write, M hit, I O cue in out"),
                          this);
     legend_->setObjectName(QStringLiteral("reviewLegend"));
     legend_->setWordWrap(true);
@@ -124,7 +125,11 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     // The list at its natural width; the preview, and under it whatever the window docks there,
     // take the rest.
     sideColumn_ = new QVBoxLayout;
-    sideColumn_->addWidget(preview_, 3);
+    spot_ = new SpotPanel(this);
+    auto* pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(preview_, 5);
+    pictureRow->addWidget(spot_, 4);
+    sideColumn_->addLayout(pictureRow, 3);
     auto* shownRow = new QHBoxLayout;
     shownRow->addWidget(previewLabel_, 1);
     shownRow->addWidget(add_);
@@ -169,6 +174,10 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
         strip_->setBeatGrid(grid, static_cast<double>(tempo_->scanStartFrame()), tolerance);
     });
 
+    connect(spot_, &SpotPanel::frameChosen, this, &ReviewPanel::showFrame);
+    connect(spot_, &SpotPanel::reviewKey, this, [this](int key) {
+        if (review_) handleKey(key);
+    });
     connect(strip_, &SignalStrip::frameClicked, this, [this](std::int64_t frame) {
         showFrame(frame);
         table_->setFocus();
@@ -252,6 +261,8 @@ void ReviewPanel::showReview(const Review* review) {
     const bool fresh = review && !review_;
     review_ = review;
     tempo_->showReview(review);
+    spot_->showReview(review);
+    strip_->setSpotting(review ? &review->spotting() : nullptr);
     if (!review_) {
         strip_->setCutList(nullptr, true);
         strip_->setLabeller({});
@@ -463,8 +474,17 @@ bool ReviewPanel::handleKey(int key) {
         case Qt::Key_Space:
             if (row >= 0) emit tickToggled(static_cast<std::size_t>(row), !review_->cuts().entries()[static_cast<std::size_t>(row)].ticked);
             return true;
-        case Qt::Key_I:
+        case Qt::Key_Asterisk:
             if (row >= 0) emit importantToggled(static_cast<std::size_t>(row));
+            return true;
+        case Qt::Key_M:
+            if (shownFrame() >= 0) emit hitDropped(shownFrame());
+            return true;
+        case Qt::Key_I:
+            if (shownFrame() >= 0) emit cueInMarked(shownFrame());
+            return true;
+        case Qt::Key_O:
+            if (shownFrame() >= 0) emit cueOutMarked(shownFrame());
             return true;
         case Qt::Key_S:
             if (row >= 0) emit splitToggled(static_cast<std::size_t>(row));

@@ -22,6 +22,7 @@ class PreviewView;
 class Review;
 class SegmentedControl;
 class SignalStrip;
+class SpotPanel;
 class TempoPanel;
 struct ExportChoice;
 struct Picture;
@@ -32,8 +33,9 @@ struct Picture;
 // user does; every rule lives in the core.
 //
 // Keys (wherever the focus is in the panel, without a click first): Up and Down move between
-// cuts, Space ticks or unticks, I marks or unmarks important (a star), S starts or ends a tempo
-// section at the cut, + and - nudge by a frame, Delete removes, Enter writes the marker file.
+// cuts, Space ticks or unticks, * marks or unmarks important (a star), S starts or ends a tempo
+// section at the cut, + and - nudge by a frame, Delete removes, Enter writes the marker file;
+// M drops a hit, I and O set a cue's in and out, at the frame shown.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,7 @@ public:
 
     SignalStrip* strip() const { return strip_; }
     TempoPanel* tempoPanel() const { return tempo_; }
+    SpotPanel* spotPanel() const { return spot_; }
     // Shows and folds the tempo panel.
     QPushButton* tempoToggle() const { return tempoToggle_; }
     QTableWidget* cutTable() const { return table_; }
@@ -66,7 +69,8 @@ public:
     QPushButton* laterButton() const { return later_; }
     // The cut the list has selected (its index), or -1.
     int currentCut() const;
-    // The frame the preview shows (counted from the scan start), -1 for none.
+    // The frame the preview shows (counted from the scan start), -1 for none: the one frame
+    // M, I and O mark.
     std::int64_t shownFrame() const;
 
     // Row heights the user picks between: thumbnails of 64 x 36 or 128 x 72.
@@ -87,6 +91,9 @@ signals:
     void nudged(std::size_t index, std::int64_t delta);
     void cutAdded(std::int64_t frame);
     void cutRemoved(std::size_t index);
+    void hitDropped(std::int64_t frame);
+    void cueInMarked(std::int64_t frame);
+    void cueOutMarked(std::int64_t frame);
     void thresholdChosen(std::int32_t threshold);
     void thresholdTyped(const QString& text);
     void exportsChosen(bool csv, bool edl, bool otio);
@@ -132,6 +139,7 @@ private:
     QPushButton* write_;
     TempoPanel* tempo_;
     QPushButton* tempoToggle_;
+    SpotPanel* spot_;
     // By video frame, as they arrive; bounded like the core's own store of them.
     std::map<std::int64_t, QPixmap> pictures_;
     std::map<std::int64_t, QPixmap> previews_;

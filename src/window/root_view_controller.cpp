@@ -30,6 +30,7 @@
 #include "window/file_panels.h"
 #include "window/guide_sheet.h"
 #include "window/review_panel.h"
+#include "window/spot_panel.h"
 #include "window/tempo_panel.h"
 #include "window/run_spinner.h"
 #include "window/segmented_control.h"
@@ -188,6 +189,16 @@ void RootViewController::connectReview() {
     connect(panel, &ReviewPanel::nudged, this, [this](std::size_t i, std::int64_t d) { controller_->reviewNudged(i, d); });
     connect(panel, &ReviewPanel::cutAdded, this, [this](std::int64_t frame) { controller_->reviewCutAdded(frame); });
     connect(panel, &ReviewPanel::cutRemoved, this, [this](std::size_t i) { controller_->reviewCutRemoved(i); });
+    connect(panel, &ReviewPanel::hitDropped, this, [this](std::int64_t frame) { controller_->reviewHitDropped(frame); });
+    connect(panel, &ReviewPanel::cueInMarked, this, [this](std::int64_t frame) { controller_->reviewCueIn(frame); });
+    connect(panel, &ReviewPanel::cueOutMarked, this, [this](std::int64_t frame) { controller_->reviewCueOut(frame); });
+    const SpotPanel* spot = panel->spotPanel();
+    connect(spot, &SpotPanel::hitRenamed, this, [this](std::size_t i, const QString& name) { controller_->reviewHitRenamed(i, name.toStdString()); });
+    connect(spot, &SpotPanel::hitRemoved, this, [this](std::size_t i) { controller_->reviewHitRemoved(i); });
+    connect(spot, &SpotPanel::cueTitled, this, [this](std::size_t i, const QString& t) { controller_->reviewCueTitled(i, t.toStdString()); });
+    connect(spot, &SpotPanel::cueNoted, this, [this](std::size_t i, const QString& n) { controller_->reviewCueNoted(i, n.toStdString()); });
+    connect(spot, &SpotPanel::cueRemoved, this, [this](std::size_t i) { controller_->reviewCueRemoved(i); });
+    connect(spot, &SpotPanel::reelChosen, this, [this](int reel) { controller_->reviewReelChanged(reel); });
     connect(panel, &ReviewPanel::writePressed, this, [this] { controller_->reviewWritePressed(); });
     connect(panel, &ReviewPanel::discardPressed, this, [this] { controller_->reviewDiscardPressed(); });
     connect(panel, &ReviewPanel::thumbnailWanted, this, [this](std::int64_t frame) { controller_->thumbnailWanted(frame); });

@@ -15,6 +15,7 @@
 #include "window/main_window.h"
 #include "window/review_panel.h"
 #include "window/segmented_control.h"
+#include "window/spot_panel.h"
 #include "window/tempo_panel.h"
 #include "window/root_view_controller.h"
 
@@ -118,6 +119,9 @@ void ScreenshotRun::reportWhenReviewed() {
         // A cut selected, its frame shown: a review as a person is in the middle of one. A tall
         // screen has room for the large rows.
         if (table->rowCount() > 2) table->setCurrentCell(2, 1);
+        // Spotting under way: a cue marked from the first cut to the third, titled, two hits in
+        // it, and a second cue still open.
+        if (!tempo_ && table->rowCount() > 4) spotSome(root);
         if (window_.height() >= 1000) root.reviewPanel()->rowSizeControl()->segment(1)->click();
         // With the tempo asked for, its search run too, the best tempo on the strip.
         if (tempo_) {
@@ -127,6 +131,30 @@ void ScreenshotRun::reportWhenReviewed() {
         reportWhenPainted();
     });
     poll->start(200);
+}
+
+void ScreenshotRun::spotSome(RootViewController& root) {
+    ReviewPanel& panel = *root.reviewPanel();
+    QTableWidget* table = panel.cutTable();
+    // The keys on the list, each at the cut selected.
+    auto keyAt = [table](int row, int key) {
+        table->setCurrentCell(row, 1);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(table, &press);
+    };
+    keyAt(0, Qt::Key_I);
+    keyAt(1, Qt::Key_M);
+    keyAt(2, Qt::Key_O);
+    keyAt(3, Qt::Key_M);
+    keyAt(4, Qt::Key_I);
+    QTableWidget* cues = panel.spotPanel()->cueTable();
+    if (cues->rowCount() > 0) {
+        cues->item(0, SpotPanel::CueTitle)->setText(QStringLiteral("Opening"));
+        cues->item(0, SpotPanel::CueNotes)->setText(QStringLiteral("strings, builds to the cut"));
+    }
+    QTableWidget* hits = panel.spotPanel()->hitTable();
+    if (hits->rowCount() > 1) hits->item(1, SpotPanel::HitName)->setText(QStringLiteral("Door slam"));
+    table->setCurrentCell(2, 1);
 }
 
 void ScreenshotRun::reportWhenPainted() {

@@ -8,6 +8,7 @@
 namespace kestrin {
 
 class MainWindow;
+class RootViewController;
 
 // For scripts/screenshot.sh only. When KESTRIN_SCREENSHOT_VIDEO, KESTRIN_SCREENSHOT_FOLDER and
 // KESTRIN_SCREENSHOT_READY are all set, the window does one whole job through its own controls
@@ -15,7 +16,7 @@ class MainWindow;
 // Once the run has ended and the window has painted, the window's place on the screen is
 // written to the READY file as WxH+X+Y, for the script to take its picture. With
 // KESTRIN_SCREENSHOT_REVIEW set, the run detects shots and ends in the review of its cuts, and
-// the picture is taken once the thumbnails are in; with KESTRIN_SCREENSHOT_TEMPO set too, after
+// the picture is taken once the thumbnails are in, with a few hits and cues spotted; with KESTRIN_SCREENSHOT_TEMPO set too, after
 // Find tempo has been pressed.
 class ScreenshotRun : public QObject {
     Q_OBJECT
@@ -28,6 +29,7 @@ private:
     void fillInOnceMeasured();
     void reportWhenPainted();
     void reportWhenReviewed();
+    void spotSome(RootViewController& root);
 
     MainWindow& window_;
     QString video_;

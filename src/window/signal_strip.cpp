@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "cutlist/cut_list.h"
+#include "cutlist/spotting.h"
 #include "scan/shot_detector.h"
 
 namespace kestrin {
@@ -27,6 +28,10 @@ const QColor kBarLine(0xd8, 0xc0, 0x70, 0xb0);
 const QColor kBeatLine(0xd8, 0xc0, 0x70, 0x50);
 const QColor kLanding(0x70, 0xe0, 0x90);
 const QColor kSuppressed(0xd0, 0x70, 0xf0);
+const QColor kHit(0xf5, 0xd0, 0x40);
+const QColor kCue(0x60, 0xd0, 0x80);
+const QColor kCueBand(0x60, 0xd0, 0x80, 0x40);
+constexpr int kCueBandHeight = 14;
 
 }  // namespace
 
@@ -233,6 +238,8 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         p.drawPolygon(QPolygon({QPoint(x, y - 5), QPoint(x + 4, y), QPoint(x, y + 5), QPoint(x - 4, y)}));
     }
 
+    paintSpotting(p);
+
     if (cuts_->hasThreshold()) {
         p.setPen(QPen(kThreshold, 1, Qt::DashLine));
         const int y = heightOf(cuts_->threshold());
@@ -246,6 +253,40 @@ void SignalStrip::paintEvent(QPaintEvent*) {
         p.drawLine(x, 0, x, plotHeight());
     }
     if (labeller_) paintRuler(p);
+}
+
+void SignalStrip::setSpotting(const Spotting* spotting) {
+    spotting_ = spotting;
+    update();
+}
+
+// Cues as a band along the top from in to out (an open one to the end of the view) with their
+// number at the in; hits as a dotted line under a pin.
+void SignalStrip::paintSpotting(QPainter& p) const {
+    if (!spotting_) return;
+    const std::int64_t end = first_ + span_;
+    for (const Cue& cue : spotting_->cues()) {
+        const std::int64_t out = cue.out.value_or(end);
+        if (out < first_ || cue.in >= end) continue;
+        const int x0 = columnOf(std::max(cue.in, first_));
+        const int x1 = columnOf(std::min(out, end - 1));
+        p.fillRect(QRect(x0, 0, std::max(1, x1 - x0), kCueBandHeight), kCueBand);
+        p.setPen(QPen(kCue, 2));
+        if (cue.in >= first_) p.drawLine(x0, 0, x0, plotHeight());
+        if (cue.out && *cue.out < end) p.drawLine(x1, 0, x1, plotHeight());
+        p.drawText(QRect(x0 + 3, 0, 80, kCueBandHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(spotting_->number(cue)));
+    }
+    for (const SpotHit& hit : spotting_->hits()) {
+        if (hit.frame < first_ || hit.frame >= end) continue;
+        const int x = columnOf(hit.frame);
+        p.setPen(QPen(kHit, 1, Qt::DotLine));
+        p.drawLine(x, kCueBandHeight, x, plotHeight() - kMargin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kHit);
+        p.drawPolygon(QPolygon({QPoint(x - 5, kCueBandHeight), QPoint(x + 5, kCueBandHeight), QPoint(x, kCueBandHeight + 8)}));
+        p.setBrush(Qt::NoBrush);
+    }
 }
 
 void SignalStrip::setBeatGrid(std::optional<BeatGrid> grid, double offset, double tolerance) {

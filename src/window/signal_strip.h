@@ -14,6 +14,7 @@ class QPainter;
 namespace kestrin {
 
 class CutList;
+class Spotting;
 
 // The detector's signal over the scanned frames, drawn by its own painter: one column of pixels
 // shows the smallest and largest value of the frames it covers, so a film of hours draws as
@@ -30,6 +31,9 @@ public:
     // A new list (`fresh`) is shown whole, on a scale of its own.
     void setCutList(const CutList* cuts, bool fresh);
     void setShownFrame(std::int64_t frame);
+    // The hits and cues to draw over the signal (hits as yellow pins, cues as green bands with
+    // their number); it must outlive its showing, as the list must.
+    void setSpotting(const Spotting* spotting);
     // What the ruler calls a frame of the stretch (the session's timecode); none: no ruler.
     void setLabeller(std::function<QString(std::int64_t)> labeller);
     // The frames the ruler names in view, and the step between them.
@@ -92,6 +96,8 @@ private:
     std::optional<BeatGrid> beats_;
     double beatOffset_ = 0.0, beatTolerance_ = 0.5;
     void paintBeats(class QPainter& p) const;
+    void paintSpotting(QPainter& p) const;
+    const Spotting* spotting_ = nullptr;
 };
 
 }  // namespace kestrin

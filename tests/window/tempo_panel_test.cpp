@@ -41,13 +41,13 @@ protected:
         press(root.runButton);
         ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
     }
-    // I on each of these rows of the cut list, selected as the keys select them.
+    // * on each of these rows of the cut list, selected as the keys select them.
     void star(std::initializer_list<int> rows) {
         QTableWidget* cuts = root.reviewPanel()->cutTable();
         cuts->setFocus();
         for (const int row : rows) {
             cuts->selectRow(row);
-            QTest::keyClick(cuts, Qt::Key_I);
+            QTest::keyClick(cuts, Qt::Key_Asterisk);
         }
     }
     const Review& review() const { return *root.controller().review(); }
