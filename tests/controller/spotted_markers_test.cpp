@@ -102,7 +102,9 @@ TEST(SpottedMarkers, GoAmongTheCutsInTimeOrderInTheFileAndEveryExport) {
             const auto& r = csv.records[i + 1];
             EXPECT_EQ(r[1], kinds[i]) << i;
             EXPECT_EQ(r[6], std::to_string(ticks[i])) << i;
-            if (kinds[i] != "cut" && i > 1) EXPECT_EQ(r[7], c.texts[i]) << i;
+            if (kinds[i] != "cut" && i > 1) {
+                EXPECT_EQ(r[7], c.texts[i]) << i;
+            }
         }
         EXPECT_EQ(csv.records[4], (std::vector<std::string>{"4", "cue", "15", "01:00:10:15", "01:00:10:15", "0.600000",
                                                             std::to_string(ticks[3]), "2M1 Chase", "01:00:11:15", "25",
@@ -143,6 +145,42 @@ TEST(SpottedMarkers, GoAmongTheCutsInTimeOrderInTheFileAndEveryExport) {
                       std::tie(std::get<0>(want[i]), std::get<1>(want[i]), std::get<2>(want[i]), std::get<3>(want[i])))
                 << i;
         }
+    }
+}
+
+// A 24 fps video on 25 fps timecode: every marker at its frame's time, the spotted ones too, and
+// the CSV counting the video's own frames for them as for the cuts.
+TEST(SpottedMarkers, PlacedByTimeWhereTheVideosFramesAreNotTheTimecodes) {
+    TempDir dir;
+    Job job = spottingJob(dir.path(), MarkerNames::Plain);
+    job.exports.edl = job.exports.otio = false;
+    job.scan.distanceFromVideoToStart = 0;
+    job.scan.video.timeScale = 12288;
+    job.scan.video.codecFrameFactor = 512;
+    job.placedByTime = TimePlacement{0, 100, 12288};
+    ScanResult result;
+    result.cuts = {{5, 5 * 512}, {40, 40 * 512}};
+    ScanResult kept;
+    kept.examined = 100;
+    const CutList cuts(ScanMode::CompareFrames, kept, 10, job.scan.video, 0);
+    StatusText status;
+    const ScanReport report = reportScan(job, result, status, spotMarkersOf(spotted(), cuts));
+    ASSERT_EQ(report.outcome, ScanOutcome::Written) << status.snapshot();
+
+    const std::vector<std::int64_t> frames = {5, 5, 12, 30, 30, 40, 40};
+    std::vector<std::int64_t> ticks = {192000};
+    for (const std::int64_t f : frames) ticks.push_back(192000 + 800 * f);  // 19200 / 24 a frame
+    const auto midi = test::readWithMidicsv(dir / "reel.mid");
+    ASSERT_TRUE(midi.ok) << midi.error;
+    EXPECT_EQ(midi.markerTicks, ticks);
+    const auto csv = test::readCsvStrictly(test::readFile(dir / "reel.csv"));
+    ASSERT_EQ(csv.error, "");
+    ASSERT_EQ(csv.records.size(), ticks.size() + 1);
+    const std::vector<std::string> kinds = {"cut", "cue", "hit", "cue end", "hit", "cut", "cue"};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(csv.records[i + 2][1], kinds[i]) << i;
+        EXPECT_EQ(csv.records[i + 2][2], std::to_string(frames[i])) << i;
+        EXPECT_EQ(csv.records[i + 2][6], std::to_string(ticks[i + 1])) << i;
     }
 }
 

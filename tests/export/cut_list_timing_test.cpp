@@ -47,10 +47,21 @@ const std::vector<std::pair<const char*, Refusal>>& writers() {
 }
 
 ExportMarker cutAt(std::int64_t frame) { return ExportMarker{MarkerKind::cut, frame, 0, std::nullopt}; }
+ExportMarker spotted(MarkerKind kind, std::int64_t frame, std::int64_t frames = 0) {
+    return ExportMarker{kind, frame, 0, std::string("spotted"), frames};
+}
 
 TEST(ExportInputChecks, EveryWriterRefusesTheSameFaults) {
     const ExportInput sound = inputOf(cutListCases()[0]);  // 25 fps, scan after the video start
     for (const auto& [name, refusal] : writers()) ASSERT_EQ(refusal(sound), std::nullopt) << name;
+    // Spotted markers on a cut's frame, after it, and a cue whose out is the scan's last frame.
+    ExportInput withSpots = sound;
+    const std::int64_t cut = withSpots.markers[2].videoFrame;
+    withSpots.markers.insert(withSpots.markers.begin() + 3, spotted(MarkerKind::hit, cut));
+    withSpots.markers.insert(withSpots.markers.begin() + 4, spotted(MarkerKind::cueIn, cut, 1));
+    withSpots.markers.push_back(spotted(MarkerKind::cueIn, withSpots.markers.back().videoFrame,
+                                        withSpots.scanEnd - 1 - withSpots.markers.back().videoFrame));
+    for (const auto& [name, refusal] : writers()) ASSERT_EQ(refusal(withSpots), std::nullopt) << name;
 
     const std::vector<BadInput> faults{
         {"rate row past the table", ErrorKind::InvalidInput, [](ExportInput& in) { in.rateRow = 6; }},
@@ -76,6 +87,14 @@ TEST(ExportInputChecks, EveryWriterRefusesTheSameFaults) {
         {"two cuts on one frame", ErrorKind::InvalidInput, [](ExportInput& in) { in.markers.push_back(in.markers.back()); }},
         {"a second video-start marker among the cuts", ErrorKind::InvalidInput,
          [](ExportInput& in) { in.markers.push_back(ExportMarker{MarkerKind::videoStart, in.scanEnd - 1, 0, {}}); }},
+        {"a hit before the marker before it", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.push_back(spotted(MarkerKind::hit, in.markers.back().videoFrame - 1)); }},
+        {"a hit on the scan end", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.push_back(spotted(MarkerKind::hit, in.scanEnd)); }},
+        {"a cue that runs to the scan end", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.push_back(spotted(MarkerKind::cueIn, in.scanEnd - 2, 2)); }},
+        {"a cut before the hit before it", ErrorKind::InvalidInput,
+         [](ExportInput& in) { in.markers.insert(in.markers.begin() + 3, spotted(MarkerKind::hit, in.markers[3].videoFrame + 1)); }},
         {"scan end past 24:59:59:24", ErrorKind::OutOfRange,
          [](ExportInput& in) {
              in.videoStart = Timecode(23, 0, 0, 0);
