@@ -1,5 +1,5 @@
 // Find tempo in the review: the ticked cuts of a cue at 100 BPM searched through the panel's
-// own controls, the cuts starred with I the important ones, the best tempo drawn on the strip
+// own controls, the cuts starred with * the important ones, the best tempo drawn on the strip
 // as beat lines and written beside the marker file.
 #include <cmath>
 
