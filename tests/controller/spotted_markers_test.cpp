@@ -148,6 +148,31 @@ TEST(SpottedMarkers, GoAmongTheCutsInTimeOrderInTheFileAndEveryExport) {
     }
 }
 
+// One cue ending where the next begins, with a hit there: the music ends, the next starts, then
+// the hit; each at its frame's time.
+TEST(SpottedMarkers, OnOneFrameAnEndComesBeforeAnInAndBothBeforeAHit) {
+    Spotting s;
+    s.dropHit(20);
+    s.markIn(10);
+    s.markOut(20);
+    s.markIn(20);
+    s.markOut(30);
+    s.setCueTitle(1, "Bridge");
+    ScanResult kept;
+    kept.examined = 40;
+    VideoTiming timing;
+    timing.timeScale = 12800;
+    timing.codecFrameFactor = 512;
+    const CutList cuts(ScanMode::CompareFrames, kept, 10, timing, 3);
+    auto at = [](std::int64_t f) { return Cut{f, (3 + f) * 512}; };
+    const std::vector<SpotMarker> want = {
+        {MarkerKind::cueIn, at(10), "1M1", at(20), ""},     {MarkerKind::cueOut, at(20), "1M1 end", {}, ""},
+        {MarkerKind::cueIn, at(20), "1M2 Bridge", at(30), ""}, {MarkerKind::hit, at(20), "Hit 1", {}, ""},
+        {MarkerKind::cueOut, at(30), "1M2 end", {}, ""},
+    };
+    EXPECT_EQ(spotMarkersOf(s, cuts), want);
+}
+
 // A 24 fps video on 25 fps timecode: every marker at its frame's time, the spotted ones too, and
 // the CSV counting the video's own frames for them as for the cuts.
 TEST(SpottedMarkers, PlacedByTimeWhereTheVideosFramesAreNotTheTimecodes) {
