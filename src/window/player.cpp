@@ -34,6 +34,7 @@ void Player::setVideo(const ScanJob& video, std::int64_t scanStart, std::int64_t
     position_ = 0;
     loop_.reset();
     pictures_.reset();
+    pictureSent_ = -1;
     toldSilence_ = false;
 }
 
@@ -41,6 +42,7 @@ void Player::clearVideo() {
     pause();
     video_.reset();
     pictures_.reset();
+    pictureSent_ = -1;
     frames_ = 0;
     position_ = 0;
     loop_.reset();
@@ -131,14 +133,21 @@ void Player::followClock(double seconds) {
     const std::int64_t videoFrame = scanStart_ + target;
     if (!pictures_ || pictures_->frame() > videoFrame || videoFrame - pictures_->frame() > kMostFramesDecodedOn) {
         pictures_.reset();
+        pictureSent_ = -1;
         if (auto opened = PictureStream::open(*video_, videoFrame, ThumbnailQueue::kPreviewWidth, ThumbnailQueue::kPreviewHeight)) {
             pictures_ = std::move(*opened);
         }
     }
-    if (pictures_) {
-        if (const Picture* picture = pictures_->advanceTo(videoFrame)) emit pictureDecoded(videoFrame, *picture);
+    // Each picture goes out once, before the position that shows it.
+    bool fresh = false;
+    if (pictures_ && pictureSent_ != videoFrame) {
+        if (const Picture* picture = pictures_->advanceTo(videoFrame)) {
+            emit pictureDecoded(videoFrame, *picture);
+            pictureSent_ = videoFrame;
+            fresh = true;
+        }
     }
-    if (target != position_) moveTo(target);
+    if (target != position_ || fresh) moveTo(target);
     if (atEnd && playing()) pause();
 }
 

@@ -75,6 +75,7 @@ private:
     int speed_ = 0;
     std::optional<Stretch> loop_;
     std::unique_ptr<PictureStream> pictures_;
+    std::int64_t pictureSent_ = -1;  // the video frame whose picture went out last
     SoundOutput sound_;
     bool toldSilence_ = false;
     QTimer timer_;
