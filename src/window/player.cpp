@@ -123,11 +123,27 @@ void Player::tick() {
 
 void Player::followClock(double seconds) {
     if (!video_) return;
-    std::int64_t target = frameAtSeconds(video_->video, seconds) - scanStart_;
+    const std::int64_t target = frameAtSeconds(video_->video, seconds) - scanStart_;
     if (loop_ && playing() && target >= loop_->end) {
         setPosition(loop_->begin);
         return;
     }
+    decodeOnTo(target);
+}
+
+void Player::step(int frames) {
+    pause();
+    if (!video_) return;
+    // Forwards the decoder goes on from the frame it is at, a frame's decoding instead of a
+    // seek; backwards the picture comes as any other frame's does.
+    if (frames == 1) {
+        decodeOnTo(position_ + 1);
+    } else {
+        setPosition(position_ + frames);
+    }
+}
+
+void Player::decodeOnTo(std::int64_t target) {
     const bool atEnd = target >= lastFrame();
     target = std::clamp<std::int64_t>(target, 0, lastFrame());
     const std::int64_t videoFrame = scanStart_ + target;

@@ -43,6 +43,8 @@ public:
     // L: plays forwards, each press again twice as fast; J the same backwards.
     void shuttleForwards();
     void shuttleBackwards();
+    // Pauses and moves `frames` on (back when negative).
+    void step(int frames);
 
     // Plays round the stretch and back to its start; nothing plays straight on.
     void setLoop(std::optional<Stretch> loop);
@@ -66,6 +68,7 @@ private:
     void tick();
     void startForwards();
     void moveTo(std::int64_t frame);
+    void decodeOnTo(std::int64_t frame);
     std::int64_t lastFrame() const { return std::max<std::int64_t>(0, frames_ - 1); }
 
     std::optional<ScanJob> video_;

@@ -537,8 +537,7 @@ bool ReviewPanel::handleKey(int key) {
             return true;
         case Qt::Key_Left:
         case Qt::Key_Right:
-            player_->pause();
-            showFrame(position + (key == Qt::Key_Left ? -1 : 1));
+            player_->step(key == Qt::Key_Left ? -1 : 1);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down: {
