@@ -52,7 +52,11 @@ std::shared_ptr<const Picture> ThumbnailQueue::request(std::int64_t frame, Pictu
     const Kept& have = kept(size);
     if (const auto found = have.find(frame); found != have.end()) return found->second;
     const Wanted wanted{frame, size};
-    pending_.erase(std::remove(pending_.begin(), pending_.end(), wanted), pending_.end());
+    // The preview shows one frame: a preview asked for replaces any still waiting, so stepping
+    // or playing backwards never leaves a queue of frames already passed.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Wanted& w) { return w == wanted || (size == PictureSize::Preview && w.size == size); }),
+                   pending_.end());
     pending_.push_front(wanted);
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     wake_.notify_one();

@@ -477,6 +477,11 @@ void ReviewPanel::showPosition(std::int64_t frame) {
     // A loop moves with the position when it is taken out of the stretch.
     if (const auto& loop = player_->loop(); loop && (frame < loop->begin || frame >= loop->end)) setLooping(true);
     strip_->setShownFrame(frame);
+    // Played out of the strip's view, the view turns the page.
+    const std::int64_t span = strip_->framesInView();
+    if (player_->playing() && (frame < strip_->firstInView() || frame >= strip_->firstInView() + span)) {
+        strip_->setView(std::max<std::int64_t>(0, player_->speed() > 0 ? frame : frame - span + 1), span);
+    }
     const std::int64_t videoFrame = review_->videoFrame(frame);
     previewLabel_->setText(tr("Frame %1   %2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
     if (const auto found = previews_.find(videoFrame); found != previews_.end()) {
