@@ -76,6 +76,7 @@ void Player::play(int speed) {
         timer_.start(std::max(1, static_cast<int>(frameMilliseconds(video_->video) / -speed)));
     }
     if (!was) emit playingChanged(true);
+    emit speedChanged(speed_);
 }
 
 void Player::pause() {
@@ -84,6 +85,7 @@ void Player::pause() {
     timer_.stop();
     sound_.stop();
     emit playingChanged(false);
+    emit speedChanged(0);
 }
 
 void Player::shuttleForwards() { play(speed_ > 0 ? speed_ * 2 : 1); }

@@ -61,6 +61,7 @@ signals:
     // A picture of a frame decoded on the way, before the position moves onto it.
     void pictureDecoded(std::int64_t videoFrame, const kestrin::Picture& picture);
     void playingChanged(bool playing);
+    void speedChanged(int speed);
     // Once a video: why forward play is silent.
     void silent(kestrin::Silence why);
 

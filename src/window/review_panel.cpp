@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "controller/job.h"
 #include "controller/review.h"
@@ -184,7 +185,12 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     connect(player_, &Player::pictureDecoded, this, [this](std::int64_t videoFrame, const Picture& picture) {
         if (review_ && !picture.rgb.empty()) keepPixmap(previews_, kMostPreviews, videoFrame, pixmapOf(picture));
     });
-    connect(player_, &Player::playingChanged, this, [this](bool playing) { play_->setText(playing ? tr("❚❚") : tr("▶")); });
+    // Paused it offers play; playing, pause and the speed when it is not the sound's own.
+    connect(player_, &Player::speedChanged, this, [this](int speed) {
+        QString text = speed == 0 ? tr("▶") : tr("❚❚");
+        if (speed != 0 && speed != 1) text += QStringLiteral(" %1%2×").arg(speed < 0 ? QStringLiteral("−") : QString()).arg(std::abs(speed));
+        play_->setText(text);
+    });
     connect(player_, &Player::silent, this, &ReviewPanel::playingSilently);
     connect(play_, &QPushButton::clicked, this, [this] {
         table_->setFocus();

@@ -145,8 +145,10 @@ TEST_F(WindowPlayer, AfterEveryKeyThePictureIsTheFrameOfThePosition) {
     ASSERT_TRUE(processEventsUntil([&] { return player().position() >= 14; }));
     key(Qt::Key_L);
     EXPECT_EQ(player().speed(), 2) << "L again plays twice as fast";
+    EXPECT_EQ(panel().playButton()->text(), QStringLiteral("❚❚ 2×"));
     key(Qt::Key_K);
     EXPECT_FALSE(player().playing());
+    EXPECT_EQ(panel().playButton()->text(), QStringLiteral("▶"));
     expectShownIsPosition("playing, then K");
     player().setPosition(60);
     key(Qt::Key_J);
