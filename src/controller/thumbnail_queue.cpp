@@ -83,7 +83,10 @@ void ThumbnailQueue::work() {
         const PictureSize size = wanted.size;
         const bool preview = size == PictureSize::Preview;
         const MediaTime time{saturatingMul(frame, timing.codecFrameFactor), timing.timeScale};
-        auto decoded = decodeThumbnail(file, time, preview ? kPreviewWidth : kWidth, preview ? kPreviewHeight : kHeight);
+        const int width = preview ? kPreviewWidth : kWidth, height = preview ? kPreviewHeight : kHeight;
+        // On the probe's grid, so that the picture of frame k is the frame the scan calls k.
+        const auto grid = gridOf(timing);
+        auto decoded = grid ? decodeThumbnail(file, time, *grid, width, height) : decodeThumbnail(file, time, width, height);
         if (!decoded) {
             logLine("no thumbnail of frame " + std::to_string(frame) + ": " + decoded.error().detail);
             continue;
