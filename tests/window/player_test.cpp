@@ -230,5 +230,26 @@ TEST_F(WindowPlayer, PlayingSilentSaysWhyOnce) {
     EXPECT_EQ(console().count(QString::fromLatin1(msg::kPlayingNoAudioOutput)), noDevice ? 1 : 0) << console().toStdString();
 }
 
+// Every container's frames as the scan numbers them, on either side of two joins, where a frame
+// off by one shows another shot.
+TEST_F(WindowPlayer, InEveryContainerThePictureIsTheScansFrameOfThatNumber) {
+    for (const auto& c : videos::containerVideos()) {
+        if (c.shots != &videos::kFourShots) continue;
+        TempDir dir;
+        openReview(c.make(), dir);
+        ASSERT_TRUE(root.controller().review().has_value()) << c.what;
+        for (std::int64_t p : {38, 96}) {
+            player().setPosition(p);
+            expectShownIsPosition(std::string(c.what) + " set " + std::to_string(p));
+            for (Qt::Key k : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+                key(k);
+                expectShownIsPosition(std::string(c.what) + " " + QKeySequence(k).toString().toStdString() + " at " + std::to_string(player().position()));
+            }
+        }
+        press(panel().discardButton());
+        outcome.reset();
+    }
+}
+
 }  // namespace
 }  // namespace kestrin::test
