@@ -98,6 +98,9 @@ void Player::setLoop(std::optional<Stretch> loop) {
 }
 
 void Player::startForwards() {
+    // The decoder's first picture (the slowest: a seek, and frame threads filling) comes before
+    // the clock starts, so the sound does not start ahead of it.
+    decodeOnTo(position_);
     const double from = secondsOfFrame(video_->video, scanStart_ + position_);
     if (const auto why = sound_.start(video_->videoFile, from, speed_); why && !toldSilence_) {
         toldSilence_ = true;

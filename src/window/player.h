@@ -53,6 +53,8 @@ public:
     // Shows the frame under `seconds` (after the video's first frame) of the clock, decoding on
     // to it: what each tick of forward play does with the sound's clock.
     void followClock(double seconds);
+    // The clock forward play follows: seconds after the video's first frame.
+    double clock() const { return sound_.clock(); }
 
     static constexpr int kFastest = 16;
 
