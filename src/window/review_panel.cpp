@@ -469,7 +469,8 @@ void ReviewPanel::goToMark(std::int64_t frame) {
         table_->scrollToItem(table_->item(static_cast<int>(i), Number));
         break;
     }
-    showFrame(frame);
+    // A newly selected cut has moved the position already.
+    if (player_->position() != frame) showFrame(frame);
 }
 
 void ReviewPanel::setLooping(bool on) {
