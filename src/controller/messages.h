@@ -84,6 +84,8 @@ inline constexpr const char* kSignalIsTheRunsOwnFile = "the run writes a file of
 inline constexpr const char* kSignalScanUnfinished = "the scan did not finish";
 inline constexpr const char* kReviewOpen = "Review the cuts, then write the marker file or discard them.\n";
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
+inline constexpr const char* kPlayingNoSoundTrack = "Playing without sound: the video has no sound track.\n";
+inline constexpr const char* kPlayingNoAudioOutput = "Playing without sound: no audio output device was found.\n";
 inline constexpr const char* kScanEndedEarly =
     "Warning: the video ended before the scan end, %lld of %lld frames scanned.\n";
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.

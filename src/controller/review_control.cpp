@@ -195,6 +195,12 @@ void RootController::reviewDiscardPressed() {
     view_.runFinished(ScanOutcome::Aborted);
 }
 
+void RootController::reviewPlayingSilently(bool noSoundTrack) {
+    if (!review_) return;
+    append(noSoundTrack ? msg::kPlayingNoSoundTrack : msg::kPlayingNoAudioOutput);
+    showStatus();
+}
+
 void RootController::thumbnailWanted(std::int64_t videoFrame) {
     if (!review_ || videoFrame < 0) return;
     if (const auto kept = thumbnails_.request(videoFrame)) view_.showThumbnail(videoFrame, *kept);

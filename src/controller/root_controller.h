@@ -110,6 +110,8 @@ public:
     void thumbnailWanted(std::int64_t videoFrame);
     // The same frame large, for the preview; it comes through View::showPreview.
     void previewWanted(std::int64_t videoFrame);
+    // The review's player plays without sound: the video has none, or the machine no output.
+    void reviewPlayingSilently(bool noSoundTrack);
     // Pictures the review keeps (both sizes), for the fronts' memory checks.
     std::size_t keptPictures() const { return thumbnails_.keptCount(); }
 

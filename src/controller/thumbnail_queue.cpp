@@ -52,7 +52,11 @@ std::shared_ptr<const Picture> ThumbnailQueue::request(std::int64_t frame, Pictu
     const Kept& have = kept(size);
     if (const auto found = have.find(frame); found != have.end()) return found->second;
     const Wanted wanted{frame, size};
-    pending_.erase(std::remove(pending_.begin(), pending_.end(), wanted), pending_.end());
+    // The preview shows one frame: a preview asked for replaces any still waiting, so stepping
+    // or playing backwards never leaves a queue of frames already passed.
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const Wanted& w) { return w == wanted || (size == PictureSize::Preview && w.size == size); }),
+                   pending_.end());
     pending_.push_front(wanted);
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     wake_.notify_one();
@@ -79,7 +83,10 @@ void ThumbnailQueue::work() {
         const PictureSize size = wanted.size;
         const bool preview = size == PictureSize::Preview;
         const MediaTime time{saturatingMul(frame, timing.codecFrameFactor), timing.timeScale};
-        auto decoded = decodeThumbnail(file, time, preview ? kPreviewWidth : kWidth, preview ? kPreviewHeight : kHeight);
+        const int width = preview ? kPreviewWidth : kWidth, height = preview ? kPreviewHeight : kHeight;
+        // On the probe's grid, so that the picture of frame k is the frame the scan calls k.
+        const auto grid = gridOf(timing);
+        auto decoded = grid ? decodeThumbnail(file, time, *grid, width, height) : decodeThumbnail(file, time, width, height);
         if (!decoded) {
             logLine("no thumbnail of frame " + std::to_string(frame) + ": " + decoded.error().detail);
             continue;

@@ -24,6 +24,22 @@ public:
     virtual MediaTime lastFrameTime() const = 0;
 };
 
+// The sound as an audio output wants it: interleaved samples at its rate and channel count.
+struct SoundFormat {
+    int sampleRate = 48000;
+    int channels = 2;
+    bool floatSamples = true;  // 32-bit floats, else signed 16-bit
+    int bytesPerFrame() const { return channels * (floatSamples ? 4 : 2); }
+};
+
+// Decoded sound from the FFmpeg side, from a start time on.
+class SoundSource {
+public:
+    virtual ~SoundSource() = default;
+    // Up to `frames` frames (a sample of every channel) into `out`; fewer only at the end.
+    virtual std::size_t read(std::uint8_t* out, std::size_t frames) = 0;
+};
+
 // A regular file the module reads: the descriptor it was opened with (the module reads through a
 // duplicate of its own, for as long as it reads), and the name FFmpeg's format guess looks at.
 struct DescriptorFile {
@@ -45,6 +61,10 @@ struct FfmpegModule {
     std::vector<std::string> (*demuxerExtensions)();
     // The first `seconds` of the file's first sound track, mixed to mono at `sampleRate`.
     Result<DecodedAudio> (*decodeAudio)(const DescriptorFile& file, double seconds, int sampleRate);
+    // The first sound track from `from` seconds after the video's first frame (silence where the
+    // sound starts later), resampled to `format`, `speed` times as fast (pitch and all, as tape).
+    Result<std::unique_ptr<SoundSource>> (*openSound)(const DescriptorFile& file, double from, SoundFormat format,
+                                                      double speed);
 };
 
 using LogFunction = void (*)(std::string_view line);

@@ -29,12 +29,24 @@ Picture pictureOf(const VideoFrame& frame, int maxWidth, int maxHeight) {
     return p;
 }
 
-Result<Picture> decodeThumbnail(const std::filesystem::path& video, MediaTime time, int maxWidth, int maxHeight) {
-    auto reader = FrameReader::open(video, time);
+namespace {
+
+Result<Picture> firstPicture(Result<std::unique_ptr<FrameReader>> reader, int maxWidth, int maxHeight) {
     if (!reader) return reader.error();
     const VideoFrame* frame = (*reader)->next();
     if (!frame) return Error{ErrorKind::NotFound, "no frame at that time"};
     return pictureOf(*frame, maxWidth, maxHeight);
+}
+
+}  // namespace
+
+Result<Picture> decodeThumbnail(const std::filesystem::path& video, MediaTime time, int maxWidth, int maxHeight) {
+    return firstPicture(FrameReader::open(video, time), maxWidth, maxHeight);
+}
+
+Result<Picture> decodeThumbnail(const std::filesystem::path& video, MediaTime time, const FrameGrid& grid, int maxWidth,
+                                int maxHeight) {
+    return firstPicture(FrameReader::open(video, time, grid), maxWidth, maxHeight);
 }
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/error.h"
+#include "scan/frame_grid.h"
 #include "scan/media_time.h"
 #include "scan/video_frame.h"
 
@@ -23,5 +24,8 @@ Picture pictureOf(const VideoFrame& frame, int maxWidth, int maxHeight);
 
 // The frame that starts at `time` (the first at or after it), decoded and made small.
 Result<Picture> decodeThumbnail(const std::filesystem::path& video, MediaTime time, int maxWidth, int maxHeight);
+// The same on the probe's grid, so that the time of frame k gives the frame a scan numbers k.
+Result<Picture> decodeThumbnail(const std::filesystem::path& video, MediaTime time, const FrameGrid& grid, int maxWidth,
+                                int maxHeight);
 
 }  // namespace kestrin

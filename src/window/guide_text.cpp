@@ -108,8 +108,18 @@ if it is one.</li>
 after it. <b>Rows</b> <i>Small</i> or <i>Large</i> sets the row height and the size of these
 pictures. A <b>*</b> after a number marks a cut moved or added by hand: it stays whatever the
 threshold. <b>Cuts</b>, in the Run box, counts the ticked cuts.</li>
-<li><b>The keys</b>, as soon as the review opens and after any of its buttons: Up and Down move
-between cuts, Space ticks or unticks, * stars the cut as important (the &#9733; column; Find tempo
+<li><b>The player</b>: the large picture is the frame at the position, its video frame number
+and session timecode beside it. &#9654; (or L) plays it with the video's sound from the
+position, and L again plays twice as fast each time; K pauses; J plays backwards, frame by frame
+(again for faster). Left and Right step a frame, Home and End go to the first and last frame,
+and a click on the strip, or a drag along it, moves the position there. While it plays the
+picture follows the sound, never a frame apart. <b>Loop</b> (or \) plays round the stretch
+between the mark before the position and the mark after it (the start and the end of the video
+where there is none) until it is turned off; moved out of the stretch, the loop takes the
+stretch around the new position. A video without a sound track, or a machine without an audio
+output, plays silent, and the console says why once.</li>
+<li><b>The keys</b>, as soon as the review opens and after any of its buttons: Up and Down go to
+the mark (a cut, a hit, a cue's in or out) before or after the position, selecting it when it is a cut, Space ticks or unticks, * stars the cut as important (the &#9733; column; Find tempo
 weighs it most), S starts a tempo section of its own at the cut (&sect;), + and &minus; move the cut a frame later or earlier, Delete
 removes it, Enter writes the marker file. The picture follows the selected cut through every
 edit.</li>
@@ -150,7 +160,8 @@ not one that came from the last video's timecode; the console says which it uses
 
 <h3>Keys</h3>
 <p>Ctrl+O choose video, Ctrl+Shift+O choose folder, Ctrl+R run, Esc abort, F1 this guide, Ctrl+Q
-quit; in a review Up, Down, Space, *, S, + and &minus;, Delete and Enter, and M, I and O, as above.</p>
+quit; in a review J, K, L, Left, Right, Home, End, \, Up, Down, Space, *, S, + and &minus;, Delete
+and Enter, and M, I and O, as above.</p>
 
 <h3>The console</h3>
 <p>Everything Kestrin has to tell you appears in the console: the chosen files, the video's frame

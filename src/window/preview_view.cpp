@@ -9,14 +9,16 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void PreviewView::showPicture(const QPixmap& picture) {
+void PreviewView::showPicture(const QPixmap& picture, std::int64_t videoFrame) {
     picture_ = picture;
+    frame_ = videoFrame;
     waiting_.clear();
     update();
 }
 
 void PreviewView::showWaiting(const QString& text) {
     picture_ = QPixmap();
+    frame_ = -1;
     waiting_ = text;
     update();
 }

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
+
 namespace kestrin {
 
 // The review's large picture of the frame shown: the picture scaled to fit with its aspect kept,
@@ -11,9 +13,11 @@ class PreviewView : public QWidget {
 public:
     explicit PreviewView(QWidget* parent = nullptr);
 
-    void showPicture(const QPixmap& picture);
+    // `videoFrame`: the frame it is a full picture of; -1 for a stand-in (a thumbnail scaled up).
+    void showPicture(const QPixmap& picture, std::int64_t videoFrame = -1);
     void showWaiting(const QString& text);
     const QPixmap& picture() const { return picture_; }
+    std::int64_t pictureFrame() const { return frame_; }
     // Where the picture lands inside the widget.
     QRect pictureRect() const;
 
@@ -28,6 +32,7 @@ protected:
 private:
     QPixmap picture_;
     QString waiting_;
+    std::int64_t frame_ = -1;
 };
 
 }  // namespace kestrin

@@ -13,10 +13,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "controller/job.h"
 #include "controller/review.h"
+#include "cutlist/marks.h"
 #include "scan/thumbnail.h"
+#include "window/player.h"
 #include "window/preview_view.h"
 #include "window/segmented_control.h"
 #include "window/signal_strip.h"
@@ -73,6 +76,13 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     preview_->setObjectName(QStringLiteral("shownFrame"));
     previewLabel_ = new QLabel(this);
     previewLabel_->setObjectName(QStringLiteral("shownFrameLabel"));
+    player_ = new Player(this);
+    play_ = panelButton(tr("▶"), "playButton",
+                        tr("Play with the sound, or pause (L plays, again twice as fast; K pauses; J plays backwards; "
+                           "← → a frame; Home End)"),
+                        this);
+    loop_ = panelButton(tr("Loop"), "loopButton", tr("Play round the stretch between the marks either side of the frame shown (\\)"), this);
+    loop_->setCheckable(true);
 
     table_ = new QTableWidget(0, kColumns, this);
     table_->setObjectName(QStringLiteral("cutTable"));
@@ -131,6 +141,8 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     pictureRow->addWidget(spot_, 4);
     sideColumn_->addLayout(pictureRow, 3);
     auto* shownRow = new QHBoxLayout;
+    shownRow->addWidget(play_);
+    shownRow->addWidget(loop_);
     shownRow->addWidget(previewLabel_, 1);
     shownRow->addWidget(add_);
     sideColumn_->addLayout(shownRow);
@@ -177,6 +189,29 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     connect(spot_, &SpotPanel::frameChosen, this, &ReviewPanel::showFrame);
     connect(spot_, &SpotPanel::reviewKey, this, [this](int key) {
         if (review_) handleKey(key);
+    });
+    connect(player_, &Player::positionChanged, this, &ReviewPanel::showPosition);
+    connect(player_, &Player::pictureDecoded, this, [this](std::int64_t videoFrame, const Picture& picture) {
+        if (review_ && !picture.rgb.empty()) keepPixmap(previews_, kMostPreviews, videoFrame, pixmapOf(picture));
+    });
+    // Paused it offers play; playing, pause and the speed when it is not the sound's own.
+    connect(player_, &Player::speedChanged, this, [this](int speed) {
+        QString text = speed == 0 ? tr("▶") : tr("❚❚");
+        if (speed != 0 && speed != 1) text += QStringLiteral(" %1%2×").arg(speed < 0 ? QStringLiteral("−") : QString()).arg(std::abs(speed));
+        play_->setText(text);
+    });
+    connect(player_, &Player::silent, this, &ReviewPanel::playingSilently);
+    connect(play_, &QPushButton::clicked, this, [this] {
+        table_->setFocus();
+        if (player_->playing()) {
+            player_->pause();
+        } else {
+            player_->play(1);
+        }
+    });
+    connect(loop_, &QPushButton::toggled, this, [this](bool on) {
+        table_->setFocus();
+        setLooping(on);
     });
     connect(strip_, &SignalStrip::frameClicked, this, [this](std::int64_t frame) {
         showFrame(frame);
@@ -264,6 +299,8 @@ void ReviewPanel::showReview(const Review* review) {
     spot_->showReview(review);
     strip_->setSpotting(review ? &review->spotting() : nullptr);
     if (!review_) {
+        player_->clearVideo();
+        loop_->setChecked(false);
         strip_->setCutList(nullptr, true);
         strip_->setLabeller({});
         // What the review held of the video goes with it.
@@ -281,6 +318,7 @@ void ReviewPanel::showReview(const Review* review) {
     if (fresh) {
         pictures_.clear();
         previews_.clear();
+        player_->setVideo(review_->job().scan, review_->job().scan.distanceFromVideoToStart, review_->cuts().frameCount());
         strip_->setLabeller([this](std::int64_t frame) {
             return review_ ? QString::fromStdString(review_->sessionTimecode(frame)) : QString();
         });
@@ -417,16 +455,60 @@ void ReviewPanel::showPreview(std::int64_t videoFrame, const Picture& picture) {
     if (!review_ || picture.rgb.empty()) return;
     const QPixmap pixmap = pixmapOf(picture);
     keepPixmap(previews_, kMostPreviews, videoFrame, pixmap);
-    if (strip_->shownFrame() >= 0 && review_->videoFrame(strip_->shownFrame()) == videoFrame) preview_->showPicture(pixmap);
+    if (strip_->shownFrame() >= 0 && review_->videoFrame(strip_->shownFrame()) == videoFrame) preview_->showPicture(pixmap, videoFrame);
 }
 
+// Every move of the position goes through the player, which says where it landed.
 void ReviewPanel::showFrame(std::int64_t frame) {
+    if (review_) player_->setPosition(frame);
+}
+
+std::vector<std::int64_t> ReviewPanel::marks() const {
+    std::vector<std::int64_t> out;
+    if (!review_) return out;
+    for (const CutList::Entry& e : review_->cuts().entries()) out.push_back(e.frame);
+    for (const SpotHit& hit : review_->spotting().hits()) out.push_back(hit.frame);
+    for (const Cue& cue : review_->spotting().cues()) {
+        out.push_back(cue.in);
+        if (cue.out) out.push_back(*cue.out);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void ReviewPanel::goToMark(std::int64_t frame) {
+    const auto& entries = review_->cuts().entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].frame != frame) continue;
+        table_->setCurrentCell(static_cast<int>(i), Number);
+        table_->scrollToItem(table_->item(static_cast<int>(i), Number));
+        break;
+    }
+    // A newly selected cut has moved the position already.
+    if (player_->position() != frame) showFrame(frame);
+}
+
+void ReviewPanel::setLooping(bool on) {
+    const auto all = marks();
+    player_->setLoop(on ? std::optional(stretchAround(all, player_->position(), review_ ? review_->cuts().frameCount() : 0))
+                        : std::nullopt);
+}
+
+void ReviewPanel::showPosition(std::int64_t frame) {
     if (!review_) return;
+    // A loop moves with the position when it is taken out of the stretch.
+    if (const auto& loop = player_->loop(); loop && (frame < loop->begin || frame >= loop->end)) setLooping(true);
     strip_->setShownFrame(frame);
+    // Played out of the strip's view, the view turns the page.
+    const std::int64_t span = strip_->framesInView();
+    if (player_->playing() && (frame < strip_->firstInView() || frame >= strip_->firstInView() + span)) {
+        strip_->setView(std::max<std::int64_t>(0, player_->speed() > 0 ? frame : frame - span + 1), span);
+    }
     const std::int64_t videoFrame = review_->videoFrame(frame);
     previewLabel_->setText(tr("Frame %1   %2").arg(videoFrame).arg(QString::fromStdString(review_->sessionTimecode(frame))));
     if (const auto found = previews_.find(videoFrame); found != previews_.end()) {
-        preview_->showPicture(found->second);
+        preview_->showPicture(found->second, videoFrame);
         return;
     }
     if (const QPixmap small = pixmapFor(videoFrame); !small.isNull()) {
@@ -470,7 +552,36 @@ void ReviewPanel::removeCurrent() {
 
 bool ReviewPanel::handleKey(int key) {
     const int row = currentCut();
+    const std::int64_t position = player_->position();
     switch (key) {
+        case Qt::Key_J:
+            player_->shuttleBackwards();
+            return true;
+        case Qt::Key_K:
+            player_->pause();
+            return true;
+        case Qt::Key_L:
+            player_->shuttleForwards();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            player_->step(key == Qt::Key_Left ? -1 : 1);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const auto all = marks();
+            if (const auto mark = key == Qt::Key_Up ? markBefore(all, position) : markAfter(all, position)) goToMark(*mark);
+            return true;
+        }
+        case Qt::Key_Home:
+            showFrame(0);
+            return true;
+        case Qt::Key_End:
+            showFrame(review_->cuts().frameCount() - 1);
+            return true;
+        case Qt::Key_Backslash:
+            loop_->toggle();
+            return true;
         case Qt::Key_Space:
             if (row >= 0) emit tickToggled(static_cast<std::size_t>(row), !review_->cuts().entries()[static_cast<std::size_t>(row)].ticked);
             return true;

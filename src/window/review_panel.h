@@ -7,6 +7,10 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <vector>
+
+#include "window/sound_output.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +22,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
+class Player;
 class PreviewView;
 class Review;
 class SegmentedControl;
@@ -36,6 +41,9 @@ struct Picture;
 // cuts, Space ticks or unticks, * marks or unmarks important (a star), S starts or ends a tempo
 // section at the cut, + and - nudge by a frame, Delete removes, Enter writes the marker file;
 // M drops a hit, I and O set a cue's in and out, at the frame shown.
+// The player's: J, K and L shuttle (L again twice as fast, J backwards), Left and Right step a
+// frame, Up and Down go to the mark before or after the position (selecting it when it is a cut),
+// Home and End to the first and last frame, \ loops the stretch between the marks either side.
 class ReviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -58,6 +66,11 @@ public:
     QTableWidget* cutTable() const { return table_; }
     QScrollBar* scrollBar() const { return scroll_; }
     PreviewView* preview() const { return preview_; }
+    Player* player() const { return player_; }
+    QPushButton* playButton() const { return play_; }
+    QPushButton* loopButton() const { return loop_; }
+    // The frames Up and Down and the loop move between, rising: the cuts.
+    std::vector<std::int64_t> marks() const;
     QLineEdit* thresholdField() const { return threshold_; }
     SegmentedControl* rowSizeControl() const { return rowSize_; }
     QCheckBox* exportBox(int which) const { return exportBoxes_[which]; }  // CSV, EDL, OTIO
@@ -102,6 +115,7 @@ signals:
     void discardPressed();
     void thumbnailWanted(std::int64_t videoFrame);
     void previewWanted(std::int64_t videoFrame);
+    void playingSilently(kestrin::Silence why);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +124,9 @@ private:
     bool handleKey(int key);
     void rebuildRows();
     void showFrame(std::int64_t frame);
+    void showPosition(std::int64_t frame);
+    void goToMark(std::int64_t frame);
+    void setLooping(bool on);
     void syncScrollBar();
     void fitTable();
     void setPictureCell(int row, int column, std::int64_t videoFrame);
@@ -125,6 +142,9 @@ private:
     QLineEdit* threshold_;
     QLabel* thresholdLabel_;
     PreviewView* preview_;
+    Player* player_;
+    QPushButton* play_;
+    QPushButton* loop_;
     QLabel* previewLabel_;
     QLabel* legend_;
     QTableWidget* table_;

@@ -203,6 +203,8 @@ void RootViewController::connectReview() {
     connect(panel, &ReviewPanel::discardPressed, this, [this] { controller_->reviewDiscardPressed(); });
     connect(panel, &ReviewPanel::thumbnailWanted, this, [this](std::int64_t frame) { controller_->thumbnailWanted(frame); });
     connect(panel, &ReviewPanel::previewWanted, this, [this](std::int64_t frame) { controller_->previewWanted(frame); });
+    connect(panel, &ReviewPanel::playingSilently, this,
+            [this](Silence why) { controller_->reviewPlayingSilently(why == Silence::NoSoundTrack); });
     // The review's own threshold field and export boxes stand for the folded setup's.
     connect(panel, &ReviewPanel::thresholdTyped, this, [this](const QString& text) { modeSensitivityTextField->setText(text); });
     connect(panel, &ReviewPanel::exportsChosen, this, [this](bool csv, bool edl, bool otio) {

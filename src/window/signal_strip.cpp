@@ -331,6 +331,7 @@ void SignalStrip::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const std::int64_t frame = frameAt(at.x());
+    scrubbing_ = true;
     setShownFrame(frame);
     emit frameClicked(frame);
 }
@@ -341,6 +342,13 @@ void SignalStrip::mouseMoveEvent(QMouseEvent* event) {
         emit thresholdDragged(thresholdAt(at.y()));
         return;
     }
+    if (scrubbing_ && (event->buttons() & Qt::LeftButton) && cuts_) {
+        if (const std::int64_t frame = frameAt(at.x()); frame != shown_) {
+            setShownFrame(frame);
+            emit frameClicked(frame);
+        }
+        return;
+    }
     setCursor(nearThreshold(at.y()) ? Qt::SizeVerCursor : Qt::CrossCursor);
     // Over a held-back peak the tip says which rule held it.
     const QString why = suppressionAt(at.x());
@@ -348,6 +356,7 @@ void SignalStrip::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SignalStrip::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) scrubbing_ = false;
     if (draggingThreshold_ && event->button() == Qt::LeftButton) {
         emit thresholdDragged(thresholdAt(event->position().toPoint().y()));
         draggingThreshold_ = false;

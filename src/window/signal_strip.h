@@ -93,6 +93,7 @@ private:
     std::int64_t span_ = 1;
     std::int64_t shown_ = -1;
     bool draggingThreshold_ = false;
+    bool scrubbing_ = false;  // a click held and dragged along the frames
     std::optional<BeatGrid> beats_;
     double beatOffset_ = 0.0, beatTolerance_ = 0.5;
     void paintBeats(class QPainter& p) const;

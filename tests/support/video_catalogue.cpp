@@ -199,6 +199,16 @@ std::filesystem::path twelveShots() {
                                                   keyFramesAtJoins(shots, 25));
 }
 
+std::filesystem::path shotsWithSound() {
+    std::vector<Shot> shots;
+    for (const char* c : {"0xc02020", "0x2040c0", "0x30a040", "0xc0c040", "0x602080", "0xb0b0b0"}) shots.push_back({c, 16});
+    // The level steps a little every frame, so that no frame's grid averages are its neighbour's.
+    return fixtureVideo("shots_sound25.mov", "-f lavfi -i \"aevalsrc=0.5*sin(2*PI*(300+200*t)*t):s=48000:d=3.84\" " +
+                                                 shotsArgs(shots, "160x90", "25", ",eq=eval=frame:brightness=0.012*mod(n\\,3)") +
+                                                 " -map 0:a -c:v libx264 -pix_fmt yuv420p " +
+                                                 keyFramesAtJoins(shots, 12) + " -c:a pcm_s16le");
+}
+
 std::filesystem::path greyFlash() {
     const std::vector<Shot> shots = {{"0x606060", 20}, {"white", 1}, {"0x606060", 20}, {"0x2040c0", 20}};
     return fixtureVideo("grey_flash25.mp4", shotsArgs(shots, "160x90", "25") + " -c:v libx264 -pix_fmt yuv420p " +

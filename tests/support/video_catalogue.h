@@ -136,6 +136,9 @@ std::filesystem::path greySteps();
 // Twelve flat shots of 8 frames in colours far apart, 160x90 at 25 fps: a review of eleven cuts
 // and the first frame, more than a screen's list holds.
 std::filesystem::path twelveShots();
+// Six shots of 16 frames at 25 fps (cuts at 16, 32...) with a rising tone as 48 kHz PCM in a
+// QuickTime file, for playing picture and sound.
+std::filesystem::path shotsWithSound();
 
 // Grey shots of 160x90 at 25 fps with a one-frame white flash at frame 20, then a cut to blue at
 // frame 41: the shot detector holds the flash back and cuts at the join.

@@ -9,5 +9,6 @@ Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, Medi
 Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames);
 std::vector<std::string> demuxerExtensions();
 Result<DecodedAudio> decodeAudio(const DescriptorFile& file, double seconds, int sampleRate);
+Result<std::unique_ptr<SoundSource>> openSound(const DescriptorFile& file, double from, SoundFormat format, double speed);
 
 }  // namespace kestrin::ffmpeg
