@@ -90,8 +90,7 @@ TEST_F(WindowSpotting, HitsAndCuesMarkedByKeyReachTheFileAndEveryExportOnTheirFr
     show(20);
     cuts->setFocus();
     key(Qt::Key_O);
-    // The selected cut's frame: the list's Down moves to the cut at 12, then 24.
-    key(Qt::Key_Down);
+    // Down goes to the next mark after the position, the cut at 24, and selects it.
     key(Qt::Key_Down);
     ASSERT_EQ(panel().shownFrame(), 24);
     key(Qt::Key_M);
