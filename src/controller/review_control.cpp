@@ -138,7 +138,7 @@ void RootController::reviewWritePressed() {
     if (job.markTransitions) result.signal = review_->cuts().signal();
     // The tempo picked is written through the run's own export, as the command line asks for it.
     if (review_->tempo()) job.exports.tempo = markerTempo(*review_->tempo(), cutMarkerIndices(job, result));
-    const ScanReport report = reportScan(job, result, status_);
+    const ScanReport report = reportScan(job, result, status_, sheetWriter_);
     if (report.progressComplete) view_.showProgress(100.0);
     showStatus();
     // A refused write keeps the cuts, so nothing of the review is lost.

@@ -67,7 +67,7 @@ std::vector<Cut> placeTransitions(const Job& job, const ScanResult& result, Expo
     return places;
 }
 
-ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status) {
+ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status, const SheetWriter& sheet) {
     ExportInput cutList = exportInputOf(job, result.cuts);
     const std::vector<Cut> places = placeTransitions(job, result, cutList);
     std::vector<std::string> texts = markerTexts(job, cutList);
@@ -109,7 +109,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     // The tempo file first: it gives every marker the bar|beat the exports list.
     std::optional<ExportFile> tempo;
     if (job.exports.tempo) tempo = writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
-    std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status);
+    std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status, sheet);
     if (tempo) exports.insert(exports.begin(), std::move(*tempo));
     const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
@@ -143,7 +143,7 @@ std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& resu
     return out;
 }
 
-ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status) {
+ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status, const SheetWriter& sheet) {
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
@@ -154,7 +154,7 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
         case ScanEnd::Finished:
             break;
     }
-    const ScanReport written = writeMarkerFile(job, result, status);
+    const ScanReport written = writeMarkerFile(job, result, status, sheet);
     appendPictureRepeats(job, result, status);
     appendTwoPop(job, result, status);
     return result.endedEarly ? reportEarlyEnd(result, written, status) : written;
