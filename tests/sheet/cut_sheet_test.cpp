@@ -2,6 +2,9 @@
 // run, from each cut the marker file and the CSV have, on numbered pages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "controller/messages.h"
 #include "export/label_math.h"
 #include "export/strict_csv.h"
 #include "sheet/pdf_reading.h"
@@ -71,6 +74,22 @@ TEST(CutSheet, TheCommandLinesSheetListsEveryShotOfTheRunWithoutADisplay) {
                                              " | tail -n +3 | grep -c image");
         EXPECT_EQ(images.text, "3\n");
     }
+}
+
+// The sheet's name is one of the run's: a file already there refuses the run before it scans.
+TEST(CutSheet, APdfAtTheSheetsNameRefusesTheRun) {
+    TempDir dir, scratch;
+    {
+        std::ofstream taken(dir / "reel.pdf");
+        taken << "someone's notes";
+    }
+    const CliResult r = runCli({videos::shots(videos::kShots25).string(), "--folder", dir.path().string(), "--name", "reel",
+                                "--also", "sheet"},
+                               scratch);
+    EXPECT_NE(r.exit, 0);
+    EXPECT_NE(r.out.find(msg::kNameTaken), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "reel.mid"));
+    EXPECT_EQ(readFile(dir / "reel.pdf"), "someone's notes");
 }
 
 }  // namespace
