@@ -1,8 +1,11 @@
 #include "controller/sheet_report.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <map>
 #include <span>
+#include <thread>
 
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
@@ -28,6 +31,20 @@ std::shared_ptr<const Picture> pictureAt(const Job& job, std::int64_t videoFrame
                                    kPictureWidth, kPictureHeight);
     if (!picture) return nullptr;
     return std::make_shared<const Picture>(std::move(*picture));
+}
+
+// Each entry's picture at its frame of the video's own, decoded a few at a time: every one seeks
+// and decodes from the key frame before it.
+void addPictures(const Job& job, std::vector<SheetEntry>& entries, const std::vector<std::int64_t>& videoFrames) {
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) entries[i].picture = pictureAt(job, videoFrames[i]);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < entries.size(); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
 }
 
 std::vector<SheetFact> titleBlock(const Job& job, const CutListTiming& timing, const std::string& date,
@@ -65,6 +82,7 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
     sheet.heading = "Spotting List";
     sheet.numberHeading = "Cue";
     sheet.facts = titleBlock(job, *timing, date, "Cues", spotting.cues().size());
+    std::vector<std::int64_t> pictureFrames;
     for (const Cue& cue : spotting.cues()) {
         SheetEntry e;
         e.number = cueNumber(spotting.reel(), cue.sequence);
@@ -78,9 +96,10 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
         for (const SpotHit& hit : spotting.hits()) {
             if (hit.frame >= cue.in && (!cue.out || hit.frame <= *cue.out)) e.hits.push_back({session(hit.frame), hit.name});
         }
-        e.picture = pictureAt(job, start + cue.in);
+        pictureFrames.push_back(start + cue.in);
         sheet.entries.push_back(std::move(e));
     }
+    addPictures(job, sheet.entries, pictureFrames);
     return sheet;
 }
 
@@ -97,6 +116,7 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
     sheet.numberHeading = "Shot";
     sheet.facts = titleBlock(job, *timing, date, "Shots", timing->shots().size());
     std::size_t number = 0;
+    std::vector<std::int64_t> pictureFrames;
     for (const Shot& shot : timing->shots()) {
         SheetEntry e;
         e.number = std::to_string(++number);
@@ -105,9 +125,10 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
         e.length = durationText(shot.out - shot.in, timing->rate());
         if (shot.blend > 0) e.title = transitionMarkerName(shot.join, shot.blend);
         const auto own = decoded.find(shot.in);
-        e.picture = pictureAt(job, own != decoded.end() ? own->second : shot.in);
+        pictureFrames.push_back(own != decoded.end() ? own->second : shot.in);
         sheet.entries.push_back(std::move(e));
     }
+    addPictures(job, sheet.entries, pictureFrames);
     return sheet;
 }
 
