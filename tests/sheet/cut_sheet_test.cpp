@@ -5,6 +5,11 @@
 #include <fstream>
 
 #include "controller/messages.h"
+#include "controller/scan_report.h"
+#include "report/formatted.h"
+#include "sheet/offscreen_gui.h"
+#include "sheet/sheet_pdf.h"
+#include "support/scan_runner.h"
 #include "export/label_math.h"
 #include "export/strict_csv.h"
 #include "sheet/pdf_reading.h"
@@ -90,6 +95,35 @@ TEST(CutSheet, APdfAtTheSheetsNameRefusesTheRun) {
     EXPECT_NE(r.out.find(msg::kNameTaken), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir / "reel.mid"));
     EXPECT_EQ(readFile(dir / "reel.pdf"), "someone's notes");
+}
+
+// The core draws no pages itself: a program that hands it no writer writes the marker file and
+// the other exports, and says the sheet was not written; the run counts as a failed write.
+TEST(CutSheet, OnlyAProgramThatDrawsWritesTheSheet) {
+    static OffscreenGui* gui = new OffscreenGui;
+    (void)gui;
+    struct Case { SheetWriter writer; ScanOutcome outcome; bool sheet; };
+    const Case cases[] = {{sheetPdf, ScanOutcome::Written, true}, {SheetWriter(), ScanOutcome::WriteFailed, false}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        Job job = jobFor(videos::shots(videos::kShots25), dir.path(), 3);
+        job.scan.distanceToBeScanned = job.videoLength = job.scan.video.totalVideoLengthInFrames;
+        job.exports.csv = job.exports.sheet = true;
+        ScanResult result;
+        result.cuts = {{0, 0}, {31, 31 * job.scan.video.codecFrameFactor}, {50, 50 * job.scan.video.codecFrameFactor}};
+        StatusText status;
+        const ScanReport report = reportScan(job, result, status, c.writer);
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_TRUE(std::filesystem::exists(dir / "markers.mid"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "markers.csv"));
+        EXPECT_EQ(std::filesystem::exists(dir / "markers.pdf"), c.sheet);
+        const std::string said = c.sheet ? formatted(msg::kExportWritten, msg::kSheetExportName, (dir / "markers.pdf").c_str())
+                                         : formatted(msg::kExportNotWritten, msg::kSheetExportName, msg::kNoSheetWriter);
+        EXPECT_NE(status.snapshot().find(said), std::string::npos) << status.snapshot();
+        ASSERT_EQ(report.exports.size(), 2u);
+        EXPECT_EQ(report.exports[1].path, dir / "markers.pdf");
+        EXPECT_EQ(report.exports[1].failure.empty(), c.sheet);
+    }
 }
 
 }  // namespace
