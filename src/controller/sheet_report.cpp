@@ -23,23 +23,23 @@ namespace {
 constexpr int kPictureWidth = 256;
 constexpr int kPictureHeight = 144;
 
-// The frame `videoFrame` of the video's own, small; none where it does not decode.
-std::shared_ptr<const Picture> pictureAt(const Job& job, std::int64_t videoFrame) {
+// The frame presented at `time` (the video's units from its first frame), small; none where it
+// does not decode.
+std::shared_ptr<const Picture> pictureAt(const Job& job, std::int64_t time) {
     const VideoTiming& video = job.scan.video;
     if (video.timeScale <= 0 || job.scan.videoFile.empty()) return nullptr;
-    auto picture = decodeThumbnail(job.scan.videoFile, MediaTime{videoFrame * video.codecFrameFactor, video.timeScale},
-                                   kPictureWidth, kPictureHeight);
+    auto picture = decodeThumbnail(job.scan.videoFile, MediaTime{time, video.timeScale}, kPictureWidth, kPictureHeight);
     if (!picture) return nullptr;
     return std::make_shared<const Picture>(std::move(*picture));
 }
 
-// Each entry's picture at its frame of the video's own, decoded a few at a time: every one seeks
-// and decodes from the key frame before it.
-void addPictures(const Job& job, std::vector<SheetEntry>& entries, const std::vector<std::int64_t>& videoFrames) {
+// Each entry's picture at its time, decoded a few at a time: every one seeks and decodes from
+// the key frame before it.
+void addPictures(const Job& job, std::vector<SheetEntry>& entries, const std::vector<std::int64_t>& times) {
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) entries[i].picture = pictureAt(job, videoFrames[i]);
+        for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) entries[i].picture = pictureAt(job, times[i]);
     };
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads && t < entries.size(); ++t) pool.emplace_back(work);
@@ -69,20 +69,22 @@ std::string sheetDate() {
     return text;
 }
 
-Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, const std::string& date) {
+Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, const std::string& date,
+                                    const FrameTime& timeOf) {
     auto timing = CutListTiming::make(exportInputOf(job, {}));
     if (!timing) return timing.error();
-    // A frame counted from the scan start, as hits and cues count them, on the timecode.
+    // A frame counted from the scan start, as hits and cues count them, in time and on the timecode.
     const std::int64_t start = job.scan.distanceFromVideoToStart;
-    auto onTimecode = [&](std::int64_t frame) {
-        return timecodeFrameOf(job, Cut{frame, (start + frame) * job.scan.video.codecFrameFactor});
+    auto timeAt = [&](std::int64_t frame) {
+        return timeOf ? timeOf(frame) : (start + frame) * job.scan.video.codecFrameFactor;
     };
+    auto onTimecode = [&](std::int64_t frame) { return timecodeFrameOf(job, Cut{frame, timeAt(frame)}); };
     auto session = [&](std::int64_t frame) { return timing->sessionText(onTimecode(frame)); };
     SheetContent sheet;
     sheet.heading = "Spotting List";
     sheet.numberHeading = "Cue";
     sheet.facts = titleBlock(job, *timing, date, "Cues", spotting.cues().size());
-    std::vector<std::int64_t> pictureFrames;
+    std::vector<std::int64_t> pictureTimes;
     for (const Cue& cue : spotting.cues()) {
         SheetEntry e;
         e.number = cueNumber(spotting.reel(), cue.sequence);
@@ -96,10 +98,10 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
         for (const SpotHit& hit : spotting.hits()) {
             if (hit.frame >= cue.in && (!cue.out || hit.frame <= *cue.out)) e.hits.push_back({session(hit.frame), hit.name});
         }
-        pictureFrames.push_back(start + cue.in);
+        pictureTimes.push_back(timeAt(cue.in));
         sheet.entries.push_back(std::move(e));
     }
-    addPictures(job, sheet.entries, pictureFrames);
+    addPictures(job, sheet.entries, pictureTimes);
     return sheet;
 }
 
@@ -116,7 +118,7 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
     sheet.numberHeading = "Shot";
     sheet.facts = titleBlock(job, *timing, date, "Shots", timing->shots().size());
     std::size_t number = 0;
-    std::vector<std::int64_t> pictureFrames;
+    std::vector<std::int64_t> pictureTimes;
     for (const Shot& shot : timing->shots()) {
         SheetEntry e;
         e.number = std::to_string(++number);
@@ -125,10 +127,10 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
         e.length = durationText(shot.out - shot.in, timing->rate());
         if (shot.blend > 0) e.title = transitionMarkerName(shot.join, shot.blend);
         const auto own = decoded.find(shot.in);
-        pictureFrames.push_back(own != decoded.end() ? own->second : shot.in);
+        pictureTimes.push_back((own != decoded.end() ? own->second : shot.in) * job.scan.video.codecFrameFactor);
         sheet.entries.push_back(std::move(e));
     }
-    addPictures(job, sheet.entries, pictureFrames);
+    addPictures(job, sheet.entries, pictureTimes);
     return sheet;
 }
 
@@ -147,8 +149,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
 }  // namespace
 
 Status writeSpottingList(const Job& job, const Spotting& spotting, const std::filesystem::path& file,
-                         const SheetWriter& writer, const std::string& date) {
-    auto pdf = drawn(spottingListOf(job, spotting, date), writer);
+                         const SheetWriter& writer, const std::string& date, const FrameTime& timeOf) {
+    auto pdf = drawn(spottingListOf(job, spotting, date, timeOf), writer);
     if (!pdf) return pdf.error();
     return writeNewFile(file, bytesOf(*pdf));
 }

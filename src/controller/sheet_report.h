@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "controller/export_report.h"
@@ -20,10 +22,15 @@ inline constexpr const char* kSheetEnding = ".pdf";
 // Today's date as the sheets carry it: 2027-01-03, local time.
 std::string sheetDate();
 
+// Where a frame counted from the scan start is presented, in the video's time units: the review's
+// cut list knows the times of a variable-rate video's frames. Empty: on the video's regular grid.
+using FrameTime = std::function<std::int64_t(std::int64_t frame)>;
+
 // A review's spotting session as its spotting list shows it: the title block, then each cue in
 // the order of its in, with its in and out as session timecode, its length, title and notes,
 // the frame at its in and the hits from its in to its out.
-Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, const std::string& date);
+Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, const std::string& date,
+                                    const FrameTime& timeOf = {});
 
 // A run's cuts as a cut sheet: each shot from the scan start to the scan end, with its in and
 // out as session timecode, its length and the frame at its in.
@@ -31,7 +38,7 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
 
 // The spotting list drawn by `writer` into `file`, never over anything there.
 Status writeSpottingList(const Job& job, const Spotting& spotting, const std::filesystem::path& file,
-                         const SheetWriter& writer, const std::string& date);
+                         const SheetWriter& writer, const std::string& date, const FrameTime& timeOf = {});
 
 // The cut sheet as one of the run's exports: NAME.pdf beside the marker file, never over
 // anything, told on the console as the other exports are.

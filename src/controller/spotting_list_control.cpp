@@ -8,7 +8,9 @@ namespace kestrin {
 
 void RootController::exportSpottingList(const std::filesystem::path& file, const Spotting& spotting) {
     if (!review_) return;
-    const Status written = writeSpottingList(review_->job(), spotting, file, sheetWriter_, sheetDate());
+    const CutList& cuts = review_->cuts();
+    const Status written = writeSpottingList(review_->job(), spotting, file, sheetWriter_, sheetDate(),
+                                             [&cuts](std::int64_t frame) { return cuts.timeOf(frame); });
     if (written) {
         append(formatted(msg::kExportWritten, msg::kSpottingListName, file.string().c_str()));
     } else {
