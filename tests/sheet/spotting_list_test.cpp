@@ -5,7 +5,11 @@
 
 #include <regex>
 
+#include "controller/messages.h"
 #include "controller/sheet_report.h"
+#include "export/strict_csv.h"
+#include "report/formatted.h"
+#include "support/desk.h"
 #include "export/label_math.h"
 #include "sheet/offscreen_gui.h"
 #include "sheet/pdf_reading.h"
@@ -115,6 +119,59 @@ TEST(SpottingList, OneRowPerCueWithItsTimecodesAcrossPages) {
         // A picture at every cue's in.
         const CommandOutput images = capture("pdfimages -list " + shellQuote(file.string()) + " | tail -n +3 | grep -c image");
         EXPECT_EQ(images.text, std::to_string(cues.size()) + "\n");
+    }
+}
+
+// A review of a video whose frames are not the timecode's (30, 24 and 15 fps on 23.976 timecode):
+// the spotting list, written through the controller during the review, puts a cue on each cut
+// at the session timecode the CSV of the same review gives that cut.
+TEST(SpottingList, AReviewPlacedByTimeListsItsCuesWhereItsCsvHasTheCuts) {
+    needGui();
+    Desk d;
+    d.controller.setSheetWriter(sheetPdf);
+    d.chooseJob(videos::variableRateShots());
+    d.rate(5);
+    d.type(TimecodeField::SessionStart, "00595000");
+    d.type(TimecodeField::VideoStart, "01000000");
+    d.type(TimecodeField::Start, "01000000");
+    d.controller.useLastTCbutton(true);
+    d.controller.exportsChanged(ExportChoice{.csv = true});
+    d.controller.reviewBeforeWritingChanged(true);
+    d.controller.runPressed();
+    d.queue.runUntil([&] { return !d.controller.isRunning(); });
+    ASSERT_EQ(d.controller.phase(), Phase::Reviewing) << d.view.console;
+    ASSERT_NE(d.view.console.find("markers placed by time"), std::string::npos) << d.view.console;
+
+    std::vector<std::int64_t> cuts;
+    for (const auto& e : d.controller.review()->cuts().entries()) cuts.push_back(e.frame);
+    ASSERT_EQ(cuts.size(), 3u);
+    std::vector<Cue> cues;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) cues.push_back({cuts[i], cuts[i + 1], static_cast<int>(i) + 1, "Shot", ""});
+    const auto file = d.dir / "spotting.pdf";
+    d.controller.exportSpottingList(file, Spotting(1, {}, cues));
+    ASSERT_NE(d.view.console.find(formatted(msg::kExportWritten, msg::kSpottingListName, file.c_str())), std::string::npos)
+        << d.view.console;
+
+    d.controller.reviewWritePressed();
+    ASSERT_EQ(d.view.finished, ScanOutcome::Written) << d.view.console;
+    const CsvReading csv = readCsvStrictly(readFile(d.dir / "take1.csv"));
+    ASSERT_EQ(csv.error, "");
+    std::vector<std::string> cutTimecodes;
+    for (const auto& record : csv.records) {
+        if (record[1] == "cut") cutTimecodes.push_back(record[4]);
+    }
+    ASSERT_EQ(cutTimecodes.size(), cuts.size());
+
+    const PdfReading pdf = readPdf(file);
+    ASSERT_EQ(pdf.error, "");
+    const std::vector<ListedRow> rows = listedRows(pdf, R"(\d+M\d+)");
+    ASSERT_EQ(rows.size(), cues.size());
+    const LabelRate rate = labelRateOf(5);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].number, "1M" + std::to_string(i + 1));
+        EXPECT_EQ(rows[i].in, cutTimecodes[i]);
+        EXPECT_EQ(rows[i].out, cutTimecodes[i + 1]);
+        EXPECT_EQ(rows[i].length, lengthText(countOfLabel(cutTimecodes[i + 1], rate) - countOfLabel(cutTimecodes[i], rate), rate.fps));
     }
 }
 
