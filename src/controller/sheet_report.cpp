@@ -47,14 +47,16 @@ void addPictures(const Job& job, std::vector<SheetEntry>& entries, const std::ve
     for (std::thread& t : pool) t.join();
 }
 
+// `counted` entries, `measured` the frames they last together.
 std::vector<SheetFact> titleBlock(const Job& job, const CutListTiming& timing, const std::string& date,
-                                  const char* counted, std::size_t count) {
+                                  const char* counted, std::size_t count, const char* measured, std::int64_t frames) {
     return {
         {"Video", job.scan.videoFile.filename().string()},
         {"Session start", labelText(job.sessionStart, timing.dropFrame())},
         {"Rate", std::string(FrameRateTable[job.rateRow].label) + " fps"},
         {"Date", date},
         {counted, std::to_string(count)},
+        {measured, durationText(frames, timing.rate())},
     };
 }
 
@@ -83,8 +85,8 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
     SheetContent sheet;
     sheet.heading = "Spotting List";
     sheet.numberHeading = "Cue";
-    sheet.facts = titleBlock(job, *timing, date, "Cues", spotting.cues().size());
     std::vector<std::int64_t> pictureTimes;
+    std::int64_t music = 0;
     for (const Cue& cue : spotting.cues()) {
         SheetEntry e;
         e.number = cueNumber(spotting.reel(), cue.sequence);
@@ -92,6 +94,7 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
         if (cue.out) {
             e.out = session(*cue.out);
             e.length = durationText(onTimecode(*cue.out) - onTimecode(cue.in), timing->rate());
+            music += onTimecode(*cue.out) - onTimecode(cue.in);
         }
         e.title = cue.title;
         e.notes = cue.notes;
@@ -101,6 +104,7 @@ Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, co
         pictureTimes.push_back(timeAt(cue.in));
         sheet.entries.push_back(std::move(e));
     }
+    sheet.facts = titleBlock(job, *timing, date, "Cues", spotting.cues().size(), "Music", music);
     addPictures(job, sheet.entries, pictureTimes);
     return sheet;
 }
@@ -116,7 +120,9 @@ Result<SheetContent> cutSheetOf(const Job& job, const ExportInput& input, const 
     SheetContent sheet;
     sheet.heading = "Cut Sheet";
     sheet.numberHeading = "Shot";
-    sheet.facts = titleBlock(job, *timing, date, "Shots", timing->shots().size());
+    const auto& shots = timing->shots();
+    const std::int64_t scanned = shots.empty() ? 0 : shots.back().out - shots.front().in;
+    sheet.facts = titleBlock(job, *timing, date, "Shots", shots.size(), "Length", scanned);
     std::size_t number = 0;
     std::vector<std::int64_t> pictureTimes;
     for (const Shot& shot : timing->shots()) {

@@ -26,7 +26,8 @@ std::string sheetDate();
 // cut list knows the times of a variable-rate video's frames. Empty: on the video's regular grid.
 using FrameTime = std::function<std::int64_t(std::int64_t frame)>;
 
-// A review's spotting session as its spotting list shows it: the title block, then each cue in
+// A review's spotting session as its spotting list shows it: the title block (with the cues'
+// lengths added up: the music), then each cue in
 // the order of its in, with its in and out as session timecode, its length, title and notes,
 // the frame at its in and the hits from its in to its out.
 Result<SheetContent> spottingListOf(const Job& job, const Spotting& spotting, const std::string& date,

@@ -25,6 +25,7 @@ constexpr double kColumnHeadHeight = 18;
 constexpr double kRowPad = 6;
 constexpr double kPictureWidth = 96;
 constexpr double kPictureHeight = 54;
+constexpr std::size_t kFactsPerRow = 5;
 
 const QColor kInk(0x1a, 0x1a, 0x1a);
 const QColor kSoftInk(0x55, 0x55, 0x55);
@@ -81,7 +82,7 @@ public:
     double bottom() const { return height_ - kMargin - kFooterRoom; }
 
     double titleBlockHeight() const {
-        const std::size_t rows = content_.facts.empty() ? 0 : 1 + (content_.facts.size() + 2) / 4;
+        const std::size_t rows = content_.facts.empty() ? 0 : 1 + (content_.facts.size() - 1 + kFactsPerRow - 1) / kFactsPerRow;
         return 34 + static_cast<double>(rows) * 30 + 14;
     }
 
@@ -125,10 +126,10 @@ public:
         p.drawText(QRectF(x, kMargin, w, 30), Qt::AlignLeft | Qt::AlignVCenter, text(content_.heading).toUpper());
         p.setPen(QPen(kInk, 1.5));
         p.drawLine(QPointF(x, kMargin + 32), QPointF(x + w, kMargin + 32));
-        // The first fact (the video) across the whole width, the others four to a row.
+        // The first fact (the video) across the whole width, the others five to a row.
         double y = kMargin + 40;
         for (std::size_t i = 0; i < content_.facts.size();) {
-            const std::size_t perRow = i == 0 ? 1 : 4;
+            const std::size_t perRow = i == 0 ? 1 : kFactsPerRow;
             const double cell = w / static_cast<double>(perRow);
             for (std::size_t k = 0; k < perRow && i < content_.facts.size(); ++k, ++i) {
                 const QRectF r(x + static_cast<double>(k) * cell, y, cell - 8, 28);

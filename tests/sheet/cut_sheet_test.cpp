@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "controller/messages.h"
 #include "controller/scan_report.h"
@@ -73,6 +74,10 @@ TEST(CutSheet, TheCommandLinesSheetListsEveryShotOfTheRunWithoutADisplay) {
         EXPECT_EQ(cuts, rows.size());
         EXPECT_EQ(pdf.pageCount, 1);
         EXPECT_NE(pdf.pages[0].find("CUT SHEET"), std::string::npos);
+        // The shots add up to the stretch scanned, 90 frames.
+        char scanned[48];
+        std::snprintf(scanned, sizeof scanned, "0:%02d:%02d", 90 / rate.fps, 90 % rate.fps);
+        EXPECT_TRUE(std::regex_search(pdf.pages[0], std::regex(std::string(" 3 +") + scanned + "\n"))) << pdf.pages[0].substr(0, 400);
         EXPECT_NE(pdf.pages[0].find("Page 1 of 1"), std::string::npos);
         // A picture of every shot.
         const CommandOutput images = capture("pdfimages -list " + shellQuote((dir / "reel.pdf").string()) +

@@ -104,9 +104,15 @@ TEST(SpottingList, OneRowPerCueWithItsTimecodesAcrossPages) {
             EXPECT_NE(pdf.pages[p].find(numbered), std::string::npos) << numbered;
             EXPECT_NE(pdf.pages[p].find("TITLE / NOTES"), std::string::npos) << "page " << p + 1;
         }
-        // The title block.
-        for (const std::string& fact : {std::string("SPOTTING LIST"), videos::shots(*c.video).filename().string(),
-                                        std::string(c.startText), std::string(c.rateText), std::string("2027-01-03")}) {
+        // The title block, with the closed cues' lengths added up.
+        std::int64_t music = 0;
+        for (const Cue& cue : cues) music += cue.out ? *cue.out - cue.in : 0;
+        EXPECT_EQ(music, 54);
+        const std::string rateText = std::regex_replace(c.rateText, std::regex("\\."), "\\.");
+        const std::regex block("SESSION START +RATE +DATE +CUES +MUSIC\n *" + std::string(c.startText) + " +" + rateText +
+                               " +2027-01-03 +13 +" + lengthText(music, rate.fps) + "\n");
+        EXPECT_TRUE(std::regex_search(pdf.pages[0], block)) << pdf.pages[0].substr(0, 400);
+        for (const std::string& fact : {std::string("SPOTTING LIST"), videos::shots(*c.video).filename().string()}) {
             EXPECT_NE(pdf.pages[0].find(fact), std::string::npos) << fact;
         }
         // Each hit inside a cue is listed with its session timecode, the one between cues nowhere.
