@@ -4,7 +4,9 @@
 The build gives each library an include path of its own (see src/CMakeLists.txt), so a header of
 a library it does not link is not found. This finds what the compiler does not: a header reached
 beside the including file or through "..", a header no compiled file includes yet, and the
-system headers of FFmpeg and Qt, which sit on the compiler's default path.
+system headers of FFmpeg and Qt, which sit on the compiler's default path. A Qt header belongs to
+the module whose folder holds it; a library includes only the modules its map line says it
+speaks (kestrin_headers(... SPEAKS ...)).
 
 Usage: check-layers.py LAYER_MAP [--source-root DIR]
 LAYER_MAP is layer-map.txt of a configured build; --source-root checks another copy of src/.
@@ -21,15 +23,17 @@ QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 
 # System headers only one library may include: FFmpeg is spoken by the media layer's module
-# alone, Qt by the window alone.
+# alone.
 OWNED_SYSTEM_HEADERS = [
     (re.compile(r'^lib(avformat|avcodec|avutil|avfilter|avdevice|swscale|swresample)/'), 'kestrin_ffmpeg', 'FFmpeg'),
-    (re.compile(r'^Q[A-Za-z]*($|/)|^Qt[A-Za-z]*/'), 'kestrin_window', 'Qt'),
 ]
+QT_HEADER = re.compile(r'^Q[A-Za-z]*($|/)|^Qt[A-Za-z]*/')
+QT_MODULE_PREFIX = re.compile(r'^(Qt[A-Za-z]+)/')
 
 
 def read_map(path):
     roots, folders, sees, sources = {}, {}, defaultdict(list), defaultdict(list)
+    speaks, qt_dirs = defaultdict(set), []
     with open(path, encoding='utf-8') as f:
         for line in f:
             kind, target, value = (line.rstrip('\n').split('\t') + [''])[:3]
@@ -42,12 +46,16 @@ def read_map(path):
                 sees[target] = [os.path.normpath(v) for v in items]
             elif kind == 'sources':
                 sources[target] = items
-    return roots, folders, sees, sources
+            elif kind == 'speaks':
+                speaks[target] = {v for v in items if v != 'NOTFOUND'}
+            elif kind == 'qtheaders':
+                qt_dirs = items
+    return roots, folders, sees, sources, speaks, qt_dirs
 
 
 class Layers:
     def __init__(self, map_path):
-        self.roots, folders, self.sees, sources = read_map(map_path)
+        self.roots, folders, self.sees, sources, self.speaks, self.qt_dirs = read_map(map_path)
         self.src = os.path.commonpath(list(folders.values()))
         # Every header by the name it is spelled with, and every source, with their libraries.
         self.header_owner = {}
@@ -69,10 +77,36 @@ class Layers:
             searched = set(self.sees.get(target, []))
             self.visible[target] = {t for t, r in self.roots.items() if os.path.normpath(r) in searched}
 
+    def qt_module(self, header):
+        """The Qt module a header of Qt belongs to, by its folder; None when no folder holds it."""
+        prefixed = QT_MODULE_PREFIX.match(header)
+        if prefixed:
+            return prefixed.group(1)
+        for folder in self.qt_dirs:
+            module = os.path.basename(os.path.normpath(folder))
+            if module.startswith('Qt') and os.path.isfile(os.path.join(folder, header)):
+                return module
+        return None
+
+    def speakers(self, module):
+        return sorted(t for t, spoken in self.speaks.items() if module in spoken)
+
     def owners(self, rel):
         if rel in self.header_owner:
             return {self.header_owner[rel]}
         return self.source_owners.get(rel, set())
+
+
+def check_qt_header(layers, owners, header, where, problems):
+    module = layers.qt_module(header)
+    if module is None:
+        problems.append(f'{where}: includes <{header}>, a header of no Qt module a library speaks')
+        return
+    if all(module in layers.speaks.get(owner, set()) for owner in owners):
+        return
+    speakers = layers.speakers(module)
+    who = ' and '.join(speakers) if speakers else 'no library'
+    problems.append(f'{where}: includes <{header}>: only {who} {"speaks" if len(speakers) == 1 else "speak"} {module}')
 
 
 def check_file(layers, tree, rel, problems):
@@ -89,6 +123,8 @@ def check_file(layers, tree, rel, problems):
             for pattern, only, what in OWNED_SYSTEM_HEADERS:
                 if pattern.match(angled.group(1)) and owners != {only}:
                     problems.append(f'{where}: includes <{angled.group(1)}>: only {only} speaks {what}')
+            if QT_HEADER.match(angled.group(1)):
+                check_qt_header(layers, owners, angled.group(1), where, problems)
             continue
         quoted = QUOTED.match(line)
         if not quoted:

@@ -11,7 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
-  midicsv
+  midicsv poppler-utils
   libtesseract-dev tesseract-ocr-eng
   nlohmann-json3-dev
   clang libclang-rt-14-dev

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cli/tempo_command.h"
 #include "cli/video_run.h"
 #include "report/diagnostic_log.h"
+#include "sheet/offscreen_gui.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ int runJob(const Options& o) {
     if (!o.verbose) setLogSink([](std::string_view) {});
     RunBoard board;
     std::vector<VideoRun> runs;
+    // Pages are drawn by Qt Gui, headless; nothing of it starts unless a cut sheet is asked for.
+    std::optional<OffscreenGui> gui;
+    if (o.also.sheet) gui.emplace();
     {
         InterruptWatcher interrupts(board);
         runs = runAll(o, board);

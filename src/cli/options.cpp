@@ -33,7 +33,8 @@ std::string takeExports(Options& o, const std::string& value) {
         if (format == "csv") o.also.csv = true;
         else if (format == "edl") o.also.edl = true;
         else if (format == "otio") o.also.otio = true;
-        else return "--also takes csv, edl and otio, separated by commas, not " + value;
+        else if (format == "sheet") o.also.sheet = true;
+        else return "--also takes csv, edl, otio and sheet, separated by commas, not " + value;
         from = comma + 1;
     }
     return {};
@@ -83,7 +84,9 @@ OptionTable scanOptions(Options& o) {
              o.transitions = true;
              return std::string();
          }},
-        {"--also", "", "csv,edl,otio", "also write these beside the marker file, of the same cuts",
+        {"--also", "", "csv,edl,otio,sheet",
+         "also write these beside the marker file, of the same cuts;\n"
+         "sheet: a PDF cut sheet with a picture of every shot",
          [&o](const std::string& v) { return takeExports(o, v); }},
         markerNamesOption(o.markerNames, "what each marker says (default x)"),
         {"--signal", "", "FILE.csv",

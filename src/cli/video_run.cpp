@@ -10,6 +10,7 @@
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/signal_report.h"
+#include "sheet/sheet_pdf.h"
 
 namespace kestrin::cli {
 
@@ -99,6 +100,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     };
 
     controller.viewDidLoad();
+    controller.setSheetWriter(sheetPdf);
     // The fields are typed first and the end taken from the video last, when no end is given,
     // as a person does it with the box off.
     controller.useLastTCbutton(false);

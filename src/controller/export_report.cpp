@@ -6,6 +6,7 @@
 
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
+#include "controller/sheet_report.h"
 #include "controller/tempo_report.h"
 #include "export/csv_writer.h"
 #include "export/edl_writer.h"
@@ -40,6 +41,7 @@ std::vector<const char*> exportExtensions(const ExportChoice& exports) {
     for (const Format& f : kFormats) {
         if (exports.*f.chosen) out.push_back(f.extension);
     }
+    if (exports.sheet) out.push_back(kSheetEnding);
     if (exports.tempo) out.push_back(kTempoFileEnding);
     return out;
 }
@@ -77,7 +79,7 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts) {
 }
 
 std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input,
-                                     StatusText& status) {
+                                     StatusText& status, const SheetWriter& sheet) {
     std::vector<ExportFile> files;
     for (const Format& f : kFormats) {
         if (!(job.exports.*f.chosen)) continue;
@@ -93,6 +95,7 @@ std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder,
             status.append(line(msg::kExportNotWritten, f.name, written.error().detail));
         }
     }
+    if (job.exports.sheet) files.push_back(writeCutSheet(job, folder, input, sheet, status));
     return files;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/job.h"
+#include "cutlist/sheet_content.h"
 #include "export/export_input.h"
 #include "markerfile/pinned_folder.h"
 #include "report/status_text.h"
@@ -27,8 +28,9 @@ struct ExportFile {
 };
 
 // Writes each export the job asks for beside the marker file, never over anything, and says on
-// the console what was written and what not. Each in the order written.
+// the console what was written and what not. Each in the order written. The cut sheet is drawn
+// by `sheet`, which a front that can draw pages hands over.
 std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder, const ExportInput& input,
-                                     StatusText& status);
+                                     StatusText& status, const SheetWriter& sheet = {});
 
 }  // namespace kestrin

@@ -31,8 +31,9 @@ struct ExportChoice {
     bool csv = false;
     bool edl = false;
     bool otio = false;
+    bool sheet = false;  // a cut sheet: a PDF with a picture per shot
     // The session's tempo map as NAME-tempo.mid, and a Bar|Beat column in the CSV.
-    std::optional<TempoChoice> tempo;
+    std::optional<TempoChoice> tempo = std::nullopt;
 
     bool any() const { return csv || edl || otio; }
     bool operator==(const ExportChoice&) const = default;

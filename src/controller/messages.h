@@ -66,6 +66,10 @@ inline constexpr const char* kMidiFileError = "Midi File error:\n";
 inline constexpr const char* kExportWritten = "%s file written: %s\n";
 inline constexpr const char* kExportNotWritten = "%s file not written: %s\n";
 inline constexpr const char* kSignalFormatName = "Signal";
+// The cut sheet beside the marker file, and the spotting list of a review.
+inline constexpr const char* kSheetExportName = "Cut sheet";
+inline constexpr const char* kSpottingListName = "Spotting list";
+inline constexpr const char* kNoSheetWriter = "this program draws no pages";
 // The tempo file beside the marker file, and what it holds.
 inline constexpr const char* kTempoFormatName = "Tempo";
 inline constexpr const char* kTempoSection =

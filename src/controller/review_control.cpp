@@ -175,7 +175,7 @@ void RootController::reviewWritePressed() {
     // The tempo picked is written through the run's own export, as the command line asks for it.
     const std::vector<SpotMarker> spotted = review_->spotMarkers();
     if (review_->tempo()) job.exports.tempo = markerTempo(*review_->tempo(), cutMarkerIndices(job, result, spotted));
-    const ScanReport report = reportScan(job, result, status_, spotted);
+    const ScanReport report = reportScan(job, result, status_, spotted, sheetWriter_);
     if (report.progressComplete) view_.showProgress(100.0);
     showStatus();
     // A refused write keeps the cuts, so nothing of the review is lost.

@@ -18,6 +18,8 @@
 #include "controller/review.h"
 #include "controller/thumbnail_queue.h"
 #include "controller/view.h"
+#include "cutlist/sheet_content.h"
+#include "cutlist/spotting.h"
 #include "report/status_text.h"
 #include "scan/scan_progress.h"
 #include "scan/scan_result.h"
@@ -105,6 +107,14 @@ public:
     void reviewTempoChosen(std::optional<TempoChoice> choice);
     void reviewWritePressed();
     void reviewDiscardPressed();
+    // The review's spotting session as a spotting list, written to `file` (never over anything)
+    // and told on the console.
+    void exportSpottingList(const std::filesystem::path& file);
+    // The same for hits and cues given, in place of the review's.
+    void exportSpottingList(const std::filesystem::path& file, const Spotting& spotting);
+    // What draws the pages of the cut sheet and the spotting list; a front that can draw hands
+    // it over. Without one, neither is written and the console says why.
+    void setSheetWriter(SheetWriter writer) { sheetWriter_ = std::move(writer); }
     // A small picture of a frame (counted from the video's first) for the review; it comes
     // through View::showThumbnail.
     void thumbnailWanted(std::int64_t videoFrame);
@@ -277,6 +287,7 @@ private:
     std::optional<std::filesystem::path> writtenFile_;
     StatusText status_;
     std::vector<ExportFile> exportFiles_;
+    SheetWriter sheetWriter_;
 
     // Tasks a scan posts hold this weakly, so none touches a controller that is gone.
     std::shared_ptr<RootController*> self_;

@@ -79,7 +79,7 @@ void RootController::completeRun(ScanResult result) {
         showReview();
         return;
     }
-    const ScanReport report = reportScan(job_, result, status_);
+    const ScanReport report = reportScan(job_, result, status_, {}, sheetWriter_);
     job_.destination.reset();  // a drive can be ejected once its file is written
     writtenFile_ = report.file;
     exportFiles_ = report.exports;

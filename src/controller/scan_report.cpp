@@ -91,7 +91,7 @@ void placeSpotted(const Job& job, std::span<const SpotMarker> spotted, std::vect
 }
 
 ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText& status,
-                           std::span<const SpotMarker> spotted) {
+                           std::span<const SpotMarker> spotted, const SheetWriter& sheet) {
     ExportInput cutList = exportInputOf(job, result.cuts);
     std::vector<Cut> places = placeTransitions(job, result, cutList);
     placeSpotted(job, spotted, places, cutList);
@@ -135,7 +135,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     // The tempo file first: it gives every marker the bar|beat the exports list.
     std::optional<ExportFile> tempo;
     if (job.exports.tempo) tempo = writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
-    std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status);
+    std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status, sheet);
     if (tempo) exports.insert(exports.begin(), std::move(*tempo));
     const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
@@ -170,7 +170,8 @@ std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& resu
     return out;
 }
 
-ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status, std::span<const SpotMarker> spotted) {
+ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status, std::span<const SpotMarker> spotted,
+                      const SheetWriter& sheet) {
     switch (result.end) {
         case ScanEnd::Aborted:
             status.append(msg::kProcessAborted);
@@ -181,7 +182,7 @@ ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& stat
         case ScanEnd::Finished:
             break;
     }
-    const ScanReport written = writeMarkerFile(job, result, status, spotted);
+    const ScanReport written = writeMarkerFile(job, result, status, spotted, sheet);
     appendPictureRepeats(job, result, status);
     appendTwoPop(job, result, status);
     return result.endedEarly ? reportEarlyEnd(result, written, status) : written;

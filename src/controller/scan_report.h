@@ -9,6 +9,7 @@
 #include "controller/job.h"
 #include "controller/run_outcome.h"
 #include "controller/spot_markers.h"
+#include "cutlist/sheet_content.h"
 #include "report/status_text.h"
 #include "scan/scan_result.h"
 
@@ -24,8 +25,9 @@ struct ScanReport {
 // How a scan ended, told on the console; when it finished, the marker file of its cuts written
 // into the job's folder, never over anything already there, and its full path on the line after
 // the success message. The markers spotted in a review go in among the cuts, in time order.
+// The cut sheet, when the job asks for one, is drawn by `sheet`.
 ScanReport reportScan(const Job& job, const ScanResult& result, StatusText& status,
-                      std::span<const SpotMarker> spotted = {});
+                      std::span<const SpotMarker> spotted = {}, const SheetWriter& sheet = {});
 
 // Where each of the result's cuts lies among the markers of the file the job writes of it.
 std::vector<std::size_t> cutMarkerIndices(const Job& job, const ScanResult& result,

@@ -25,6 +25,30 @@ QString videoFilter() {
 
 }  // namespace
 
+QFileDialog* showSavePanel(QWidget* parent, const QString& title, const QString& startIn, const QString& name,
+                           std::function<void(const QString&)> chosen) {
+    auto* panel = new QFileDialog(parent);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setOption(QFileDialog::DontConfirmOverwrite);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setWindowTitle(title);
+    panel->setNameFilters({QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("All files (*)")});
+    panel->setDefaultSuffix(QStringLiteral("pdf"));
+    if (!startIn.isEmpty() && QFileInfo(startIn).isDir()) panel->setDirectory(startIn);
+    panel->selectFile(name);
+    panel->setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
+    panel->setWindowModality(Qt::NonModal);
+    QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
+        if (result != QDialog::Accepted) return;
+        const QStringList files = panel->selectedFiles();
+        if (!files.isEmpty()) chosen(files.constFirst());
+    });
+    panel->show();
+    return panel;
+}
+
 QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& startIn,
                            std::function<void(const QString&)> chosen) {
     auto* panel = new QFileDialog(parent);

@@ -24,4 +24,11 @@ enum class PanelKind {
 QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& startIn,
                            std::function<void(const QString&)> chosen);
 
+// A save panel for a PDF, as a window of its own, not modal, opened in `startIn` with `name`
+// typed in. It never offers to replace a file: nothing is written over, and a name taken is
+// refused when the file is written. `chosen` runs with the path only when the user answers with
+// Export.
+QFileDialog* showSavePanel(QWidget* parent, const QString& title, const QString& startIn, const QString& name,
+                           std::function<void(const QString&)> chosen);
+
 }  // namespace kestrin

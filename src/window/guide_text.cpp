@@ -137,6 +137,13 @@ cut is selected. <b>Write marker file</b> writes the ticked cuts and the chosen 
 <b>Discard</b> writes nothing. While the review is open only the name, the folder, the
 threshold and the exports can change; a refused write (a name taken meanwhile, say) keeps every
 cut, so mend the name or folder and write again.</li>
+<li><b>The spotting list</b>: <i>File &rsaquo; Export Spotting List&hellip;</i>, during a review,
+writes the review's spotting session as a PDF to print or send: a title block (the video, the
+session start, the rate, the date), then every cue with its number (1M1, 1M2&hellip;), its in and
+out as session timecode, its length as m:ss:ff, its title and notes, a picture of its first frame
+and the hits inside it, on numbered pages. The panel offers <tt>name-spotting.pdf</tt> beside the
+marker file; a file already there is never replaced. From the command line, <tt>--also sheet</tt>
+writes the same pages for the cuts of a run, a cut sheet with a row and a picture per shot.</li>
 </ul>
 
 <h3>Comparing two versions</h3>

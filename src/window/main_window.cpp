@@ -48,6 +48,9 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     connect(root_, &RootViewController::runEnded, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
     connect(file, &QMenu::aboutToShow, conform_, [this] { conform_->setEnabled(root_->conformAvailable()); });
     file->addSeparator();
+    spottingList_ = file->addAction(QStringLiteral("Export Spotting List…"), root_, &RootViewController::exportSpottingList);
+    spottingList_->setToolTip(QStringLiteral("During a review: the cues with their timecodes, pictures and hits, as a PDF"));
+    root_->setSpottingListCommand(spottingList_);
     reset_ = file->addAction(QStringLiteral("Reset to Defaults…"), root_, &RootViewController::resetToDefaults);
     reset_->setToolTip(QStringLiteral("Forget the folders, rate, mode and choices kept from earlier sessions"));
     file->addSeparator();

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "controller/review.h"
+#include "sheet/sheet_pdf.h"
 #include "window/file_panels.h"
 #include "window/guide_sheet.h"
 #include "window/review_panel.h"
@@ -64,6 +65,7 @@ RootViewController::RootViewController(QWidget* parent)
       dropGate_(std::make_shared<DropGate>()),
       view_(*this),
       controller_(std::make_unique<RootController>(view_, queue_)) {
+    controller_->setSheetWriter(sheetPdf);
     dropGate_->queue = &queue_;
     loadView();
     connectActions();
@@ -245,6 +247,7 @@ void RootViewController::applyControlStates() {
                               std::pair{resetAction_.data(), c.reset}}) {
         if (action) action->setEnabled(on);
     }
+    if (spottingListAction_) spottingListAction_->setEnabled(spottingListAvailable());
     abortButton->setEnabled(c.busy);
     if (c.busy) {
         runSpinner->startAnimation();

@@ -127,6 +127,12 @@ public:
     void conformMidiFile();
     void cueChosen(const QString& file);
     bool conformAvailable() const;
+    // File > Export Spotting List… (spotting_list_action.cpp): during a review, a save panel,
+    // then the review's spotting session written there as a PDF.
+    void exportSpottingList();
+    void spottingListChosen(const QString& file);
+    bool spottingListAvailable() const;
+    void setSpottingListCommand(QAction* action);
 
 signals:
     // A run's completion has returned the window to idle.
@@ -178,6 +184,7 @@ private:
     QPointer<QAction> openVideoAction_;
     QPointer<QAction> compareAction_;
     QPointer<QAction> resetAction_;
+    QPointer<QAction> spottingListAction_;
     QPointer<QWidget> setupColumn_;
     QPointer<QGroupBox> runGroup_;
     QPointer<QGroupBox> consoleGroup_;
