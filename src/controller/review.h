@@ -8,6 +8,7 @@
 
 #include "controller/job.h"
 #include "cutlist/cut_list.h"
+#include "cutlist/spotting.h"
 #include "tempo/hit.h"
 #include "tempo/tempo_choice.h"
 
@@ -52,12 +53,23 @@ public:
     const std::optional<TempoChoice>& tempo() const { return tempo_; }
     void setTempo(std::optional<TempoChoice> choice) { tempo_ = std::move(choice); }
 
+    // The hits and cues spotted beside the cuts.
+    const Spotting& spotting() const { return spotting_; }
+    Spotting& spotting() { return spotting_; }
+
+    // The flags by the frame of their cut, as a kept session holds them; flags of frames that
+    // hold no cut are dropped when given back.
+    const std::set<std::int64_t>& importantFrames() const { return important_; }
+    const std::set<std::int64_t>& splitFrames() const { return splits_; }
+    void restoreFlags(const std::set<std::int64_t>& important, const std::set<std::int64_t>& splits);
+
 private:
     Job job_;
     CutList cuts_;
     std::set<std::int64_t> important_;  // by frame, as the cut list keeps what was unticked
     std::set<std::int64_t> splits_;
     std::optional<TempoChoice> tempo_;
+    Spotting spotting_;
 };
 
 }  // namespace kestrin

@@ -32,6 +32,7 @@ void RootController::sensitivityTextChanged(const std::string& text) {
     if (const auto value = decimalValue(text)) {
         review_->cuts().setThreshold(*value);
         showReview();
+        sessionChanged();
     }
 }
 
@@ -54,10 +55,14 @@ void RootController::openReview(ScanResult result) {
     review_.emplace(job_, std::move(cuts));
     thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
     append(msg::kReviewOpen);
+    // Kept from the start, so a crash before the first edit loses no scan.
+    startSession();
 }
 
 void RootController::closeReview() {
     review_.reset();
+    // The session file stays beside the marker file, to be opened again.
+    session_.reset();
     // What the review kept of the video goes with it; the next review decodes its own.
     thumbnails_.clear();
     settle();
@@ -74,36 +79,46 @@ void RootController::reviewTicked(std::size_t index, bool ticked) {
     if (!review_) return;
     review_->cuts().setTicked(index, ticked);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewNudged(std::size_t index, std::int64_t delta) {
-    if (review_ && review_->nudge(index, delta)) showReview();
+    if (!review_ || !review_->nudge(index, delta)) return;
+    showReview();
+    sessionChanged();
 }
 
 void RootController::reviewCutAdded(std::int64_t frame) {
-    if (review_ && review_->cuts().add(frame)) showReview();
+    if (!review_ || !review_->cuts().add(frame)) return;
+    showReview();
+    sessionChanged();
 }
 
 void RootController::reviewCutRemoved(std::size_t index) {
     if (!review_) return;
     review_->remove(index);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewImportantToggled(std::size_t index) {
     if (!review_) return;
     review_->toggleImportant(index);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewSplitToggled(std::size_t index) {
     if (!review_) return;
     review_->toggleSplit(index);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewTempoChosen(std::optional<TempoChoice> choice) {
-    if (review_) review_->setTempo(std::move(choice));
+    if (!review_) return;
+    review_->setTempo(std::move(choice));
+    sessionChanged();
 }
 
 void RootController::reviewWritePressed() {
@@ -154,6 +169,7 @@ void RootController::reviewDiscardPressed() {
     if (!review_) return;
     append(msg::kReviewDiscarded);
     showStatus();
+    removeSession();
     closeReview();
     view_.runFinished(ScanOutcome::Aborted);
 }
