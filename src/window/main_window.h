@@ -26,6 +26,7 @@ public:
     QAction* resetAction() const { return reset_; }
     QAction* compareAction() const { return compare_; }
     QAction* conformAction() const { return conform_; }
+    QAction* openSessionAction() const { return openSession_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +40,7 @@ private:
     QAction* reset_;
     QAction* compare_;
     QAction* conform_;
+    QAction* openSession_;
 };
 
 }  // namespace kestrin
