@@ -1,5 +1,6 @@
 #include "controller/session_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,8 +22,10 @@ constexpr const char* kFormatKey = "kestrin-session";
 // any signal (two days of frames): a larger file is not one of ours.
 constexpr std::uintmax_t kMostSessionBytes = 64u << 20;
 constexpr std::uintmax_t kMostSignalBytes = 512u << 20;
-// A day of frames at the fastest rate a video may have, and then some: no distance is longer.
-constexpr std::int64_t kMostFrames = std::int64_t{1} << 40;
+// More frames than any video holds, and within what every count of frames is kept in.
+constexpr std::int64_t kMostFrames = std::numeric_limits<std::int32_t>::max();
+// Far past the end of any video in any time unit, and far from overflowing when a time is scaled.
+constexpr std::int64_t kMostTime = std::int64_t{1} << 48;
 
 // Thrown while reading, caught once: a session that holds what no review can.
 struct Refusal {
@@ -184,6 +187,9 @@ VideoTiming readTiming(const Json& j) {
     require(t.timeScale > 0 && t.codecFrameFactor > 0 && t.codecFrameFactor < kMostFrames, "the video's clock is not one");
     require(t.totalVideoLengthInFrames >= 0 && t.totalVideoLengthInFrames < kMostFrames, "the video's length is not one");
     require(t.rate.valid(), "the video's rate is not one");
+    require(t.endTime >= 0 && t.endTime < kMostTime && (!t.firstStamp || (*t.firstStamp > -kMostTime && *t.firstStamp < kMostTime)),
+            "the video's times are not times");
+    require(t.rate.num < kMostFrames && t.rate.den < kMostFrames, "the video's rate is not one");
     return t;
 }
 
@@ -238,6 +244,8 @@ std::optional<TempoChoice> readTempo(const Json& j) {
     c.search.downbeatFrame = s.at("downbeatFrame").get<double>();
     c.search.toleranceFrames = s.at("toleranceFrames").get<double>();
     c.search.results = s.at("results").get<std::size_t>();
+    require(c.search.results >= 1 && c.search.results <= 1000, "the tempo's search is not one");
+    require(c.search.scanStartFrame > -kMostFrames && c.search.scanStartFrame < kMostFrames, "the tempo's search is not one");
     require(finiteIn(c.search.lowBpm, 1, 1000) && finiteIn(c.search.highBpm, c.search.lowBpm, 1000) &&
                 finiteIn(c.search.step, 0.001, 1000) && finiteIn(c.search.toleranceFrames, 0, 1000) &&
                 finiteIn(c.search.downbeatFrame, -1e12, 1e12),
@@ -368,6 +376,9 @@ Spotting readSpotting(const Json& j) {
         cue.notes = c.at("notes").get<std::string>();
         cues.push_back(std::move(cue));
     }
+    const auto isFrame = [](std::int64_t f) { return f > -kMostFrames && f < kMostFrames; };
+    for (const SpotHit& h : hits) require(isFrame(h.frame), "a hit lies outside any video");
+    for (const Cue& c : cues) require(isFrame(c.in) && (!c.out || isFrame(*c.out)), "a cue lies outside any video");
     return Spotting(j.at("reel").get<int>(), std::move(hits), std::move(cues));
 }
 
@@ -427,6 +438,10 @@ void checkSignal(const Session& s) {
             require(sig.keyFrameInterval >= 0, "the key frames' interval is not one");
             break;
     }
+    const auto isTime = [](std::int64_t t) { return t >= 0 && t < kMostTime; };
+    require(std::all_of(sig.times.begin(), sig.times.end(), isTime), "the signal's times are not times");
+    for (const Cut& c : scan.cuts) require(c.frame >= 0 && c.frame <= scan.examined && isTime(c.time), "the scan's cuts lie outside it");
+    for (std::int64_t k : sig.keyFrames) require(k >= 0 && k <= scan.examined, "the key frames lie outside the scan");
 }
 
 }  // namespace
