@@ -156,7 +156,8 @@ RootController::SessionOpening RootController::openSession(const std::filesystem
     thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
     append(formatted(msg::kSessionOpened, file.string()));
     append(msg::kReviewOpen);
-    knobOn_ = true;
+    // The field's own state for after the review, as the mode buttons leave it.
+    knobOn_ = mode_ != ScanMode::SeekKeyFrames;
     enter(Phase::Reviewing);
     view_.showChoices(videoFile(), folder_);
     view_.showFileTimecode(video_ && video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label)
