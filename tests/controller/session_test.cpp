@@ -11,7 +11,9 @@
 
 #include "controller/messages.h"
 #include "controller/session_file.h"
+#include "controller/session_video.h"
 #include "markerfile/replaced_file.h"
+#include "scan/video_probe.h"
 #include "support/desk.h"
 
 namespace kestrin {
@@ -112,7 +114,7 @@ TEST(Session, AReopenedReviewWritesTheSameFilesAsTheOneItCameFrom) {
         ASSERT_EQ(reopened.view.finished, ScanOutcome::Written) << reopened.view.console;
         c.reviewWritePressed();
         ASSERT_EQ(original.view.finished, ScanOutcome::Written) << original.view.console;
-        for (const char* file : {"take1.mid", "take1-tempo.mid"}) {
+        for (const char* file : {"take1.mid", "take1-tempo.mid", "take1.csv"}) {
             ASSERT_TRUE(std::filesystem::exists(original.dir / file)) << file << "\n" << original.view.console;
             EXPECT_EQ(bytesOf(reopened.dir / file), bytesOf(original.dir / file)) << file;
         }
@@ -242,6 +244,51 @@ TEST(Session, AChangedOrMissingVideoIsToldBeforeTheSessionOpens) {
         asked.controller.reviewDiscardPressed();
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_FALSE(std::filesystem::exists(signalFileOf(file)));
+    }
+}
+
+// A video's mark is the same at every reading of the same file, and another picture is told by
+// its first frames alone, whatever its size and time say.
+TEST(Session, AVideosMarkTellsWhatChanged) {
+    const auto markOf = [](const std::filesystem::path& video) {
+        const auto probe = probeVideo(video);
+        EXPECT_TRUE(probe.ok());
+        return markVideo(video, videoTimingOf(*probe));
+    };
+    const auto shots = markOf(videos::shots(videos::kShots25));
+    const auto grey = markOf(videos::greySteps());
+    ASSERT_TRUE(shots.ok() && grey.ok());
+    EXPECT_EQ(shots->firstFrames.size(), static_cast<std::size_t>(kMarkedFrames));
+    EXPECT_EQ(*markOf(videos::shots(videos::kShots25)), *shots);
+
+    VideoMark otherPicture = *shots;
+    otherPicture.firstFrames = grey->firstFrames;
+    VideoMark otherSize = *shots, otherTime = *shots;
+    otherSize.size += 1;
+    otherTime.modifiedNs += 1;
+    struct Case {
+        const char* what;
+        Result<VideoMark> now;
+        bool missing, size, time, picture;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"the same", *shots, false, false, false, false, ""},
+        {"another picture", otherPicture, false, false, false, true, "its first frames"},
+        {"another size", otherSize, false, true, false, false, "its size"},
+        {"another time", otherTime, false, false, true, false, "its modification time"},
+        {"another video", *grey, false, true, true, true, "its size, its modification time and its first frames"},
+        {"gone", Error{ErrorKind::NotFound, "it is not there"}, true, false, false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const VideoChange change = videoChange(*shots, k.now);
+        EXPECT_EQ(change.missing, k.missing);
+        EXPECT_EQ(change.size, k.size);
+        EXPECT_EQ(change.time, k.time);
+        EXPECT_EQ(change.picture, k.picture);
+        EXPECT_EQ(change.any(), k.missing || k.size || k.time || k.picture);
+        EXPECT_EQ(changeWords(change), k.words);
     }
 }
 
