@@ -31,9 +31,11 @@ void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A review of `video` open on the desk, its session kept as take1.kestrin in the desk's folder.
-void openReview(Desk& d, const std::filesystem::path& video, ScanMode mode) {
+// A review of `video` open on the desk, its session kept as take1.kestrin in the desk's folder;
+// at the rate of `row` when one is given, else the video's.
+void openReview(Desk& d, const std::filesystem::path& video, ScanMode mode, std::optional<std::size_t> row = std::nullopt) {
     d.chooseJob(video);
+    if (row) d.rate(*row);
     d.controller.modeButton(mode);
     d.controller.reviewBeforeWritingChanged(true);
     d.controller.runPressed();
@@ -60,14 +62,20 @@ void expectSameReview(const Review& a, const Review& b) {
 // A review edited every way a front can, kept, opened on a fresh controller and written there:
 // the same review, and the same marker and tempo files byte for byte as the original writes.
 TEST(Session, AReopenedReviewWritesTheSameFilesAsTheOneItCameFrom) {
-    for (ScanMode mode : {ScanMode::CompareFrames, ScanMode::DetectShots, ScanMode::SeekKeyFrames}) {
-        SCOPED_TRACE(scanModeInfo(mode).token);
+    struct Case {
+        ScanMode mode;
+        std::size_t row;  // 30 fps for the 25 fps video: its markers placed by time
+    };
+    for (const auto [mode, row] : {Case{ScanMode::CompareFrames, 3}, Case{ScanMode::DetectShots, 3},
+                                   Case{ScanMode::SeekKeyFrames, 3}, Case{ScanMode::CompareFrames, 0}}) {
+        SCOPED_TRACE(std::string(scanModeInfo(mode).token) + " at row " + std::to_string(row));
         Desk original;
         original.type(TimecodeField::SessionStart, "00595800");
         original.type(TimecodeField::VideoStart, "01000000");
         original.controller.markerNamesChanged(MarkerNames::Numbered);
-        openReview(original, videos::shots(videos::kShots25), mode);
+        openReview(original, videos::shots(videos::kShots25), mode, row);
         RootController& c = original.controller;
+        EXPECT_EQ(c.review()->job().placedByTime.has_value(), row == 0);
         if (c.review()->cuts().hasThreshold()) original.sensitivity(mode == ScanMode::DetectShots ? "10" : "8");
         ASSERT_GE(c.review()->cuts().entries().size(), 2u) << original.view.console;
         c.reviewCutAdded(70);
@@ -87,7 +95,7 @@ TEST(Session, AReopenedReviewWritesTheSameFilesAsTheOneItCameFrom) {
             }
         }
         TempoChoice tempo;
-        tempo.search.rateRow = 3;
+        tempo.search.rateRow = row;
         tempo.sections = {{0, 120.0}, {1, 96.5}};
         tempo.important = {1};
         c.reviewTempoChosen(tempo);
@@ -101,7 +109,7 @@ TEST(Session, AReopenedReviewWritesTheSameFilesAsTheOneItCameFrom) {
         ASSERT_TRUE(reopened.controller.review().has_value());
         expectSameReview(*c.review(), *reopened.controller.review());
         EXPECT_EQ(reopened.controller.mode(), mode);
-        EXPECT_EQ(reopened.controller.rateRow(), 3u);
+        EXPECT_EQ(reopened.controller.rateRow(), row);
         EXPECT_EQ(reopened.view.sensitivity, original.view.sensitivity);
         EXPECT_EQ(reopened.view.fieldText[0], "00:59:58:00");
         EXPECT_EQ(reopened.controller.exports().csv, true);
