@@ -38,6 +38,8 @@ void RootController::startSession() {
     // A video that cannot be marked now is told as changed when the session is opened.
     if (auto mark = markVideo(job_.scan.videoFile, job_.scan.video)) kept.video = std::move(*mark);
     session_ = std::move(kept);
+    removeStagedLeftovers(session_->file);
+    removeStagedLeftovers(signalFileOf(session_->file));
     sessionChanged();
 }
 
@@ -153,6 +155,9 @@ RootController::SessionOpening RootController::openSession(const std::filesystem
     review_->spotting() = std::move(s.spotting);
     // The session stays the one of the video it was made from, and is kept where it was found.
     session_ = KeptSession{file, std::move(s.video), s.signal, false};
+    // What a killed save left beside it goes now that the session is in hand again.
+    removeStagedLeftovers(file);
+    removeStagedLeftovers(signalFileOf(file));
     thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
     append(formatted(msg::kSessionOpened, file.string()));
     append(msg::kReviewOpen);

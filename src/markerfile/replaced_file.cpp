@@ -31,6 +31,8 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return 0;
 }
 
+constexpr int kSuffixDigits = 8;
+
 // Made with the mode a new file gets, as the file it replaces was; the name is the file's own, so
 // the user can tell whose it is.
 int createStaged(const std::filesystem::path& folder, const std::filesystem::path& file, std::string& staged) {
@@ -52,6 +54,19 @@ int createStaged(const std::filesystem::path& folder, const std::filesystem::pat
 }
 
 }  // namespace
+
+void removeStagedLeftovers(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + kSuffixDigits || !name.starts_with(prefix)) continue;
+        if (name.find_first_not_of("0123456789abcdef", prefix.size()) != std::string::npos) continue;
+        std::error_code unused;
+        if (entry.is_regular_file(unused)) std::filesystem::remove(entry.path(), unused);
+    }
+}
 
 Status replaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();

@@ -195,6 +195,12 @@ TEST(Session, AWriteKilledHalfWayLeavesThePreviousSession) {
     ASSERT_EQ(later.controller.openSession(file), Opening::Opened) << later.view.console;
     expectSameReview(*d.controller.review(), *later.controller.review());
     for (const auto& e : later.controller.review()->cuts().entries()) EXPECT_NE(e.frame, 60);
+    // Opened again, the session takes what the killed save left with it, and nothing else.
+    EXPECT_FALSE(std::filesystem::exists(staged[0]));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(d.dir.path())) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"take1.kestrin", "take1.kestrin-signal"}));
 }
 
 // A session whose video is missing or not the file it was is told, and opens only when asked
