@@ -113,6 +113,7 @@ done
 echo
 "$build/bench/progress_cost"
 "$build/bench/tempo_cost" || status=1
+"$build/bench/session_cost" "$out" || status=1
 # The window's resident memory over many review jobs with every export.
 make_video review_clip.mp4 -filter_complex "testsrc2=s=640x360:r=25,trim=end_frame=50,setpts=PTS-STARTPTS[a];\
 mandelbrot=s=640x360:r=25,trim=end_frame=60,setpts=PTS-STARTPTS[b];smptehdbars=s=640x360:r=25,trim=end_frame=40,setpts=PTS-STARTPTS[c];\

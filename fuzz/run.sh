@@ -28,6 +28,7 @@ targets=(
     "marker_roundtrip_fuzz|marker_roundtrip|-timeout=10"
     "timecode_entry_fuzz|timecode_entry|-timeout=10"
     "midi_conform_fuzz|midi_conform|-max_len=16384 -timeout=10"
+    "session_fuzz|session|-max_len=65536 -timeout=10"
 )
 
 # The same leak-check suppressions as the sanitizer build of the tests: only other libraries'.

@@ -90,6 +90,18 @@ inline constexpr const char* kReviewOpen = "Review the cuts, then write the mark
 inline constexpr const char* kReviewDiscarded = "Cuts discarded.  .mid file not written.\n";
 inline constexpr const char* kPlayingNoSoundTrack = "Playing without sound: the video has no sound track.\n";
 inline constexpr const char* kPlayingNoAudioOutput = "Playing without sound: no audio output device was found.\n";
+// The review's session file: its path, then the system's reason.
+inline constexpr const char* kSessionNotSaved = "Warning: the session could not be saved to %s: %s. The review goes on unsaved.\n";
+inline constexpr const char* kSessionSavedAgain = "The session is saved again to %s.\n";
+inline constexpr const char* kSessionRefused = "The session %s cannot be opened: %s.\n";
+inline constexpr const char* kSessionCutsMisfit = "its cuts do not fit its scan";
+inline constexpr const char* kSessionVideoMissing = "Warning: the video of this session, %s, is missing or cannot be read.\n";
+inline constexpr const char* kSessionVideoChanged =
+    "Warning: the video of this session, %s, is not as it was when the session was saved: %s changed.\n";
+// Opened all the same: what the review then holds.
+inline constexpr const char* kSessionOpenedAnyway =
+    "Opened anyway: the cuts are those found in the video as it was saved; the pictures shown are the file's as it is now.\n";
+inline constexpr const char* kSessionOpened = "Session reopened from %s.\n";
 inline constexpr const char* kScanEndedEarly =
     "Warning: the video ended before the scan end, %lld of %lld frames scanned.\n";
 // Taken out of the console once the file is written; the spaces and line feeds after it stay.

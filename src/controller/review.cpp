@@ -68,6 +68,20 @@ std::optional<std::size_t> Review::markCueOut(std::int64_t frame) {
     return spotting_.markOut(frame);
 }
 
+void Review::restoreFlags(const std::set<std::int64_t>& important, const std::set<std::int64_t>& splits) {
+    std::set<std::int64_t> cuts;
+    for (const CutList::Entry& e : cuts_.entries()) cuts.insert(e.frame);
+    const auto onCuts = [&](const std::set<std::int64_t>& flags) {
+        std::set<std::int64_t> kept;
+        for (std::int64_t f : flags) {
+            if (cuts.contains(f)) kept.insert(f);
+        }
+        return kept;
+    };
+    important_ = onCuts(important);
+    splits_ = onCuts(splits);
+}
+
 std::int64_t Review::scanStartSessionFrame() const {
     return job_.distanceFromSessionToVideo + job_.scan.distanceFromVideoToStart;
 }

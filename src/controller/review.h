@@ -64,6 +64,12 @@ public:
     const std::optional<TempoChoice>& tempo() const { return tempo_; }
     void setTempo(std::optional<TempoChoice> choice) { tempo_ = std::move(choice); }
 
+    // The flags by the frame of their cut, as a kept session holds them; flags of frames that
+    // hold no cut are dropped when given back.
+    const std::set<std::int64_t>& importantFrames() const { return important_; }
+    const std::set<std::int64_t>& splitFrames() const { return splits_; }
+    void restoreFlags(const std::set<std::int64_t>& important, const std::set<std::int64_t>& splits);
+
 private:
     Job job_;
     CutList cuts_;

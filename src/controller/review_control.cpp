@@ -32,6 +32,7 @@ void RootController::sensitivityTextChanged(const std::string& text) {
     if (const auto value = decimalValue(text)) {
         review_->cuts().setThreshold(*value);
         showReview();
+        sessionChanged();
     }
 }
 
@@ -54,10 +55,14 @@ void RootController::openReview(ScanResult result) {
     review_.emplace(job_, std::move(cuts));
     thumbnails_.setVideo(job_.scan.videoFile, job_.scan.video);
     append(msg::kReviewOpen);
+    // Kept from the start, so a crash before the first edit loses no scan.
+    startSession();
 }
 
 void RootController::closeReview() {
     review_.reset();
+    // The session file stays beside the marker file, to be opened again.
+    session_.reset();
     // What the review kept of the video goes with it; the next review decodes its own.
     thumbnails_.clear();
     settle();
@@ -74,72 +79,88 @@ void RootController::reviewTicked(std::size_t index, bool ticked) {
     if (!review_) return;
     review_->cuts().setTicked(index, ticked);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewNudged(std::size_t index, std::int64_t delta) {
-    if (review_ && review_->nudge(index, delta)) showReview();
+    if (!review_ || !review_->nudge(index, delta)) return;
+    showReview();
+    sessionChanged();
 }
 
 void RootController::reviewCutAdded(std::int64_t frame) {
-    if (review_ && review_->cuts().add(frame)) showReview();
+    if (!review_ || !review_->cuts().add(frame)) return;
+    showReview();
+    sessionChanged();
 }
 
 void RootController::reviewCutRemoved(std::size_t index) {
     if (!review_) return;
     review_->remove(index);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewImportantToggled(std::size_t index) {
     if (!review_) return;
     review_->toggleImportant(index);
     showReview();
+    sessionChanged();
 }
 
 void RootController::reviewSplitToggled(std::size_t index) {
     if (!review_) return;
     review_->toggleSplit(index);
     showReview();
+    sessionChanged();
+}
+
+// A hit or cue edited: shown, and kept in the session as every review edit is.
+void RootController::spotted() {
+    showReview();
+    sessionChanged();
 }
 
 void RootController::reviewHitDropped(std::int64_t frame) {
-    if (may(Intent::Spot) && review_ && review_->dropHit(frame)) showReview();
+    if (may(Intent::Spot) && review_ && review_->dropHit(frame)) spotted();
 }
 
 void RootController::reviewHitRenamed(std::size_t index, const std::string& name) {
-    if (may(Intent::Spot) && review_ && review_->spotting().renameHit(index, name)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().renameHit(index, name)) spotted();
 }
 
 void RootController::reviewHitRemoved(std::size_t index) {
-    if (may(Intent::Spot) && review_ && review_->spotting().removeHit(index)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().removeHit(index)) spotted();
 }
 
 void RootController::reviewCueIn(std::int64_t frame) {
-    if (may(Intent::Spot) && review_ && review_->markCueIn(frame)) showReview();
+    if (may(Intent::Spot) && review_ && review_->markCueIn(frame)) spotted();
 }
 
 void RootController::reviewCueOut(std::int64_t frame) {
-    if (may(Intent::Spot) && review_ && review_->markCueOut(frame)) showReview();
+    if (may(Intent::Spot) && review_ && review_->markCueOut(frame)) spotted();
 }
 
 void RootController::reviewCueTitled(std::size_t index, const std::string& title) {
-    if (may(Intent::Spot) && review_ && review_->spotting().setCueTitle(index, title)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().setCueTitle(index, title)) spotted();
 }
 
 void RootController::reviewCueNoted(std::size_t index, const std::string& notes) {
-    if (may(Intent::Spot) && review_ && review_->spotting().setCueNotes(index, notes)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().setCueNotes(index, notes)) spotted();
 }
 
 void RootController::reviewCueRemoved(std::size_t index) {
-    if (may(Intent::Spot) && review_ && review_->spotting().removeCue(index)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().removeCue(index)) spotted();
 }
 
 void RootController::reviewReelChanged(int reel) {
-    if (may(Intent::Spot) && review_ && review_->spotting().setReel(reel)) showReview();
+    if (may(Intent::Spot) && review_ && review_->spotting().setReel(reel)) spotted();
 }
 
 void RootController::reviewTempoChosen(std::optional<TempoChoice> choice) {
-    if (review_) review_->setTempo(std::move(choice));
+    if (!review_) return;
+    review_->setTempo(std::move(choice));
+    sessionChanged();
 }
 
 void RootController::reviewWritePressed() {
@@ -191,6 +212,7 @@ void RootController::reviewDiscardPressed() {
     if (!review_) return;
     append(msg::kReviewDiscarded);
     showStatus();
+    removeSession();
     closeReview();
     view_.runFinished(ScanOutcome::Aborted);
 }

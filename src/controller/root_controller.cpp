@@ -100,6 +100,8 @@ void RootController::exportsChanged(const ExportChoice& exports) {
     if (!may(Intent::Exports)) return view_.showExports(exports_);
     exports_ = exports;
     view_.showExports(exports);
+    // Chosen under review, they are the review's.
+    sessionChanged();
 }
 
 void RootController::abortPressed() {

@@ -16,6 +16,7 @@
 #include "controller/main_queue.h"
 #include "controller/phase.h"
 #include "controller/review.h"
+#include "controller/session_file.h"
 #include "controller/thumbnail_queue.h"
 #include "controller/view.h"
 #include "cutlist/sheet_content.h"
@@ -115,6 +116,14 @@ public:
     // What draws the pages of the cut sheet and the spotting list; a front that can draw hands
     // it over. Without one, neither is written and the console says why.
     void setSheetWriter(SheetWriter writer) { sheetWriter_ = std::move(writer); }
+    // A review kept in its session file (NAME.kestrin beside the marker file, rewritten on every
+    // edit) opened again as it was, without a scan. Refused, with the reason on the console, for
+    // a damaged file. A video missing or changed since is told on the console and the session
+    // left closed unless `evenIfVideoChanged`: the front asks, then opens it anyway.
+    enum class SessionOpening { Opened, Refused, VideoChanged, Busy };
+    SessionOpening openSession(const std::filesystem::path& file, bool evenIfVideoChanged = false);
+    // The open review's session file, once it is kept.
+    std::optional<std::filesystem::path> sessionFile() const;
     // A small picture of a frame (counted from the video's first) for the review; it comes
     // through View::showThumbnail.
     void thumbnailWanted(std::int64_t videoFrame);
@@ -182,6 +191,7 @@ public:
     const Timecode& timecode(TimecodeField field) const;
     const DisplayForm& storedDisplayForm(TimecodeField field) const;
 
+
     // Only for tests that need a video length no real file would have.
     void setTotalVideoLengthInFramesForTesting(std::int64_t frames) {
         if (video_) video_->timing.totalVideoLengthInFrames = frames;
@@ -233,6 +243,12 @@ private:
     void earlierVersionMeasured(std::uint64_t serial, Result<VideoProbe> probe);
     void startComparison(const std::filesystem::path& oldVideo, const std::optional<std::filesystem::path>& cue, bool dropRemoved);
     void openReview(ScanResult result);
+    // The review's session file: started as a review opens, written again after each edit.
+    void startSession();
+    void sessionChanged();
+    void spotted();
+    // Discarded cuts leave no session to open them again.
+    void removeSession();
     void closeReview();
     void showReview();
     void settleVideoStartOfNextVideo();
@@ -253,6 +269,14 @@ private:
     std::optional<EarlierVersionWait> earlier_;
     BackgroundProbe probe_{mainQueue_};
     std::optional<Review> review_;
+    // Where the review is kept, what it remembers of its video, and its signal file's stamp.
+    struct KeptSession {
+        std::filesystem::path file;
+        VideoMark video;
+        std::optional<SignalStamp> signal;  // none until the signal file is written
+        bool failing = false;               // the last save failed, and the console said so
+    };
+    std::optional<KeptSession> session_;
     ThumbnailQueue thumbnails_;
 
     // What the user chose and typed.

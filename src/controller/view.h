@@ -50,6 +50,8 @@ public:
     // Whether "scan to the end of the video" is on: the scan end follows the video's end.
     virtual void showScanToEnd(bool) {}
     virtual void showExports(const ExportChoice&) {}
+    // The marker file's name as the job has it: told when a kept session is opened.
+    virtual void showName(const std::string&) {}
     virtual void showProgress(double percent) = 0;
     virtual void showCutCount(std::int32_t cuts) = 0;
     // The console's whole text.

@@ -118,6 +118,22 @@ void CutList::remove(std::size_t index) {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+bool CutList::restore(const Edits& edits) {
+    std::set<std::int64_t> frames;
+    for (const Entry& e : edits.entries) {
+        if (!inStretch(e.frame) || !frames.insert(e.frame).second) return false;
+    }
+    threshold_ = edits.threshold;
+    unticked_ = edits.unticked;
+    removed_ = edits.removed;
+    entries_ = edits.entries;
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    // The detector's cuts come again from the signal by the same rule, so the transitions and the
+    // kept list agree with the threshold; the key-frame scan's list is the one kept.
+    if (mode_ != ScanMode::SeekKeyFrames) derive();
+    return true;
+}
+
 std::vector<Cut> CutList::tickedCuts() const {
     std::vector<Cut> cuts;
     for (const Entry& e : entries_) {

@@ -48,6 +48,8 @@ public:
     // What the scan kept of every frame, and the video's clock it counts by.
     const ScanSignal& signal() const { return result_.signal; }
     const VideoTiming& timing() const { return timing_; }
+    // The scan the list is derived from, as it was given.
+    const ScanResult& scan() const { return result_; }
 
     // The detector's cuts again at another threshold; cuts made by hand stay, and so does what
     // was unticked or removed at a frame that is still a cut.
@@ -59,6 +61,21 @@ public:
     // A cut at `frame`; false when there is one already or the frame lies outside the stretch.
     bool add(std::int64_t frame);
     void remove(std::size_t index);
+
+    // What the hand has done to the list, to be kept and given back to a list made again from
+    // the same scan: the cuts as they stand, the threshold, and the detector's cuts unticked or
+    // removed (by frame), which a new threshold must still honour.
+    struct Edits {
+        std::int32_t threshold = 0;
+        std::vector<Entry> entries;
+        std::set<std::int64_t> unticked;
+        std::set<std::int64_t> removed;
+
+        bool operator==(const Edits&) const = default;
+    };
+    Edits edits() const { return {threshold_, entries_, unticked_, removed_}; }
+    // False, and nothing changed, when a cut lies outside the stretch or two share a frame.
+    bool restore(const Edits& edits);
 
     // Shot detection: the dissolves and fades among the detector's cuts at the present
     // threshold, a kind of their own, never cuts; and the frames above the threshold that a rule

@@ -15,7 +15,10 @@ namespace kestrin {
 
 void chooseVideoFromArguments(RootViewController& root, const QStringList& arguments) {
     if (arguments.size() < 2) return;
-    root.videoChosen(QFileInfo(arguments.at(1)).absoluteFilePath());
+    const QFileInfo file(arguments.at(1));
+    // A kept session opens as File > Open Session… opens it; anything else is taken for a video.
+    if (file.suffix() == QStringLiteral("kestrin")) return root.sessionChosen(file.absoluteFilePath());
+    root.videoChosen(file.absoluteFilePath());
 }
 
 void boundMallocArenas() { ::mallopt(M_ARENA_MAX, 4); }

@@ -7,7 +7,8 @@ namespace kestrin {
 class RootViewController;
 
 // The program's arguments as QApplication leaves them: a video named after the program name, as a
-// desktop's "Open With" hands it over, is chosen as a dropped one is; the rest are ignored.
+// desktop's "Open With" hands it over, is chosen as a dropped one is, and a session file (NAME.kestrin)
+// is opened as File > Open Session… opens it; the rest are ignored.
 void chooseVideoFromArguments(RootViewController& root, const QStringList& arguments);
 
 // Makes the Qt application, its delegate and the main window, and runs the event loop until the

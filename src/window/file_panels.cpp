@@ -66,6 +66,10 @@ QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& start
         panel->setFileMode(QFileDialog::ExistingFile);
         panel->setWindowTitle(QStringLiteral("Select the MIDI file to conform..."));
         panel->setNameFilters({QStringLiteral("MIDI files (*.mid *.midi *.smf)"), QStringLiteral("All files (*)")});
+    } else if (kind == PanelKind::Session) {
+        panel->setFileMode(QFileDialog::ExistingFile);
+        panel->setWindowTitle(QStringLiteral("Open a kept session..."));
+        panel->setNameFilters({QStringLiteral("Kestrin sessions (*.kestrin)"), QStringLiteral("All files (*)")});
     } else {
         panel->setFileMode(QFileDialog::Directory);
         panel->setOption(QFileDialog::ShowDirsOnly);

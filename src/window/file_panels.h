@@ -14,6 +14,7 @@ enum class PanelKind {
     Folder,            // one folder, no new folders from within the panel
     FolderWithCreate,  // one folder; the panel offers to make a new one
     Midi,              // one MIDI file, or any file
+    Session,           // one kept review (NAME.kestrin), or any file
 };
 
 // Shows an open panel as a window of its own, not modal, and returns at once, opened in

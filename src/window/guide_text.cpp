@@ -146,6 +146,19 @@ marker file; a file already there is never replaced. From the command line, <tt>
 writes the same pages for the cuts of a run, a cut sheet with a row and a picture per shot.</li>
 </ul>
 
+<h3>The kept session</h3>
+<p>A review is never only in the window: from the moment it opens, and again after every edit, it
+is saved beside the marker file as <tt>name.kestrin</tt> (with the scan's signal, written once, in
+<tt>name.kestrin-signal</tt>). Each save is written whole before it takes the place of the last, so
+a crash or a power cut loses at most the last edit. <i>File &rsaquo; Open Session&hellip;</i>, or
+opening the <tt>.kestrin</tt> file with Kestrin, brings the review back as it was &mdash; the cuts
+with their ticks and nudges, the stars and sections, the tempo, the hits and cues &mdash; without
+scanning again; keep the two files together when you move them. When the video is missing, or its
+size, date or first frames are not what they were, Kestrin says so and asks first:
+<b>Open Anyway</b> gives back the cuts found in the video as it was (and writes them), showing the
+pictures of the file as it is now. The session stays after the marker file is written, so the
+review can be opened again; <b>Discard</b> removes it.</p>
+
 <h3>Comparing two versions</h3>
 <p>When picture editorial sends a new version of a reel, choose the new one as the video, the
 folder and a name, type the session and video start timecodes, and pick <i>File &rsaquo; Compare

@@ -37,6 +37,10 @@ MainWindow::MainWindow() : root_(new RootViewController(this)) {
     selectFolder_ = file->addAction(QStringLiteral("Choose Folder…"), root_,
                                     &RootViewController::SelectFolderMenuItem);
     selectFolder_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    openSession_ = file->addAction(QStringLiteral("Open Session…"), root_, &RootViewController::openSessionMenuItem);
+    openSession_->setToolTip(QStringLiteral("Open a review kept in its session file (NAME.kestrin) as it was left"));
+    // A session opens from idle, as a run starts.
+    connect(file, &QMenu::aboutToShow, openSession_, [this] { openSession_->setEnabled(root_->sessionAvailable()); });
     file->addSeparator();
     compare_ = file->addAction(QStringLiteral("Compare with an earlier version…"), root_,
                                &RootViewController::compareWithEarlierVersion);

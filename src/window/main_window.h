@@ -27,6 +27,7 @@ public:
     QAction* compareAction() const { return compare_; }
     QAction* conformAction() const { return conform_; }
     QAction* spottingListAction() const { return spottingList_; }
+    QAction* openSessionAction() const { return openSession_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -41,6 +42,7 @@ private:
     QAction* compare_;
     QAction* conform_;
     QAction* spottingList_;
+    QAction* openSession_;
 };
 
 }  // namespace kestrin

@@ -133,6 +133,11 @@ public:
     void spottingListChosen(const QString& file);
     bool spottingListAvailable() const;
     void setSpottingListCommand(QAction* action);
+    // File > Open Session… (session_action.cpp), or a session file named on the command line:
+    // the review kept in it opened again; a question first when its video has changed.
+    void openSessionMenuItem();
+    void sessionChosen(const QString& file);
+    bool sessionAvailable() const;
 
 signals:
     // A run's completion has returned the window to idle.

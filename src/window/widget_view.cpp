@@ -44,6 +44,9 @@ void WidgetView::showFileTimecode(const std::optional<std::string>& timecode) { 
 void WidgetView::showMarkerNames(MarkerNames names) { window_.showMarkerNames(names); }
 void WidgetView::showExports(const ExportChoice& exports) { window_.showExports(exports); }
 void WidgetView::showScanToEnd(bool on) { window_.showScanToEnd(on); }
+void WidgetView::showName(const std::string& name) {
+    if (window_.midiFileNameTextField) window_.midiFileNameTextField->setText(QString::fromStdString(name));
+}
 
 void WidgetView::showThumbnail(std::int64_t videoFrame, const Picture& picture) {
     window_.showThumbnail(videoFrame, picture);

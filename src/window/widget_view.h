@@ -35,6 +35,7 @@ public:
     void showFileTimecode(const std::optional<std::string>& timecode) override;
     void showMarkerNames(MarkerNames names) override;
     void showExports(const ExportChoice& exports) override;
+    void showName(const std::string& name) override;
     void showScanToEnd(bool on) override;
     void showThumbnail(std::int64_t videoFrame, const Picture& picture) override;
     void showPreview(std::int64_t videoFrame, const Picture& picture) override;

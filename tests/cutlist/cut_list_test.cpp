@@ -142,5 +142,36 @@ TEST(CutList, ShotTransitionsAndSuppressionsBesideTheCuts) {
     EXPECT_TRUE(compare.suppressed().empty());
 }
 
+// The hand's work given to a list made again from the same scan: the same cuts now, and the
+// same cuts after any later threshold, since what was unticked or removed is kept too.
+TEST(CutList, EditsGivenBackToAListOfTheSameScanBehaveAsTheOriginal) {
+    const ScanResult scan = jumps({5, 5, 8, 8, 20, 20, 60, 60, 90, 90});
+    CutList edited(ScanMode::CompareFrames, scan, 10, kTiming, 0);
+    edited.setThreshold(2);  // cuts at 2, 4, 6 and 8
+    edited.setTicked(1, false);
+    edited.remove(2);
+    ASSERT_TRUE(edited.nudge(0, 1));
+    ASSERT_TRUE(edited.add(9));
+
+    CutList again(ScanMode::CompareFrames, scan, 10, kTiming, 0);
+    ASSERT_TRUE(again.restore(edited.edits()));
+    EXPECT_EQ(again.edits(), edited.edits());
+    EXPECT_EQ(again.entries(), edited.entries());
+    for (int threshold : {1, 15, 2}) {
+        edited.setThreshold(threshold);
+        again.setThreshold(threshold);
+        EXPECT_EQ(again.entries(), edited.entries()) << threshold;
+    }
+
+    // Cuts that no list of this scan can hold are refused, and the list is left as it was.
+    const auto before = again.edits();
+    for (const Entries& bad : {Entries{{10, true, true}}, Entries{{-1, true, true}}, Entries{{3, true, true}, {3, false, true}}}) {
+        CutList::Edits edits = before;
+        edits.entries = bad;
+        EXPECT_FALSE(again.restore(edits));
+        EXPECT_EQ(again.edits(), before);
+    }
+}
+
 }  // namespace
 }  // namespace kestrin

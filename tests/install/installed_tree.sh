@@ -34,6 +34,7 @@ check_installed_tree() {
             "share/applications/$app_id.desktop"
             "share/icons/hicolor/scalable/apps/$app_id.svg"
             "share/metainfo/$app_id.metainfo.xml"
+            "share/mime/packages/$app_id.xml"
         )
     fi
     if ! diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) \
@@ -115,9 +116,12 @@ check_installed_tree() {
         [ -x "$prefix/bin/$exec_program" ] || fail "the desktop entry starts '$exec_program', which is not installed"
         entry Exec | grep -q ' %f$' || fail "the desktop entry does not hand the file over (%f)"
         [ "$(entry Icon)" = "$app_id" ] || fail "the desktop entry's icon is '$(entry Icon)', not $app_id"
-        # Every type the entry claims is one the desktop knows, as a type or as an alias.
+        # Every type the entry claims is one the desktop knows, as a type or as an alias, or the
+        # session type the package itself declares.
+        xmllint --noout "$prefix/share/mime/packages/$app_id.xml" || fail "the MIME package is not well-formed XML"
         for type in $(entry MimeType | tr ';' ' '); do
-            grep -Fq -e "<mime-type type=\"$type\"" -e "<alias type=\"$type\"" /usr/share/mime/packages/freedesktop.org.xml ||
+            grep -Fq -e "<mime-type type=\"$type\"" -e "<alias type=\"$type\"" /usr/share/mime/packages/freedesktop.org.xml \
+                "$prefix/share/mime/packages/$app_id.xml" ||
                 fail "the desktop entry claims an unknown MIME type $type"
         done
 

@@ -58,7 +58,7 @@ TEST_F(WindowControls, GuideSheetOpensOverTheWindowAndDoneClosesIt) {
     for (const char* topic : {"Choose Video", "Session start", "import the marker file", "compare frames",
                               "seek keyframes", "Sensitivity", "Clear Console", "Scan to the end of the video",
                               "detect shots", "Ignore", "Threshold", "Reviewing the cuts", "Rows", "EDL", "OTIO",
-                              "Comparing two versions", "Reset to Defaults", "Keys", "Ctrl+R", "Export Spotting List"}) {
+                              "Comparing two versions", "Reset to Defaults", "Keys", "Ctrl+R", "Export Spotting List", "Open Session"}) {
         EXPECT_TRUE(guide.contains(QString::fromLatin1(topic))) << topic;
     }
     // From the guide button, closed with Done; from the Help menu, closed with Escape, which

@@ -151,7 +151,7 @@ TEST_F(WindowSetup, MenusHoldTheFileCommandsAndTheGuide) {
     EXPECT_EQ(menus[0].first, "&File");
     // Named as the buttons that do the same; a command that asks first ends in "…".
     EXPECT_EQ(menus[0].second, QStringList({root.selectVideoButton->text(), root.selectFolderButton->text(),
-                                            QStringLiteral("Compare with an earlier version…"), QStringLiteral("Conform a MIDI file…"),
+                                            QStringLiteral("Open Session…"), QStringLiteral("Compare with an earlier version…"), QStringLiteral("Conform a MIDI file…"),
                                             QStringLiteral("Export Spotting List…"),
                                             QStringLiteral("Reset to Defaults…"), QStringLiteral("&Quit")}));
     EXPECT_EQ(root.selectVideoButton->text(), QStringLiteral("Choose Video…"));
