@@ -265,7 +265,7 @@ std::optional<TempoChoice> readTempo(const Json& j) {
 }
 
 Json exportsJson(const ExportChoice& e) {
-    return {{"csv", e.csv}, {"edl", e.edl}, {"otio", e.otio}, {"tempo", tempoJson(e.tempo)}};
+    return {{"csv", e.csv}, {"edl", e.edl}, {"otio", e.otio}, {"sheet", e.sheet}, {"tempo", tempoJson(e.tempo)}};
 }
 
 ExportChoice readExports(const Json& j) {
@@ -273,6 +273,7 @@ ExportChoice readExports(const Json& j) {
     e.csv = j.at("csv").get<bool>();
     e.edl = j.at("edl").get<bool>();
     e.otio = j.at("otio").get<bool>();
+    e.sheet = j.at("sheet").get<bool>();
     e.tempo = readTempo(j.at("tempo"));
     return e;
 }

@@ -99,7 +99,7 @@ TEST(Session, AReopenedReviewWritesTheSameFilesAsTheOneItCameFrom) {
         tempo.sections = {{0, 120.0}, {1, 96.5}};
         tempo.important = {1};
         c.reviewTempoChosen(tempo);
-        c.exportsChanged({true, false, false, std::nullopt});
+        c.exportsChanged({.csv = true});
         c.reviewReelChanged(2);
         c.reviewHitDropped(12);
         c.reviewHitRenamed(0, "Door slam");
