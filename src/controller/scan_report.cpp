@@ -22,12 +22,13 @@ void appendFailure(const Job& job, const ScanResult& result, StatusText& status)
         status.append(msg::kNoSampleCursors);
         return;
     }
-    if (result.failure && result.failure->kind == ErrorKind::PictureTooSmall) {
+    const Status& why = result.status;
+    if (!why && why.error().kind == ErrorKind::PictureTooSmall) {
         status.append(msg::kPixelBufferFailure);
         return;
     }
     status.append(msg::kAssetReaderError);
-    status.append(result.failure ? result.failure->detail : std::string());
+    status.append(why ? std::string() : why.error().detail);
     status.append("\n");
 }
 
