@@ -112,7 +112,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     if (job.exports.tempo) tempo = writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
     std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status);
     if (tempo) exports.insert(exports.begin(), std::move(*tempo));
-    const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
+    const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.written.ok(); });
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
 }
 
