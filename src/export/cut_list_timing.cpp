@@ -63,8 +63,7 @@ std::string labelText(const Timecode& tc, bool dropFrame) {
 
 Timecode CutListTiming::labelOfCount(std::int64_t count) const {
     // Counts are checked against the label limit when the timing is made.
-    const auto label = kestrin::labelOfCount(count, FrameRateTable[rateRow_]);
-    return label ? *label : Timecode();
+    return kestrin::labelOfCount(count, FrameRateTable[rateRow_]).value_or(Timecode());
 }
 
 Result<CutListTiming> CutListTiming::make(const ExportInput& in) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "report/error.h"
 #include "scan/video_frame.h"
 
