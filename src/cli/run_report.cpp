@@ -87,9 +87,8 @@ std::string cutsText(const VideoRun& run) {
 // "PATH (reason)" for each file the run did not write beside its marker file; empty: none.
 std::string notWrittenText(const VideoRun& run, const char* between) {
     std::string out;
-    for (const ExportFile& f : run.notWritten()) {
-        if (f.failure.empty()) continue;  // the marker file, whose reason the console gives
-        out += (out.empty() ? "" : between) + f.path.string() + " (" + f.failure + ")";
+    for (const ExportFile& f : run.besideNotWritten()) {
+        out += (out.empty() ? "" : between) + f.path.string() + " (" + f.written.error().detail + ")";
     }
     return out;
 }
@@ -152,11 +151,12 @@ std::string jsonLine(const VideoRun& run) {
     std::vector<std::filesystem::path> written;
     if (run.file) written.push_back(*run.file);
     for (const ExportFile& e : run.exports) {
-        if (e.failure.empty()) written.push_back(e.path);
+        if (e.written) written.push_back(e.path);
     }
     if (run.signalFile) written.push_back(*run.signalFile);
     std::vector<std::filesystem::path> notWritten;
-    for (const ExportFile& f : run.notWritten()) notWritten.push_back(f.path);
+    if (const auto marker = run.markerFileNotWritten()) notWritten.push_back(*marker);
+    for (const ExportFile& f : run.besideNotWritten()) notWritten.push_back(f.path);
     putPaths(out, "files", "fileUrls", written);
     putPaths(out, "notWritten", "notWrittenUrls", notWritten);
     out["cuts"] = nlohmann::json::array();

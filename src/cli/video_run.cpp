@@ -47,15 +47,17 @@ bool RunBoard::request(Entry& e) {
     return true;
 }
 
-std::vector<ExportFile> VideoRun::notWritten() const {
+std::optional<std::filesystem::path> VideoRun::markerFileNotWritten() const {
+    // Its place is the job's.
+    if (end != End::Finished || outcome != ScanOutcome::WriteFailed || file || !job.midFileTempName) return std::nullopt;
+    return job.folder / (*job.midFileTempName + ".mid");
+}
+
+std::vector<ExportFile> VideoRun::besideNotWritten() const {
     std::vector<ExportFile> out;
     if (end != End::Finished) return out;
-    // The marker file's reason is the console's; its place is the job's.
-    if (outcome == ScanOutcome::WriteFailed && !file && job.midFileTempName) {
-        out.push_back({job.folder / (*job.midFileTempName + ".mid"), {}});
-    }
     for (const ExportFile& e : exports) {
-        if (!e.failure.empty()) out.push_back(e);
+        if (!e.written) out.push_back(e);
     }
     if (signalNotWritten) out.push_back(*signalNotWritten);
     return out;
@@ -185,7 +187,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
         if (written) {
             run.signalFile = signal->folder->currentPath() / signal->name;
         } else {
-            run.signalNotWritten = ExportFile{signal->file, written.error().detail};
+            run.signalNotWritten = ExportFile{signal->file, written};
         }
     } else if (signal) {
         refuseSignalFile(signal->file, msg::kSignalScanUnfinished, controller.status());

@@ -49,8 +49,10 @@ struct VideoRun {
     bool written() const { return end == End::Finished && outcome == ScanOutcome::Written; }
     // The marker file was written, but an export or the signal file was not.
     bool writtenInPart() const { return end == End::Finished && outcome == ScanOutcome::WriteFailed && file; }
-    // Every file the run tried to write and did not, with the reason.
-    std::vector<ExportFile> notWritten() const;
+    // The marker file, when the scan finished and its write failed; the console says why.
+    std::optional<std::filesystem::path> markerFileNotWritten() const;
+    // Every file beside the marker file that the run tried to write and did not, with the reason.
+    std::vector<ExportFile> besideNotWritten() const;
 };
 
 // What every run of one call shares with the interrupt thread: which runs have reached their run

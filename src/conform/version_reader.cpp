@@ -65,7 +65,7 @@ Result<VersionFrames> readVersion(const std::filesystem::path& file, const Video
     FrameConsumer* consumers[] = {&prints};
     FramesRead read(out, frameRead);
     const ScanResult result = driveScan(job, consumers, read, stop);
-    if (result.end == ScanEnd::Failed) return *result.failure;
+    if (!result.status) return result.status.error();
     out.stopped = result.end == ScanEnd::Aborted;
     if (!out.stopped && frameRead) frameRead(static_cast<std::int64_t>(out.prints.size()));
     return out;

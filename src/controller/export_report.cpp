@@ -88,7 +88,7 @@ std::vector<ExportFile> writeExports(const Job& job, const PinnedFolder& folder,
         Status written =
             text ? writeNewFile(folder, name, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()))
                  : Status(text.error());
-        files.push_back({folder.currentPath() / name, written ? std::string() : written.error().detail});
+        files.push_back({folder.currentPath() / name, written});
         if (written) {
             status.append(line(msg::kExportWritten, f.name, files.back().path.string()));
         } else {

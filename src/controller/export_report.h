@@ -9,6 +9,7 @@
 #include "cutlist/sheet_content.h"
 #include "export/export_input.h"
 #include "markerfile/pinned_folder.h"
+#include "report/error.h"
 #include "report/status_text.h"
 #include "scan/scan_result.h"
 
@@ -24,7 +25,7 @@ ExportInput exportInputOf(const Job& job, const std::vector<Cut>& cuts);
 // An export asked for: where it is (or would have been), and why it was not written.
 struct ExportFile {
     std::filesystem::path path;
-    std::string failure;  // the system's reason; empty: written
+    Status written;  // or why it was not
 };
 
 // Writes each export the job asks for beside the marker file, never over anything, and says on

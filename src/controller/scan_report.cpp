@@ -22,12 +22,13 @@ void appendFailure(const Job& job, const ScanResult& result, StatusText& status)
         status.append(msg::kNoSampleCursors);
         return;
     }
-    if (result.failure && result.failure->kind == ErrorKind::PictureTooSmall) {
+    const Status& why = result.status;
+    if (!why && why.error().kind == ErrorKind::PictureTooSmall) {
         status.append(msg::kPixelBufferFailure);
         return;
     }
     status.append(msg::kAssetReaderError);
-    status.append(result.failure ? result.failure->detail : std::string());
+    status.append(why ? std::string() : why.error().detail);
     status.append("\n");
 }
 
@@ -137,7 +138,7 @@ ScanReport writeMarkerFile(const Job& job, const ScanResult& result, StatusText&
     if (job.exports.tempo) tempo = writeTempoReport(job, *folder, cutList, writer.markerTicks(), texts, status);
     std::vector<ExportFile> exports = writeExports(job, *folder, cutList, status, sheet);
     if (tempo) exports.insert(exports.begin(), std::move(*tempo));
-    const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.failure.empty(); });
+    const bool exported = std::all_of(exports.begin(), exports.end(), [](const ExportFile& e) { return e.written.ok(); });
     return {exported ? ScanOutcome::Written : ScanOutcome::WriteFailed, keyFrames, file, std::move(exports)};
 }
 

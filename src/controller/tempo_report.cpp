@@ -61,22 +61,23 @@ ExportFile writeTempoReport(const Job& job, const PinnedFolder& folder, ExportIn
     const TempoChoice& choice = *job.exports.tempo;
     const std::string name = input.markerFileName + kTempoFileEnding;
     ExportFile outcome{folder.currentPath() / name, {}};
-    auto notWritten = [&](const std::string& why) {
-        status.append(formatted(msg::kExportNotWritten, msg::kTempoFormatName, why.c_str()));
-        outcome.failure = why;
+    auto notWritten = [&](const Error& why) {
+        status.append(formatted(msg::kExportNotWritten, msg::kTempoFormatName, why.detail.c_str()));
+        outcome.written = why;
         return outcome;
     };
     if (choice.search.downbeat == DownbeatRule::OnHit && choice.search.downbeatHit >= input.markers.size()) {
-        return notWritten(formatted(msg::kTempoNoSuchDownbeat, choice.search.downbeatHit + 1, input.markers.size()));
+        return notWritten(Error{ErrorKind::InvalidInput,
+                                formatted(msg::kTempoNoSuchDownbeat, choice.search.downbeatHit + 1, input.markers.size())});
     }
     const TempoMap map = tempoMapOfRun(job, input);
     if (map.segments.empty()) {
-        return notWritten(msg::kTempoSectionsMisfit);
+        return notWritten(Error{ErrorKind::InvalidInput, msg::kTempoSectionsMisfit});
     }
     const TempoFile file = buildTempoFile(map, FrameRateTable[job.rateRow], markerTicks, texts);
     const Status written = writeNewFile(folder, name, file.bytes);
     if (!written) {
-        return notWritten(written.error().detail);
+        return notWritten(written.error());
     }
     status.append(formatted(msg::kExportWritten, msg::kTempoFormatName, (folder.currentPath() / name).string().c_str()));
     reportTempos(file, map, choice, status);

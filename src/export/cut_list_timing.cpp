@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "report/status_text.h"
 #include "timecode/drop_frame.h"
 #include "timecode/tc_distance.h"
 
@@ -79,8 +78,8 @@ std::string labelText(const Timecode& tc, bool dropFrame) {
 }
 
 Timecode CutListTiming::labelOfCount(std::int64_t count) const {
-    StatusText unused;  // counts are checked against the label limit when the timing is made
-    return distanceToTC(count, FrameRateTable[rateRow_], unused);
+    // Counts are checked against the label limit when the timing is made.
+    return kestrin::labelOfCount(count, FrameRateTable[rateRow_]).value_or(Timecode());
 }
 
 Result<CutListTiming> CutListTiming::make(const ExportInput& in) {
@@ -95,10 +94,13 @@ Result<CutListTiming> CutListTiming::make(const ExportInput& in) {
 
     CutListTiming t;
     t.rateRow_ = in.rateRow;
-    StatusText unused;  // both labels passed the validity test, so no overflow can be reported
     const Timecode zero(0, 0, 0, 0);
-    t.sessionStartCount_ = calculateTCdistance(zero, in.sessionStart, rate, unused);
-    t.videoStartCount_ = calculateTCdistance(zero, in.videoStart, rate, unused);
+    const auto sessionStart = frameDistance(zero, in.sessionStart, rate);
+    const auto videoStart = frameDistance(zero, in.videoStart, rate);
+    if (!sessionStart) return sessionStart.error();
+    if (!videoStart) return videoStart.error();
+    t.sessionStartCount_ = *sessionStart;
+    t.videoStartCount_ = *videoStart;
     t.sessionToVideo_ = in.sessionToVideo;
 
     const std::int64_t limit = labelLimit(rate);

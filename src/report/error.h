@@ -48,6 +48,8 @@ public:
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
 
+    T value_or(T otherwise) const& { return value_ ? *value_ : std::move(otherwise); }
+
     // Only when !ok().
     const Error& error() const { return *error_; }
 

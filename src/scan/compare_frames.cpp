@@ -20,7 +20,7 @@ public:
 
     Status take(const VideoFrame& frame, std::int64_t index, std::int64_t time) override {
         const auto averages = gridAverages(frame);
-        if (!averages) return Error{ErrorKind::PictureTooSmall, "a picture narrower or lower than 10 pixels"};
+        if (!averages) return averages.error();
         const GridAverages& current = *averages;
         signal.times.push_back(time);
         signal.averages.push_back({static_cast<std::uint8_t>(current.r), static_cast<std::uint8_t>(current.g),

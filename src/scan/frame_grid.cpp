@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/saturating.h"
+#include "scan/track_timing.h"
 
 namespace kestrin {
 namespace {
@@ -64,9 +65,9 @@ FrameRateFraction reduced(FrameRateFraction rate) {
     return {rate.num / g, rate.den / g};
 }
 
-std::optional<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, std::int32_t timeScale,
-                                          std::int64_t lastDuration, std::span<const FrameRateFraction> stated) {
-    if (times.empty() || timeScale <= 0) return std::nullopt;
+Result<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, std::int32_t timeScale,
+                                   std::int64_t lastDuration, std::span<const FrameRateFraction> stated) {
+    if (times.empty() || timeScale <= 0) return noUsableTiming();
     const std::size_t n = times.size();
     if (n == 1) {
         if (lastDuration > 0) return exactGrid(timeScale, lastDuration);
@@ -75,7 +76,7 @@ std::optional<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, s
             const Wide units = static_cast<Wide>(timeScale) * s.den;
             if (units % s.num == 0) return exactGrid(timeScale, static_cast<std::int64_t>(units / s.num));
         }
-        return std::nullopt;
+        return noUsableTiming();
     }
 
     // Every frame one interval after the one before: the container's unit holds the frame.

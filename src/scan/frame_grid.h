@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "report/error.h"
+
 namespace kestrin {
 
 // A frame rate as an exact fraction: `num` frames every `den` seconds.
@@ -43,10 +45,10 @@ struct FrameGrid {
 // Measures the grid of frames presented at `times` (container units of 1/timeScale second,
 // ascending, the first at 0). `lastDuration` is how long the last frame is shown as the
 // container states it (0 when it does not), `stated` the rates the container names, if any.
-// Nothing when no rate can be told at all (a single frame of no duration in a container that
-// names none).
-std::optional<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, std::int32_t timeScale,
-                                          std::int64_t lastDuration, std::span<const FrameRateFraction> stated);
+// `noUsableTiming` when no rate can be told at all (a single frame of no duration in a
+// container that names none).
+Result<FrameGrid> measureFrameGrid(std::span<const std::int64_t> times, std::int32_t timeScale,
+                                   std::int64_t lastDuration, std::span<const FrameRateFraction> stated);
 
 // A presentation time in container units (1/containerTimeScale second) in the grid's units:
 // rounded to the nearest frame when the grid is snapped.

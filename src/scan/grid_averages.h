@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "report/error.h"
 #include "scan/video_frame.h"
 
 namespace kestrin {
@@ -14,8 +14,8 @@ struct GridAverages {
 
 // The average red, green and blue of one pixel in a hundred: every tenth column and row from 0,
 // stopping short of the last ten. The divisor is the number of ten-by-ten cells, the same for
-// every frame of a video, so averages of two frames are always comparable. Nothing for a
+// every frame of a video, so averages of two frames are always comparable. PictureTooSmall for a
 // picture narrower or lower than ten pixels.
-std::optional<GridAverages> gridAverages(const VideoFrame& frame);
+Result<GridAverages> gridAverages(const VideoFrame& frame);
 
 }  // namespace kestrin

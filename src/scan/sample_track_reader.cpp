@@ -8,6 +8,7 @@
 #include "scan/ffmpeg_module.h"
 #include "scan/frame_limit.h"
 #include "scan/isobmff/reader_core.h"
+#include "scan/track_timing.h"
 #include "numeric/saturating.h"
 
 namespace kestrin {
@@ -64,7 +65,7 @@ Result<SampleTrackRead> measureSamples(ContainerSamples samples) {
     // sample's says how long a frame is shown: muxers put the last frame's there.
     const std::int64_t lastDuration = samples.decodeOrder.back().duration;
     auto grid = measureFrameGrid(times, samples.timeScale, lastDuration, samples.statedRates);
-    if (!grid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+    if (!grid) return grid.error();
     const std::int64_t lastTime = times.back();
     std::vector<std::int64_t>().swap(times);
     grid->firstStamp = samples.firstStamp;

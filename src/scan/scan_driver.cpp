@@ -20,8 +20,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
     result.expected = expectedFrames(job, ScanReach::FromStart);
     auto reader = openAtScanStart(job);
     if (!reader) {
-        result.end = ScanEnd::Failed;
-        result.failure = reader.error();
+        result.fail(reader.error());
         return result;
     }
     const auto room = static_cast<std::size_t>(std::clamp<std::int64_t>(result.expected, 0, kReserveFrames));
@@ -39,8 +38,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
         }
         for (FrameConsumer* consumer : consumers) {
             if (auto taken = consumer->take(*frame, result.examined, time); !taken) {
-                result.end = ScanEnd::Failed;
-                result.failure = taken.error();
+                result.fail(taken.error());
                 return result;
             }
         }

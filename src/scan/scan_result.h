@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "report/error.h"
@@ -49,7 +50,7 @@ struct PictureRepeats {
 
 struct ScanResult {
     ScanEnd end = ScanEnd::Finished;
-    std::optional<Error> failure;  // why, when it failed
+    Status status;  // ok unless it failed, then why; `fail` sets both
     std::vector<Cut> cuts;
     std::int64_t examined = 0;     // frames (samples) examined
     // The frames (samples) a whole scan examines: to the scan end, or to the video's end as the
@@ -61,6 +62,11 @@ struct ScanResult {
     ScanSignal signal;
     PictureRepeats repeats;  // compare frames and detect shots
     std::optional<TwoPop> twoPop;  // compare frames and detect shots: the sound's, if it has one
+
+    void fail(Error why) {
+        end = ScanEnd::Failed;
+        status = std::move(why);
+    }
 };
 
 }  // namespace kestrin

@@ -44,8 +44,7 @@ ScanResult seekKeyFrames(const ScanJob& job, ScanProgress& progress, const StopF
     result.expected = expectedFrames(job, ScanReach::AfterStart);
     auto samples = samplesToWalk(job);
     if (!samples || !*samples || (*samples)->empty()) {
-        result.end = ScanEnd::Failed;
-        result.failure = samples ? Error{ErrorKind::NotAVideo, "The video track holds no samples."} : samples.error();
+        result.fail(samples ? Error{ErrorKind::NotAVideo, "The video track holds no samples."} : samples.error());
         return result;
     }
     logLine("can provide sample cursors.");

@@ -13,6 +13,8 @@ constexpr std::int64_t kCoarseUnitsPerFrame = 200;
 
 }  // namespace
 
+Error noUsableTiming() { return Error{ErrorKind::Malformed, "The video track gives no usable timing."}; }
+
 std::int64_t TrackTiming::toTrackUnits(std::int64_t containerTime) const {
     if (!rescaled) {
         if (baseNum == 1 && baseDen == timeScale) return containerTime;
@@ -32,9 +34,9 @@ std::int64_t TrackTiming::toContainerUnits(std::int64_t trackTime) const {
     return divideRounded(static_cast<Wide>(trackTime) * baseDen, static_cast<Wide>(timeScale) * baseNum);
 }
 
-std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
+Result<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
                                              std::int64_t rateDen) {
-    if (baseNum <= 0 || baseDen <= 0) return std::nullopt;
+    if (baseNum <= 0 || baseDen <= 0) return noUsableTiming();
     const std::int64_t g = std::gcd(baseNum, baseDen);
     baseNum /= g;
     baseDen /= g;
@@ -64,15 +66,15 @@ std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t 
             return timing;
         }
     }
-    if (!rateKnown || rateNum > kMaxTimeScale) return std::nullopt;
+    if (!rateKnown || rateNum > kMaxTimeScale) return noUsableTiming();
     timing.timeScale = static_cast<std::int32_t>(rateNum);
     timing.frameDuration = rateDen;
     timing.rescaled = true;
     return timing;
 }
 
-std::optional<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid) {
-    if (baseNum <= 0 || baseDen <= 0 || grid.timeScale <= 0 || grid.frameDuration <= 0) return std::nullopt;
+Result<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid) {
+    if (baseNum <= 0 || baseDen <= 0 || grid.timeScale <= 0 || grid.frameDuration <= 0) return noUsableTiming();
     const std::int64_t g = std::gcd(baseNum, baseDen);
     TrackTiming timing;
     timing.baseNum = baseNum / g;

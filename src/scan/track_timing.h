@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
+#include "report/error.h"
 #include "scan/frame_grid.h"
 
 namespace kestrin {
@@ -27,13 +27,16 @@ struct TrackTiming {
     std::int64_t toContainerUnits(std::int64_t trackTime) const;
 };
 
+// The refusal of a track whose times give no unit to number its frames in.
+Error noUsableTiming();
+
 // `baseNum/baseDen`: seconds per container unit; `rateNum/rateDen`: frames per second, 0/0 when
-// unknown. Gives nothing when neither describes a usable unit.
-std::optional<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
+// unknown. Malformed when neither describes a usable unit.
+Result<TrackTiming> chooseTrackTiming(std::int64_t baseNum, std::int64_t baseDen, std::int64_t rateNum,
                                              std::int64_t rateDen);
 
 // The container's stamps counted on a grid measured elsewhere (the probe's), so that both number
-// the frames alike. Gives nothing for a base or grid without units.
-std::optional<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid);
+// the frames alike. Malformed for a base or grid without units.
+Result<TrackTiming> timingOnGrid(std::int64_t baseNum, std::int64_t baseDen, const FrameGrid& grid);
 
 }  // namespace kestrin

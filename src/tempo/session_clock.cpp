@@ -1,6 +1,5 @@
 #include "tempo/session_clock.h"
 
-#include "report/status_text.h"
 #include "timecode/tc_distance.h"
 
 namespace kestrin {
@@ -15,13 +14,12 @@ double secondsOfFrame(double frame, std::size_t rateRow) {
     return frame * static_cast<double>(rate.rateDen) / static_cast<double>(rate.rateNum);
 }
 
-std::optional<std::int64_t> frameOfLabel(const Timecode& label, const Timecode& sessionStart, std::size_t rateRow) {
+Result<std::int64_t> frameOfLabel(const Timecode& label, const Timecode& sessionStart, std::size_t rateRow) {
     const FrameRate& rate = FrameRateTable[rateRow];
-    if (!Timecode::checkTCvalidity(label, rate) || !Timecode::checkTCvalidity(sessionStart, rate)) return std::nullopt;
-    StatusText ignored;
-    const std::int32_t frames = calculateTCdistance(sessionStart, label, rate, ignored);
-    if (frames < 0) return std::nullopt;
-    return frames;
+    if (!Timecode::checkTCvalidity(label, rate) || !Timecode::checkTCvalidity(sessionStart, rate)) {
+        return Error{ErrorKind::InvalidInput, "not a label at this rate"};
+    }
+    return frameDistance(sessionStart, label, rate);
 }
 
 }  // namespace kestrin

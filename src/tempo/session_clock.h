@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
+#include "report/error.h"
 #include "timecode/timecode.h"
 
 namespace kestrin {
@@ -15,8 +15,8 @@ double framesPerSecond(std::size_t rateRow);
 double secondsOfFrame(double frame, std::size_t rateRow);
 
 // The frame a label names, counted from the session start label with the project's
-// timecode counting (drop-frame labels skip, their frames do not); nothing for a label before
-// the session start or one that does not exist at the rate.
-std::optional<std::int64_t> frameOfLabel(const Timecode& label, const Timecode& sessionStart, std::size_t rateRow);
+// timecode counting (drop-frame labels skip, their frames do not); InvalidInput for a label
+// before the session start or one of the two that does not exist at the rate.
+Result<std::int64_t> frameOfLabel(const Timecode& label, const Timecode& sessionStart, std::size_t rateRow);
 
 }  // namespace kestrin

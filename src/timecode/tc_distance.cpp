@@ -10,25 +10,23 @@ std::int64_t nominalFrameNumber(const Timecode& tc, std::int64_t fps) {
            static_cast<std::int64_t>(tc.second()) * fps + tc.frame();
 }
 
+Error hourOverflow() { return Error{ErrorKind::OutOfRange, "the drop-frame count passes hour 24"}; }
+
 }  // namespace
 
-std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second, const rateStructure& rate,
-                                 StatusText& status) {
+Result<std::int64_t> frameDistance(const Timecode& first, const Timecode& second, const rateStructure& rate) {
     const std::int64_t n1 = nominalFrameNumber(first, rate.fps);
     const std::int64_t n2 = nominalFrameNumber(second, rate.fps);
-    if (n2 < n1) return -1;
-    if (rate.dropFrameFlag != 1) return static_cast<std::int32_t>(n2 - n1);
-    if (first.sameLabel(second)) return 0;
+    if (n2 < n1) return Error{ErrorKind::InvalidInput, "the second label is earlier than the first"};
+    if (rate.dropFrameFlag != 1) return n2 - n1;
+    if (first.sameLabel(second)) return std::int64_t{0};
     const auto walked = dropframe::walkDistance(first, second);
-    if (!walked) {
-        status.append(kDropFrameHourOverflow);
-        return -1;
-    }
-    return static_cast<std::int32_t>(*walked);
+    if (!walked) return hourOverflow();
+    return *walked;
 }
 
-Timecode distanceToTC(std::int64_t count, const rateStructure& rate, StatusText& status) {
-    if (count <= 0) return Timecode();  // no caller passes a negative count; 00:00:00:00 at every rate
+Result<Timecode> labelOfCount(std::int64_t count, const rateStructure& rate) {
+    if (count <= 0) return Timecode();  // 00:00:00:00 at every rate
     if (rate.dropFrameFlag == 0) {
         const std::int64_t f = rate.fps;
         const std::int64_t hour = count / (f * 3600);
@@ -38,11 +36,23 @@ Timecode distanceToTC(std::int64_t count, const rateStructure& rate, StatusText&
         return Timecode(static_cast<std::int32_t>(hour), static_cast<std::int32_t>(minute),
                         static_cast<std::int32_t>(second), static_cast<std::int32_t>(frame));
     }
-    if (count >= dropframe::kCountableLabels) {
-        status.append(kDropFrameHourOverflow);
-        return Timecode();
-    }
+    if (count >= dropframe::kCountableLabels) return hourOverflow();
     return dropframe::labelAt(count);
+}
+
+std::int32_t calculateTCdistance(const Timecode& first, const Timecode& second, const rateStructure& rate,
+                                 StatusText& status) {
+    const auto frames = frameDistance(first, second, rate);
+    if (frames) return static_cast<std::int32_t>(*frames);
+    if (frames.error().kind == ErrorKind::OutOfRange) status.append(kDropFrameHourOverflow);
+    return -1;
+}
+
+Timecode distanceToTC(std::int64_t count, const rateStructure& rate, StatusText& status) {
+    auto label = labelOfCount(count, rate);
+    if (label) return *label;
+    status.append(kDropFrameHourOverflow);
+    return Timecode();
 }
 
 }  // namespace kestrin

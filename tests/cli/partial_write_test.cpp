@@ -80,6 +80,26 @@ TEST(PartialWrites, AnExportAndTheSignalLostDuringTheScanKeepTheMarkerFile) {
     }
 }
 
+// A marker file whose name is taken while it scans: nothing is written, and the JSON names the
+// marker file, and only it, as not written.
+TEST(PartialWrites, AMarkerFileTakenDuringTheScanIsNamedNotWritten) {
+    const auto video = videos::longPattern();
+    const std::string stem = video.stem().string();
+    TempDir dir;
+    Spawned cli({video.string(), "--folder", dir.path().string(), "--also", "csv", "--json"}, 0, true);
+    std::string text;
+    ASSERT_TRUE(cli.readUntil(text, msg::kScanningWord)) << text;
+    const auto mid = dir / (stem + ".mid");
+    { std::ofstream(mid) << "someone's"; }
+    EXPECT_EQ(cli.finish(text), 1) << text;
+    EXPECT_EQ(readFile(mid), "someone's");
+    EXPECT_FALSE(std::filesystem::exists(dir / (stem + ".csv")));
+    const auto line = nlohmann::json::parse(lastLineOf(text));
+    EXPECT_EQ(line["outcome"], "write-failed") << line;
+    EXPECT_TRUE(line["files"].empty()) << line;
+    EXPECT_EQ(line["notWritten"], nlohmann::json::array({mid.string()})) << line;
+}
+
 // A name of the pair taken during the comparison: the markers are taken back and the console
 // says so; once the name is free again the comparison runs again.
 TEST(PartialWrites, AComparisonThatLosesItsChangeListTakesBackItsMarkers) {

@@ -105,7 +105,7 @@ TEST(ScanReport, AbortsAndFailuresWriteNothing) {
         scanning(status);
         ScanResult result = finishedWithCuts({{3, 0}});
         result.end = c.end;
-        result.failure = c.failure;
+        if (c.failure) result.status = *c.failure;
         EXPECT_EQ(reportScan(jobInto(dir.path(), c.mode), result, status).outcome, c.outcome);
         // "scanning..." stays: nothing was written.
         EXPECT_EQ(status.snapshot(), "scanning...  \n\n" + c.message);

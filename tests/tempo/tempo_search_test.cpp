@@ -141,7 +141,7 @@ TEST(TempoSearch, FramesOffEqualADirectComputationAcrossDropFrameMinutes) {
     std::vector<Hit> hits;
     for (const Label& l : labels) {
         const auto frame = frameOfLabel(l.tc, session, kRowDf);
-        ASSERT_TRUE(frame.has_value());
+        ASSERT_TRUE(frame.ok());
         hits.push_back({*frame, l.important});
     }
     ASSERT_EQ(hits[3].frame - hits[2].frame, 1) << "01:00:59;29 and 01:01:00;02 are neighbours";

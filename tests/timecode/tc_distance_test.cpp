@@ -116,6 +116,34 @@ TEST(TCDistance, NonDropCountsToLabels) {
     }
 }
 
+// The two refusals that calculateTCdistance folds into -1 stay apart in frameDistance, and a
+// count with no label is refused, not given as 00:00:00:00.
+TEST(TCDistance, TheRefusalsSayWhichTheyAre) {
+    struct Case { std::size_t row; Timecode from, to; std::optional<ErrorKind> refused; std::int64_t frames; };
+    const Case cases[] = {
+        {2, {1, 0, 0, 0}, {0, 0, 0, 0}, ErrorKind::InvalidInput, 0},
+        {0, {0, 0, 1, 0}, {0, 0, 0, 29}, ErrorKind::InvalidInput, 0},
+        {2, {0, 0, 0, 0}, {0, 1, 0, 0}, ErrorKind::OutOfRange, 0},  // a label drop-frame counting skips
+        {2, {0, 0, 0, 0}, {25, 0, 0, 0}, ErrorKind::OutOfRange, 0},
+        {2, {0, 0, 59, 29}, {0, 1, 0, 2}, std::nullopt, 1},
+        {3, {0, 0, 0, 0}, {1, 0, 2, 11}, std::nullopt, 90061},
+    };
+    for (const auto& c : cases) {
+        const auto d = frameDistance(c.from, c.to, FrameRateTable[c.row]);
+        ASSERT_EQ(d.ok(), !c.refused) << label(c.from) << " -> " << label(c.to);
+        if (c.refused) {
+            EXPECT_EQ(d.error().kind, *c.refused) << label(c.from) << " -> " << label(c.to);
+        } else {
+            EXPECT_EQ(*d, c.frames);
+        }
+    }
+    EXPECT_EQ(label(*labelOfCount(2697299, FrameRateTable[2])), "24:59:59:29");
+    const auto past = labelOfCount(2697300, FrameRateTable[2]);
+    ASSERT_FALSE(past.ok());
+    EXPECT_EQ(past.error().kind, ErrorKind::OutOfRange);
+    EXPECT_EQ(label(*labelOfCount(2592000, FrameRateTable[0])), "24:00:00:00");
+}
+
 TEST(TCDistance, EveryValidLabelRoundTripsAtEveryRate) {
     const Timecode zero;
     for (std::size_t row = 0; row < 6; ++row) {

@@ -9,6 +9,7 @@
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
 #include "scan/ffmpeg/stream_timecode.h"
+#include "scan/track_timing.h"
 #include "numeric/saturating.h"
 
 namespace kestrin::ffmpeg {
@@ -55,7 +56,7 @@ Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint6
     const std::int64_t g = std::gcd<std::int64_t>(base.num, base.den);
     const std::int64_t unitNum = base.num / g, unitDen = base.den / g;
     if (unitDen > std::numeric_limits<std::int32_t>::max()) {
-        return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+        return noUsableTiming();
     }
     ContainerSamples out;
     out.timeScale = static_cast<std::int32_t>(unitDen);

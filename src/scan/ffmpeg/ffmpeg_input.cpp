@@ -181,7 +181,7 @@ Result<VideoInput> openVideo(std::shared_ptr<const Descriptor> file, const std::
     input.frameRate = streamFrameRate(stream);
     auto timing = chooseTrackTiming(stream->time_base.num, stream->time_base.den, input.frameRate.num,
                                     input.frameRate.den);
-    if (!timing) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+    if (!timing) return timing.error();
     input.timing = *timing;
     input.origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
     return input;

@@ -205,7 +205,7 @@ Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, Medi
     if (grid) {
         const AVRational base = input->stream->time_base;
         const auto onGrid = timingOnGrid(base.num, base.den, *grid);
-        if (!onGrid) return Error{ErrorKind::Malformed, "The video track gives no usable timing."};
+        if (!onGrid) return onGrid.error();
         input->timing = *onGrid;
         if (grid->firstStamp) input->origin = *grid->firstStamp;
     }
