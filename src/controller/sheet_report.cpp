@@ -166,11 +166,11 @@ ExportFile writeCutSheet(const Job& job, const PinnedFolder& folder, const Expor
     const std::string name = input.markerFileName + kSheetEnding;
     auto pdf = drawn(cutSheetOf(job, input, sheetDate()), writer);
     const Status written = pdf ? writeNewFile(folder, name, bytesOf(*pdf)) : Status(pdf.error());
-    ExportFile file{folder.currentPath() / name, written ? std::string() : written.error().detail};
+    ExportFile file{folder.currentPath() / name, written};
     if (written) {
         status.append(formatted(msg::kExportWritten, msg::kSheetExportName, file.path.string().c_str()));
     } else {
-        status.append(formatted(msg::kExportNotWritten, msg::kSheetExportName, file.failure.c_str()));
+        status.append(formatted(msg::kExportNotWritten, msg::kSheetExportName, written.error().detail.c_str()));
     }
     return file;
 }

@@ -69,8 +69,8 @@ std::int64_t frameAtSeconds(const VideoTiming& video, double seconds) {
     return static_cast<std::int64_t>(units) / video.codecFrameFactor;
 }
 
-std::optional<GridAverages> gridAverages(const Picture& picture) {
-    if (picture.width <= 0 || picture.height <= 0) return std::nullopt;
+Result<GridAverages> gridAverages(const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return Error{ErrorKind::PictureTooSmall, "an empty picture"};
     VideoFrame frame;
     ComponentLayout components[3];
     for (int i = 0; i < 3; ++i) {

@@ -67,6 +67,6 @@ double secondsOfFrame(const VideoTiming& video, std::int64_t videoFrame);
 std::int64_t frameAtSeconds(const VideoTiming& video, double seconds);
 
 // A picture's grid averages, read as a decoded frame's are.
-std::optional<GridAverages> gridAverages(const Picture& picture);
+Result<GridAverages> gridAverages(const Picture& picture);
 
 }  // namespace kestrin

@@ -127,7 +127,7 @@ TEST(CutSheet, OnlyAProgramThatDrawsWritesTheSheet) {
         EXPECT_NE(status.snapshot().find(said), std::string::npos) << status.snapshot();
         ASSERT_EQ(report.exports.size(), 2u);
         EXPECT_EQ(report.exports[1].path, dir / "markers.pdf");
-        EXPECT_EQ(report.exports[1].failure.empty(), c.sheet);
+        EXPECT_EQ(static_cast<bool>(report.exports[1].written), c.sheet);
     }
 }
 
