@@ -13,7 +13,7 @@ THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|Destinat
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-tiers test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
+.PHONY: deps configure build unit test test-tiers build-asan test-asan build-tsan test-tsan build-fuzz fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -38,23 +38,31 @@ test: $(TEST_TIERS)
 test-tiers:
 	@echo $(TEST_TIERS)
 
-test-asan: deps
+# Each tier's build on its own target, so that CI can time the compiling apart from the tests.
+build-asan: deps
 	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined \
 	  -DKESTRIN_BUILD_BENCH=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
+
+test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
 	  ctest --output-on-failure -j $(JOBS)
 
-test-tsan: deps
+build-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_BENCH=OFF \
 	  -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
+
+test-tsan: build-tsan
 	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
 
-fuzz-smoke: deps
-	@fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
+build-fuzz: deps
+	@fuzz/run.sh --build-only build-fuzz $(JOBS)
+
+fuzz-smoke: build-fuzz
+	@fuzz/run.sh $(FUZZ_SECONDS) build-fuzz $(JOBS)
 
 run: build
 	@$(BUILD)/src/window/kestrin
