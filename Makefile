@@ -7,8 +7,11 @@ FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
-# The run-control tests that exercise threads, for the thread sanitizer.
+# The run-control tests that exercise threads, for the thread sanitizer, and the test programs
+# that hold them: its build compiles only those. scripts/check-threaded-tests.sh fails the tier
+# when a pattern finds no test, e.g. one whose program is missing from the list.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare|CommandLineConform|^Phases\.
+THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests cli_tests
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
@@ -52,9 +55,10 @@ test-asan: build-asan
 build-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_BENCH=OFF \
 	  -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+	@cmake --build build-tsan -j $(JOBS) --target $(THREADED_PROGRAMS)
 
 test-tsan: build-tsan
+	@scripts/check-threaded-tests.sh build-tsan '$(THREADED_TESTS)'
 	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
 
