@@ -41,10 +41,14 @@ test: $(TEST_TIERS)
 test-tiers:
 	@echo $(TEST_TIERS)
 
+# The sanitizer builds: -Og, as the sanitizers' checks do not need the optimiser and GCC takes
+# three times as long to instrument -O2 code; line tables alone, all a report's stack needs.
+SANITIZER_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" \
+  -DKESTRIN_BUILD_BENCH=OFF
+
 # Each tier's build on its own target, so that CI can time the compiling apart from the tests.
 build-asan: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined \
-	  -DKESTRIN_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B build-asan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=address,undefined >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
 test-asan: build-asan
@@ -53,8 +57,7 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS)
 
 build-tsan: deps
-	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_BENCH=OFF \
-	  -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
+	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target $(THREADED_PROGRAMS)
 
 test-tsan: build-tsan
