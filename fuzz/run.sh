@@ -12,7 +12,10 @@ seconds=${1:-20}
 build=${2:-build-fuzz}
 jobs=${3:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_FUZZ=ON \
+# -O2, as a run of fixed seconds tries more inputs the quicker each one goes; line tables alone,
+# all a crash's stack needs, save a sixth of the compiling.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DKESTRIN_FUZZ=ON \
     -DKESTRIN_SANITIZE=address,undefined -DKESTRIN_BUILD_WINDOW=OFF -DKESTRIN_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$jobs"
 [ "$build_only" -eq 0 ] || exit 0
