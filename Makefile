@@ -7,13 +7,16 @@ FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
-# The run-control tests that exercise threads, for the thread sanitizer.
+# The run-control tests that exercise threads, for the thread sanitizer, and the test programs
+# that hold them: its build compiles only those. scripts/check-threaded-tests.sh fails the tier
+# when a pattern finds no test, e.g. one whose program is missing from the list.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare|CommandLineConform|^Phases\.
+THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests cli_tests
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-tiers test-asan test-tsan fuzz-smoke run bench screenshot install deb deb-check clean
+.PHONY: deps configure build unit test test-tiers build-asan test-asan build-tsan test-tsan build-fuzz fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -38,23 +41,35 @@ test: $(TEST_TIERS)
 test-tiers:
 	@echo $(TEST_TIERS)
 
-test-asan: deps
-	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=address,undefined \
-	  -DKESTRIN_BUILD_BENCH=OFF >/dev/null
+# The sanitizer builds: -Og, as the sanitizers' checks do not need the optimiser and GCC takes
+# three times as long to instrument -O2 code; line tables alone, all a report's stack needs.
+SANITIZER_BUILD = -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" \
+  -DKESTRIN_BUILD_BENCH=OFF
+
+# Each tier's build on its own target, so that CI can time the compiling apart from the tests.
+build-asan: deps
+	@cmake -S . -B build-asan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=address,undefined >/dev/null
 	@cmake --build build-asan -j $(JOBS)
+
+test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
 	  ctest --output-on-failure -j $(JOBS)
 
-test-tsan: deps
-	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_BENCH=OFF \
-	  -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+build-tsan: deps
+	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target $(THREADED_PROGRAMS)
+
+test-tsan: build-tsan
+	@scripts/check-threaded-tests.sh build-tsan '$(THREADED_TESTS)'
 	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
 	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
 
-fuzz-smoke: deps
-	@fuzz/run.sh $(FUZZ_SECONDS) build-fuzz
+build-fuzz: deps
+	@fuzz/run.sh --build-only build-fuzz $(JOBS)
+
+fuzz-smoke: build-fuzz
+	@fuzz/run.sh $(FUZZ_SECONDS) build-fuzz $(JOBS)
 
 run: build
 	@$(BUILD)/src/window/kestrin

@@ -2,15 +2,23 @@
 # Builds the libFuzzer targets (clang, address and undefined-behaviour sanitizers) and runs each
 # for SECONDS on a scratch copy of its seed corpus, so the corpus in the repository never grows.
 # Fails, naming the reproducer, when any target crashed, hung or ran out of memory.
-#   fuzz/run.sh [SECONDS] [BUILD_DIR]      defaults: 20 build-fuzz
+#   fuzz/run.sh [SECONDS] [BUILD_DIR] [JOBS]   defaults: 20 build-fuzz, one job per core
+#   fuzz/run.sh --build-only [BUILD_DIR] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; shift; set -- 0 "$@"; fi
 seconds=${1:-20}
 build=${2:-build-fuzz}
+jobs=${3:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_FUZZ=ON \
+# -O2, as a run of fixed seconds tries more inputs the quicker each one goes; line tables alone,
+# all a crash's stack needs, save a sixth of the compiling.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DKESTRIN_FUZZ=ON \
     -DKESTRIN_SANITIZE=address,undefined -DKESTRIN_BUILD_WINDOW=OFF -DKESTRIN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+cmake --build "$build" --target fuzz_targets -j "$jobs"
+[ "$build_only" -eq 0 ] || exit 0
 
 # The targets write a file or two per input, and the marker writer syncs each: memory is faster.
 base=${TMPDIR:-/tmp}
