@@ -116,7 +116,9 @@ TEST(Playback, TheClocksFrameIsTheFrameOnScreen) {
         // Every frame's own start is that frame, a moment before it the one before.
         const double start = secondsOfFrame(*c.video, c.frame);
         EXPECT_EQ(frameAtSeconds(*c.video, start), c.frame) << c.seconds;
-        if (c.frame > 0) EXPECT_EQ(frameAtSeconds(*c.video, start - 1e-4), c.frame - 1) << c.seconds;
+        if (c.frame > 0) {
+    EXPECT_EQ(frameAtSeconds(*c.video, start - 1e-4), c.frame - 1) << c.seconds;
+        }
     }
 }
 
