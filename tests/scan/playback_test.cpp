@@ -117,7 +117,7 @@ TEST(Playback, TheClocksFrameIsTheFrameOnScreen) {
         const double start = secondsOfFrame(*c.video, c.frame);
         EXPECT_EQ(frameAtSeconds(*c.video, start), c.frame) << c.seconds;
         if (c.frame > 0) {
-    EXPECT_EQ(frameAtSeconds(*c.video, start - 1e-4), c.frame - 1) << c.seconds;
+            EXPECT_EQ(frameAtSeconds(*c.video, start - 1e-4), c.frame - 1) << c.seconds;
         }
     }
 }

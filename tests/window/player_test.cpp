@@ -181,7 +181,7 @@ TEST_F(WindowPlayer, ThePictureIsTheFrameUnderTheSoundsClock) {
         // Within the frame: it started at or before the clock, the next starts after it.
         EXPECT_LE(secondsOfFrame(timing, frame), std::max(0.0, seconds) + 1e-9) << at;
         if (frame < 95) {
-    EXPECT_GT(secondsOfFrame(timing, frame + 1), seconds) << at;
+            EXPECT_GT(secondsOfFrame(timing, frame + 1), seconds) << at;
         }
     }
 }
