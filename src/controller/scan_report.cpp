@@ -62,6 +62,11 @@ std::vector<Cut> placeTransitions(const Job& job, const ScanResult& result, Expo
         const Cut first{t.first, index < result.signal.times.size() ? result.signal.times[index] : 0};
         places.push_back(first);
         ExportMarker marker{markerKindOf(t.kind), timecodeFrameOf(job, first), 0, std::nullopt, t.frames()};
+        // Placed by time, each marker's own video frame stays beside it.
+        if (!input.decodedFrames.empty()) {
+            input.decodedFrames.insert(input.decodedFrames.begin() + static_cast<std::ptrdiff_t>(std::min(at, input.decodedFrames.size())),
+                                       job.scan.distanceFromVideoToStart + t.first);
+        }
         input.markers.insert(input.markers.begin() + static_cast<std::ptrdiff_t>(at++), marker);
     }
     places.insert(places.end(), result.cuts.begin() + static_cast<std::ptrdiff_t>(next), result.cuts.end());

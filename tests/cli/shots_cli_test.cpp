@@ -2,6 +2,8 @@
 // region to leave out that is not one is refused before anything is decoded.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "controller/messages.h"
 #include "support/cli_runner.h"
 #include "support/midi_readback.h"
@@ -88,6 +90,33 @@ TEST(CommandLineShots, MarksTransitionsWhenAsked) {
     const CliResult compare = runCli({video.string(), "--folder", other.path().string(), "--name", "c", "--transitions"}, scratch);
     ASSERT_EQ(compare.exit, 0) << compare.out << compare.err;
     for (const std::string& text : readWithMidicsv(other / "c.mid").markerTexts) EXPECT_EQ(text, "x");
+}
+
+// On a timecode of another rate the markers are placed by time, and the CSV still gives each
+// its own frame of the video: the dissolve's first, then the cut's.
+TEST(CommandLineShots, TransitionsPlacedByTimeKeepTheirVideoFrames) {
+    TempDir dir, scratch;
+    const CliResult r = runCli({videos::dissolveThenCut().string(), "--folder", dir.path().string(), "--name", "shots", "--mode",
+                                "shots", "--transitions", "--also", "csv", "--rate", "30"},
+                               scratch);
+    ASSERT_EQ(r.exit, 0) << r.out << r.err;
+    std::vector<std::pair<std::string, long>> rows;  // kind, video frame
+    std::istringstream lines(readFile(dir / "shots.csv"));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, frame;
+        std::getline(fields, number, ',');
+        std::getline(fields, kind, ',');
+        std::getline(fields, frame, ',');
+        rows.emplace_back(kind, std::stol(frame));
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].first, "dissolve");
+    EXPECT_GE(rows[1].second, 35);
+    EXPECT_LE(rows[1].second, 38);
+    EXPECT_EQ(rows[2], (std::pair<std::string, long>{"cut", 85}));
 }
 
 TEST(CommandLineShots, ARegionToIgnoreMustBeOne) {
