@@ -100,8 +100,8 @@ ReviewPanel::ReviewPanel(QWidget* parent) : QWidget(parent) {
     table_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     table_->installEventFilter(this);
 
-    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: ↑ ↓ cut, Space tick, * important ★, S "
-                            "section §, + − nudge, Delete remove, Enter write, M hit, I O cue in out"),
+    legend_ = new QLabel(tr("* moved or added by hand, kept whatever the threshold.   Keys: J K L play, ← → frame, ↑ ↓ mark, Space "
+                            "tick, * important ★, S section §, + − nudge, Delete remove, Enter write, M hit, I O cue in out"),
                          this);
     legend_->setObjectName(QStringLiteral("reviewLegend"));
     legend_->setWordWrap(true);
