@@ -62,6 +62,13 @@ constexpr double kMovedShare = 0.25;
 // however fast, and not a cut to one, which gets there at once.
 constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 
+// A frame between two cuts that blends the pictures either side of it (a field blend at a cut, a
+// dissolve of one frame) changed from the one before and to the one after by about as much, added
+// up, as they differ from each other; a frame of another picture changed by far more, nearly
+// twice as much. Less than this share of its two changes between its neighbours makes it a
+// picture of its own: a shot of one frame, whose cuts the minimum shot length leaves both.
+constexpr double kBlend = 0.75;
+
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 
@@ -176,10 +183,17 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
                      [&](std::size_t a, std::size_t b) { return reading[a].strength > reading[b].strength; });
     const std::int64_t gap = std::max(settings.minShotFrames, 1);
     std::set<std::int64_t> cuts;
+    // Cuts at `first` and the frame after it, which is then a shot of one frame.
+    auto ownPicture = [&](std::int64_t first, std::int64_t second) {
+        if (second - first != 1) return false;
+        const ShotSignal& after = signal[static_cast<std::size_t>(second)];
+        return levels(after.skipChange) < kBlend * (levels(signal[static_cast<std::size_t>(first)].change) + levels(after.change));
+    };
     for (const std::size_t c : candidates) {
         const auto at = static_cast<std::int64_t>(c);
         const auto next = cuts.lower_bound(at);
-        const bool tooClose = (next != cuts.end() && *next - at < gap) || (next != cuts.begin() && at - *std::prev(next) < gap);
+        const bool tooClose = (next != cuts.end() && *next - at < gap && !ownPicture(at, *next)) ||
+                              (next != cuts.begin() && at - *std::prev(next) < gap && !ownPicture(*std::prev(next), at));
         if (tooClose) suppress(c, reading[c].strength, ShotRule::MinimumShot);
         else cuts.insert(at);
     }

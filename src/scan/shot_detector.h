@@ -20,7 +20,8 @@ struct ShotSettings {
     // above it. Higher finds fewer. Raising it asks for both a larger change and a larger lead
     // over the neighbouring frames.
     int threshold = 12;
-    // Frames a shot lasts at least; of cuts closer than this the stronger stays.
+    // Frames a shot lasts at least; of cuts closer than this the stronger stays, but for the two
+    // cuts of a single frame of a picture of its own (not a blend of the frames either side).
     int minShotFrames = 2;
     // Used by the scorer only: changing it needs a new pass over the video.
     IgnoreRegion ignore;

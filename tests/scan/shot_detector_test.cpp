@@ -145,7 +145,7 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
     };
     std::vector<Case> cases;
     for (const std::string rate : {"24", "30000/1001"}) {
-        for (const int n : {2, 3, 4, 6}) {
+        for (const int n : {1, 2, 3, 4, 6}) {
             cases.push_back({"shot_insert" + std::to_string(n) + "_" + fileRate(rate) + ".mp4",
                              encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "smptebars", 0, n, "[b]") +
                                     stretchAt(rate, "mandelbrot", 0, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]"),
@@ -177,6 +177,22 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
         const auto signal = signalOf(fixtureVideo(c.file, c.args));
         ASSERT_GE(signal.size(), 55u) << c.file;
         EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), c.cuts) << c.file;
+    }
+}
+
+// A frame that blends the shots either side of it (a cut through a field blend or a dissolve of
+// one frame) is no shot of its own: one cut, on either side of it.
+TEST(ShotDetector, AFrameBlendingTwoShotsIsOneCut) {
+    for (const std::string rate : {"24", "30000/1001"}) {
+        const std::string file = "shot_blend_" + fileRate(rate) + ".mp4";
+        const auto signal = signalOf(fixtureVideo(
+            file, encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "testsrc2", 30, 1, "[x]") +
+                         stretchAt(rate, "mandelbrot", 0, 1, "[y]") + "[x][y]blend=all_mode=average[b];" +
+                         stretchAt(rate, "mandelbrot", 1, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]")));
+        ASSERT_EQ(signal.size(), 61u) << file;
+        const Cuts cuts = decideShotCuts(signal, ShotSettings{});
+        ASSERT_EQ(cuts.size(), 1u) << file;
+        EXPECT_TRUE(cuts[0] == 30 || cuts[0] == 31) << file << ": " << cuts[0];
     }
 }
 
@@ -345,9 +361,15 @@ TEST(ShotDecision, Rules) {
         s[10] = at(5000, 5000, 5000);
         s[11] = at(5000, 300, 5000);  // frames 9 and 11 alike: frame 10 was a flash
         cases.push_back({"a flash", s, {}, {}});
-        s[11] = at(5000, 5000, 5000);
-        cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
+        // Frame 10 blends the pictures either side: frame 11 lies as far from frame 9 as both
+        // its changes together.
+        s[11] = at(5000, 10000, 5000);
+        cases.push_back({"two cuts a frame apart through a blended frame keep the first of equals", s, {}, {10}});
         cases.push_back({"or both, with no minimum length", s, threshold(12, 1), {10, 11}});
+        // Frame 10 another picture: frame 11 lies no farther from frame 9 than from frame 10.
+        s[11] = at(5000, 5000, 5000);
+        cases.push_back({"a frame of a picture of its own between two cuts", s, {}, {10, 11}});
+        cases.push_back({"at any minimum length", s, threshold(12, 6), {10, 11}});
         // Frame 10 is another picture (half the order of brightness reversed), and frame 11 the
         // first again: a shot of one frame, not a flash.
         s[11] = at(5000, 300, 5000);
