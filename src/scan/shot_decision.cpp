@@ -66,8 +66,10 @@ constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 // dissolve of one frame) changed from the one before and to the one after by about as much, added
 // up, as they differ from each other; a frame of another picture changed by far more, nearly
 // twice as much. Less than this share of its two changes between its neighbours makes it a
-// picture of its own: a shot of one frame, whose cuts the minimum shot length leaves both.
-constexpr double kBlend = 0.75;
+// picture of its own: a shot of one frame, whose cuts the minimum shot length leaves both. Only
+// when both its changes stand kStandOut times above those of the frames either side: in noise
+// or grain that hides it, the sums say nothing.
+constexpr double kBlend = 0.75, kStandOut = 2.0;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -187,7 +189,10 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
     auto ownPicture = [&](std::int64_t first, std::int64_t second) {
         if (second - first != 1) return false;
         const ShotSignal& after = signal[static_cast<std::size_t>(second)];
-        return levels(after.skipChange) < kBlend * (levels(signal[static_cast<std::size_t>(first)].change) + levels(after.change));
+        const double into = levels(signal[static_cast<std::size_t>(first)].change), out = levels(after.change);
+        const double steady = std::max(levels(signal[static_cast<std::size_t>(first - 1)].change),
+                                       static_cast<std::size_t>(second + 1) < signal.size() ? levels(signal[static_cast<std::size_t>(second + 1)].change) : 0.0);
+        return std::min(into, out) >= kStandOut * steady && levels(after.skipChange) < kBlend * (into + out);
     };
     for (const std::size_t c : candidates) {
         const auto at = static_cast<std::int64_t>(c);
