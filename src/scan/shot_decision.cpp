@@ -50,6 +50,16 @@ constexpr double kCardContent = 0.4, kCellScale = 8.0, kCellLeadScale = 1.5, kSt
 // A card's text changes its cells by twice the line a changed cell crosses, at the least; the
 // steps of a slow fade of a glowing logo cross it only just, all in a frame now and then.
 constexpr double kCardLevels = 16.0;
+// A dark scene changes by as much less as its contrast is lower: a cut between two dark pictures
+// may move its cells by a few levels. The moving reading weighs a change against kNormalContrast
+// levels of contrast, the higher of the two pictures', up to kMostBoost times.
+constexpr double kNormalContrast = 10.0, kMostBoost = 4.0;
+// A card of a few words on black holds nearly all of the picture's content in a hundredth of its
+// cells. Its changed cells are counted against the content when that lies in less than
+// kFullContent of the cells (down to kLeastContent), as is the steady floor of its lead, provided
+// at least kPlainContent of the content changed: a speck that grows on a plain picture changes
+// cells beside those it held, which keep their edges.
+constexpr double kFullContent = 0.1, kLeastContent = 0.05, kPlainContent = 0.5;
 // A change to less than this share of the picture's content is a part of a screen that stays
 // (a tile, a score, a pointer), or a shift in level with no cell standing out: never a cut.
 constexpr double kPartContent = 0.25;
@@ -132,12 +142,17 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         const double plain = levels(signal[i].change);
         const bool fadedOut = share(signal[i].edgeCells) < kFlatEdges && i >= 2 && levels(signal[i - 1].change) >= kFadeStep * plain &&
                               levels(signal[i].skipChange) >= kFadeReach * plain;
-        const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
+        const double contrast = std::max(levels(signal[i].contrast), levels(signal[i - 1].contrast));
+        const double boost = std::clamp(kNormalContrast / std::max(contrast, kNormalContrast / kMostBoost), 1.0, kMostBoost);
+        const double moving = std::min(boost * change, kMovingLeadScale * (lead - 1.0));
         const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
         const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
-        const double cellLead = changed / std::max(cells, kSteadyCells);
+        // The share of the cells that hold content, changed or an edge in either picture.
+        const double filled =
+            content >= kPlainContent ? std::clamp(changed / content / kFullContent, kLeastContent, 1.0) : 1.0;
+        const double cellLead = changed / std::max(cells, kSteadyCells * filled);
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
-        const double card = cardLike ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
+        const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
         r.unruled = std::max({0.0, moving, still, card});
         if (content < kPartContent) {

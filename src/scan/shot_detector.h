@@ -82,6 +82,9 @@ struct ShotSignal {
     // the same picture made brighter or darker (a flash of light, an exposure step), near half
     // for another picture.
     std::uint16_t reordered = 0;
+    // This frame's contrast: the mean distance of its cells' luma from their mean, in hundredths
+    // of a level. A few levels in a dark scene, where every change is as much smaller.
+    std::uint16_t contrast = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };

@@ -499,6 +499,7 @@ ShotSignal ShotScorer::add(const VideoFrame& frame) {
     CellMask& edgesNow = edges_[static_cast<std::size_t>(frames_ & 1)];
     ShotSignal out;
     out.edgeCells = share(edgesOf(thumbs_[now], edgesNow), counted_);
+    out.contrast = toHundredths(shapes_[now].spread / 16.0);
     if (frames_ >= 1) {
         out.change = difference(now, previous);
         const Shift shift = bestShift(now, previous);

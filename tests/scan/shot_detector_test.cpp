@@ -113,6 +113,20 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
                 "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.05':u='128+(val-128)*0.08':v='128+(val-128)*0.08',"
                 "noise=alls=2:allf=t[v]"),
          {30}},
+        // A few small words on black, and back to black: a hundredth of the picture changes.
+        {"shot_card_on_black.mp4",
+         encode("color=c=black:s=" + kSize + ":r=25,format=yuv420p,drawtext=fontfile=" + kFont +
+                ":text='a film by':fontsize=8:fontcolor=0xb0b0b0:x=(w-tw)/2:y=h/2:enable='between(n,25,49)',trim=end_frame=75,"
+                "noise=alls=6:allf=t[v]"),
+         {25, 50}},
+        // Two dark scenes, the first moving: the cut moves the cells by a few levels, as much as
+        // the camera does.
+        {"shot_dark_moving.mp4",
+         encode("mandelbrot=s=640x360:r=25,crop=320:180:'160+130*sin(n/6)':'90+80*cos(n/7)',trim=end_frame=30,setpts=PTS-STARTPTS,"
+                "format=yuv420p,settb=1/25[a];" +
+                stretch("life=seed=11:mold=10:ratio=0.4:life_color=#40d070:death_color=#501818:mold_color=#182850", 0, 30, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.1':u='128+(val-128)*0.1':v='128+(val-128)*0.1',noise=alls=6:allf=t[v]"),
+         {30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -322,11 +336,12 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 // histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
 // back are the skip change, the shifted change the plain one, unless given; no cell stands out
 // from the rest, and all the content changed, unless given; the changed cells changed by 30
-// levels, nothing was found moved, and a third of the picture's cells hold an edge.
+// levels, nothing was found moved, a third of the picture's cells hold an edge, and its contrast
+// is a lit scene's 30 levels.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
               std::uint16_t content = 10000) {
     return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000,
-            10000, 3333};
+            10000, 3333, 0, 3000};
 }
 
 TEST(ShotDecision, Rules) {
