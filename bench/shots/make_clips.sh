@@ -265,6 +265,12 @@ people() {  # background, colours of two figures (solid blocks of the font, whic
   printf "%s,drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=150:fontcolor=%s:x='40+2.5*n':y=70,drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=130:fontcolor=%s:x='360-1.5*n':y=95" \
     "$1" "$font" "$2" "$font" "$3"
 }
+crowd() {  # background, colour: three small figures far off, walking
+  local x
+  for x in "'30+1.2*n':y=150" "'250-0.8*n':y=140" "'330+0.6*n':y=160"; do
+    printf ",drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=48:fontcolor=%s:x=%s" "$font" "$2" "$x"
+  done | sed "s|^|$1|"
+}
 still_chart="colorchart=r=$R:preset=reference,format=rgb24,scale=$W:$H"
 still_test="testsrc2=$S,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/$R/TB"
 hand_mandel="mandelbrot=s=960x540:r=$R,crop=$W:$H:'240+40*sin(n/9)+6*sin(n*1.7)':'135+30*cos(n/11)+5*sin(n*2.3)'"
@@ -272,18 +278,22 @@ hand_test="testsrc2=s=960x540:r=$R,crop=$W:$H:'200+50*sin(n/13)+7*sin(n*1.9)':'1
 begin g15_jumps_within
 shot "$(people "$still_chart" 0xc08060 0x406080)" 45; cut; shot "$(people "$still_chart" 0xc08060 0x406080)" 45 from=70
 cut; shot "$hand_mandel" 40; cut; shot "$hand_mandel" 40 from=90
+cut; shot "$(crowd "$still_chart" 0x303030)" 40; cut; shot "$(crowd "$still_chart" 0x303030)" 40 from=60
 finish "" "half tuning"
 begin g19_jumps_within
 shot "$(people "$still_test" 0x805030 0xd0d0a0)" 40; cut; shot "$(people "$still_test" 0x805030 0xd0d0a0)" 45 from=80
 cut; shot "$hand_test" 45; cut; shot "$hand_test" 40 from=110
+cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40; cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40 from=70
 finish "" "half held-out"
 
 # Fades whose bottom is not quite one colour, and flicker: no cut in either.
 begin g16_fade_flicker
 shot "$test2" 40 out=12; cut; shot "$mandel" 40 in=12; cut; shot "$life,eq=brightness='0.12*sin(n*2.4)':eval=frame" 50
 cut; shot "$grads,fade=t=out:s=20:n=14:c=0x141414" 34; cut; shot "$chart,eq=brightness='0.18*mod(n\,2)-0.09':eval=frame" 40
+cut; shot "$pan_mandel" 30 out=3; cut; shot "$life" 40 in=4; cut; shot "$pan_test,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
 finish "" "half tuning"
 begin g20_fade_flicker
 shot "$bars" 40 out=16; cut; shot "$sierp" 40 in=8; cut; shot "$test2,eq=brightness='0.15*(random(0)-0.5)':contrast='1+0.2*(random(1)-0.5)':eval=frame" 50
 cut; shot "$spectrum,fade=t=out:s=24:n=10:c=0x181818" 34; cut; shot "$mandel,eq=brightness='0.2*mod(n\,2)-0.1':eval=frame" 40
+cut; shot "$spin" 30 out=3; cut; shot "$cells" 40 in=3; cut; shot "$scroll_chart,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
 finish "" "half held-out"
