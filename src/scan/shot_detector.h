@@ -100,12 +100,21 @@ public:
 
     ShotSignal add(const VideoFrame& frame);
 
+    // The same in two steps, so that a scan can read the picture on its decoding thread and
+    // score it on another, in frame order: a picture reduced to the grid, then its signal.
+    // Each ShotScorer keeps the state of one step: one samples, another scores.
+    struct Sampled;
+    void sample(const VideoFrame& frame, Sampled& into);
+    ShotSignal score(const Sampled& sampled);
+
     // Cells outside the ignore region for the picture size last seen.
     int countedCells() const { return counted_; }
 
-private:
     // Per cell: sum of 16 luma samples, sums of 4 Cb and 4 Cr samples.
     using Thumb = std::array<std::uint16_t, 3 * kCells>;
+
+private:
+    ShotSignal scoreNewest();
     // Luma, Cb and Cr per cell in sixteenths of a level, luma less its mean and scaled to a
     // common contrast.
     using Levels = std::array<std::int32_t, 3 * kCells>;
@@ -176,6 +185,11 @@ private:
     std::int64_t frames_ = 0;
     // The plain change of the frame before this one.
     std::uint16_t lastChange_ = 0;
+};
+
+struct ShotScorer::Sampled {
+    int width = 0, height = 0;
+    Thumb thumb{};
 };
 
 // The value a review panel plots for each frame, with the threshold as a horizontal line. A
