@@ -10,7 +10,7 @@ DEB_BUILD ?= build-deb
 # The run-control tests that exercise threads, for the thread sanitizer, and the test programs
 # that hold them: its build compiles only those. scripts/check-threaded-tests.sh fails the tier
 # when a pattern finds no test, e.g. one whose program is missing from the list.
-THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare|CommandLineConform|^Phases\.
+THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare|CommandLineConform|^Phases\.|ScanDriver
 THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests cli_tests
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.

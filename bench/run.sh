@@ -148,6 +148,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/shots/make_clips.sh" "$shots/generated"
 [ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/real_clips.sh" "$shots/real" || true
 [ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/visualiser_clips.sh" "$shots/real" "$shots/visual" || true
+# Real footage that decodes fast (480x352 H.264, 5,402 frames): there the scorer, not the
+# decoder, would set the pace.
+real=$shots/real/usr/share/openboard/library/videos/wannaworktogether.mp4
+if [ -f "$real" ]; then
+  "$build/bench/shot_cost" "$real" 2000 || status=1
+  echo
+  measure "$runs" "Shot mode, real footage that decodes fast ($(basename "$real"))" --mark wall=1.05,cpu=1.10,rss=1.2 \
+    "ffmpeg decoding alone" "$(decode "$real")" \
+    "kestrin-cli compare" "$(compare "$real")" \
+    "kestrin-cli shots" "$(shotmode "$real")"
+fi
 "$build/bench/shot_score" --videos "$shots/generated" --root "$shots/real" --targets 0.95 0.90 \
   "$shots"/generated/*.txt "$here"/shots/labels/*.txt $(ls "$shots"/visual/*.txt 2>/dev/null) 2>/dev/null || status=1
 echo

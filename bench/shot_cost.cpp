@@ -1,5 +1,6 @@
 // What the shot scorer costs per frame on the scan thread, beside the frame-comparison grid:
-// decodes a video and times each call on the decoded picture alone.
+// decodes a video and times each call on the decoded picture alone, and the sampling alone,
+// which is all of the scorer a shot scan does on that thread.
 //
 //   shot_cost VIDEO [FRAMES]
 #include <algorithm>
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shot_cost: %s\n", opened.error().detail.c_str());
         return 1;
     }
-    ShotScorer scorer;
-    std::vector<double> scorerUs, gridUs;
+    ShotScorer scorer, sampler;
+    ShotScorer::Sampled sampled;
+    std::vector<double> scorerUs, gridUs, sampleUs;
     int width = 0, height = 0;
     std::int64_t sink = 0;
     for (const VideoFrame* frame; static_cast<long>(scorerUs.size()) < limit && (frame = (*opened)->next());) {
@@ -52,9 +54,12 @@ int main(int argc, char** argv) {
         const auto t1 = Clock::now();
         const auto grid = gridAverages(*frame);
         const auto t2 = Clock::now();
-        sink += s.change + (grid ? grid->r : 0);
+        sampler.sample(*frame, sampled);
+        const auto t3 = Clock::now();
+        sink += s.change + (grid ? grid->r : 0) + sampled.thumb[0];
         scorerUs.push_back(microseconds(t1 - t0));
         gridUs.push_back(microseconds(t2 - t1));
+        sampleUs.push_back(microseconds(t3 - t2));
     }
     if (scorerUs.empty()) {
         std::fprintf(stderr, "shot_cost: no frame decoded\n");
@@ -64,5 +69,7 @@ int main(int argc, char** argv) {
                 scorerUs.size(), static_cast<long long>(sink));
     report("shot scorer", scorerUs);
     report("compare grid (1 in 100)", gridUs);
+    // What a shot scan leaves on it: the scoring runs on threads of its own.
+    report("shot scorer's sampling", sampleUs);
     return 0;
 }

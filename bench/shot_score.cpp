@@ -258,19 +258,19 @@ std::string cell(const Tally& t) {
 void dump(const Clip& clip, const ShotSettings& settings) {
     const std::vector<double> strength = shotCutStrengths(clip.signal);
     const auto cuts = detect(clip, settings);
-    std::printf("# %s: frame change skip shifted histogram cells content level moved edges reordered 3back 4back strength [cut] [label]\n", clip.name.c_str());
+    std::printf("# %s: frame change skip shifted histogram cells content level moved edges reordered 3back 4back contrast strength [cut] [label]\n", clip.name.c_str());
     for (std::size_t i = 0; i < clip.signal.size(); ++i) {
         const std::int64_t f = static_cast<std::int64_t>(i) + clip.first;
         const bool cut = std::find(cuts.begin(), cuts.end(), f) != cuts.end();
         const bool label = std::find(clip.cuts.begin(), clip.cuts.end(), f) != clip.cuts.end();
         bool inside = false;
         for (const auto& [a, b] : clip.transitions) inside |= f >= a && f <= b;
-        std::printf("%6lld %7.2f %7.2f %7.2f %6.4f %6.4f %6.4f %7.2f %6.4f %6.4f %6.4f %7.2f %7.2f %7.2f%s%s%s\n", static_cast<long long>(f),
+        std::printf("%6lld %7.2f %7.2f %7.2f %6.4f %6.4f %6.4f %7.2f %6.4f %6.4f %6.4f %7.2f %7.2f %6.2f %7.2f%s%s%s\n", static_cast<long long>(f),
                     clip.signal[i].change / 100.0, clip.signal[i].skipChange / 100.0, clip.signal[i].shiftedChange / 100.0,
                     clip.signal[i].histogramChange / 10000.0, clip.signal[i].changedCells / 10000.0,
                     clip.signal[i].changedContent / 10000.0, clip.signal[i].changedLevel / 100.0,
                     clip.signal[i].moved / 10000.0, clip.signal[i].edgeCells / 10000.0, clip.signal[i].reordered / 10000.0,
-                    clip.signal[i].threeBackChange / 100.0, clip.signal[i].fourBackChange / 100.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
+                    clip.signal[i].threeBackChange / 100.0, clip.signal[i].fourBackChange / 100.0, clip.signal[i].contrast / 100.0, strength[i], cut ? " CUT" : "", label ? " LABEL" : "",
                     inside ? " transition" : "");
     }
 }

@@ -224,3 +224,76 @@ xfade dissolve 24; shot "$test2" 50 from=200 out=8; cut; shot "$sierp" 40 in=10;
 xfade fadeblack 16; shot "$life" 40; cut; shot "$spectrum" 40; xfade fadewhite 8; shot "$mandel" 40 from=150
 finish
 
+
+# The harder classes, each as a tuning clip and a held-out one made of other sources and other
+# numbers, which no rule is chosen on.
+dark() { printf '%s,lutyuv=y=%s:u=%s:v=%s' "$1" "'16+val*$2'" "'128+(val-128)*$2'" "'128+(val-128)*$2'"; }
+card_on_black() {  # text, size, colour, y below the middle
+  printf "color=c=black:%s,drawtext=fontfile=%s:text='%s':fontsize=%s:fontcolor=%s:x=(w-tw)/2:y=h/2+%s" "$S" "$font" "$1" "$2" "$3" "$4"
+}
+# Low-contrast cuts: from black to small text cards and back, then between dark scenes.
+begin g13_dark
+shot "color=c=black:$S" 30; cut; shot "$(card_on_black 'a film by' 12 0xb0b0b0 0)" 40; cut; shot "color=c=black:$S" 25
+cut; shot "$(card_on_black 'ADA EXAMPLE' 10 0x707070 -20)" 40; cut; shot "$(dark "$test2" 0.12)" 40; cut; shot "$(dark "$mandel" 0.1)" 40
+cut; shot "$(dark "$pan_mandel" 0.08)" 40; cut; shot "$(dark "$life" 0.15)" 40
+finish "" "half tuning"
+begin g17_dark
+shot "color=c=black:$S" 25; cut; shot "$(card_on_black 'in memory of' 11 0x909090 30)" 35; cut; shot "$(card_on_black 'NORTH' 14 0x606060 -30)" 30
+cut; shot "color=c=black:$S" 30; cut; shot "$(dark "$sierp" 0.1)" 40; cut; shot "$(dark "$chart" 0.09)" 40
+cut; shot "$(dark "$pan_test" 0.1)" 40; cut; shot "$(dark "$grads" 0.12)" 40
+finish "" "half held-out"
+
+# Busy pictures that change all over every frame: sound pictures of made sounds, particles and
+# a spinning logo, with cuts between them only.
+tone="aevalsrc='0.4*sin(2*PI*(220+90*sin(2*PI*t/2))*t)*(0.6+0.4*sin(2*PI*3*t))+0.2*sin(2*PI*660*t)':s=22050"
+sparks="nullsrc=$S,geq=lum='255*gt(random(1)\,0.994)':cb=128:cr=128"
+# Sound pictures are renumbered on the clip's rate: their times come from the sound's samples.
+logo="testsrc2=s=150x150:r=$R,rotate=a='n*0.45':ow=$W:oh=$H:c=0x101820"
+begin g14_busy
+shot "anoisesrc=c=pink:seed=3:a=0.6,showwaves=s=${W}x${H}:mode=line:rate=$R,setpts=N/$R/TB" 50; cut; shot "$tone,showspectrum=s=${W}x${H}:slide=replace:mode=separate,fps=$R,setpts=N/$R/TB" 50
+cut; shot "$sparks" 50; cut; shot "$logo" 50; cut; shot "$tone,avectorscope=s=${W}x${H}:rate=$R:zoom=1.5:draw=line,setpts=N/$R/TB" 50
+finish "" "half tuning"
+begin g18_busy
+shot "$tone,showwaves=s=${W}x${H}:mode=p2p:rate=$R,setpts=N/$R/TB" 50; cut; shot "anoisesrc=c=brown:seed=9:a=0.5,avectorscope=s=${W}x${H}:rate=$R:draw=dot,setpts=N/$R/TB" 50
+cut; shot "nullsrc=$S,geq=lum='255*gt(random(1)\,0.99)':cb='128+60*gt(random(2)\,0.5)':cr=128" 50
+cut; shot "mandelbrot=s=120x120:r=$R,rotate=a='-n*0.6':ow=$W:oh=$H:c=0x201010" 50; cut; shot "anoisesrc=c=white:seed=5:a=0.3,showcqt=s=${W}x${H}:rate=$R,setpts=N/$R/TB" 50
+finish "" "half held-out"
+
+# Jump cuts within one continuous shot: a fixed camera on a still set where only the people move
+# (and jump), and a hand-held camera that jumps forward in time.
+people() {  # background, colours of two figures (solid blocks of the font, which drawbox cannot move)
+  printf "%s,drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=150:fontcolor=%s:x='40+2.5*n':y=70,drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=130:fontcolor=%s:x='360-1.5*n':y=95" \
+    "$1" "$font" "$2" "$font" "$3"
+}
+crowd() {  # background, colour: three small figures far off, walking
+  local x
+  for x in "'30+1.2*n':y=150" "'250-0.8*n':y=140" "'330+0.6*n':y=160"; do
+    printf ",drawtext=fontfile=%s:text='\xe2\x96\x88':fontsize=48:fontcolor=%s:x=%s" "$font" "$2" "$x"
+  done | sed "s|^|$1|"
+}
+still_chart="colorchart=r=$R:preset=reference,format=rgb24,scale=$W:$H"
+still_test="testsrc2=$S,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/$R/TB"
+hand_mandel="mandelbrot=s=960x540:r=$R,crop=$W:$H:'240+40*sin(n/9)+6*sin(n*1.7)':'135+30*cos(n/11)+5*sin(n*2.3)'"
+hand_test="testsrc2=s=960x540:r=$R,crop=$W:$H:'200+50*sin(n/13)+7*sin(n*1.9)':'120+25*cos(n/7)+4*sin(n*2.9)'"
+begin g15_jumps_within
+shot "$(people "$still_chart" 0xc08060 0x406080)" 45; cut; shot "$(people "$still_chart" 0xc08060 0x406080)" 45 from=70
+cut; shot "$hand_mandel" 40; cut; shot "$hand_mandel" 40 from=90
+cut; shot "$(crowd "$still_chart" 0x303030)" 40; cut; shot "$(crowd "$still_chart" 0x303030)" 40 from=60
+finish "" "half tuning"
+begin g19_jumps_within
+shot "$(people "$still_test" 0x805030 0xd0d0a0)" 40; cut; shot "$(people "$still_test" 0x805030 0xd0d0a0)" 45 from=80
+cut; shot "$hand_test" 45; cut; shot "$hand_test" 40 from=110
+cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40; cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40 from=70
+finish "" "half held-out"
+
+# Fades whose bottom is not quite one colour, and flicker: no cut in either.
+begin g16_fade_flicker
+shot "$test2" 40 out=12; cut; shot "$mandel" 40 in=12; cut; shot "$life,eq=brightness='0.12*sin(n*2.4)':eval=frame" 50
+cut; shot "$grads,fade=t=out:s=20:n=14:c=0x141414" 34; cut; shot "$chart,eq=brightness='0.18*mod(n\,2)-0.09':eval=frame" 40
+cut; shot "$pan_mandel" 30 out=3; cut; shot "$life" 40 in=4; cut; shot "$pan_test,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
+finish "" "half tuning"
+begin g20_fade_flicker
+shot "$bars" 40 out=16; cut; shot "$sierp" 40 in=8; cut; shot "$test2,eq=brightness='0.15*(random(0)-0.5)':contrast='1+0.2*(random(1)-0.5)':eval=frame" 50
+cut; shot "$spectrum,fade=t=out:s=24:n=10:c=0x181818" 34; cut; shot "$mandel,eq=brightness='0.2*mod(n\,2)-0.1':eval=frame" 40
+cut; shot "$spin" 30 out=3; cut; shot "$cells" 40 in=3; cut; shot "$scroll_chart,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
+finish "" "half held-out"

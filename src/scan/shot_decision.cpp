@@ -50,6 +50,16 @@ constexpr double kCardContent = 0.4, kCellScale = 8.0, kCellLeadScale = 1.5, kSt
 // A card's text changes its cells by twice the line a changed cell crosses, at the least; the
 // steps of a slow fade of a glowing logo cross it only just, all in a frame now and then.
 constexpr double kCardLevels = 16.0;
+// A dark scene changes by as much less as its contrast is lower: a cut between two dark pictures
+// may move its cells by a few levels. The moving reading weighs a change against kNormalContrast
+// levels of contrast, the higher of the two pictures', up to kMostBoost times.
+constexpr double kNormalContrast = 10.0, kMostBoost = 4.0;
+// A card of a few words on black holds nearly all of the picture's content in a hundredth of its
+// cells. Its changed cells are counted against the content when that lies in less than
+// kFullContent of the cells (down to kLeastContent), as is the steady floor of its lead, provided
+// at least kPlainContent of the content changed: a speck that grows on a plain picture changes
+// cells beside those it held, which keep their edges.
+constexpr double kFullContent = 0.1, kLeastContent = 0.05, kPlainContent = 0.5;
 // A change to less than this share of the picture's content is a part of a screen that stays
 // (a tile, a score, a pointer), or a shift in level with no cell standing out: never a cut.
 constexpr double kPartContent = 0.25;
@@ -61,6 +71,15 @@ constexpr double kMovedShare = 0.25;
 // before that lies kFadeReach times as far), it is the bottom of a fade to black or white,
 // however fast, and not a cut to one, which gets there at once.
 constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
+
+// A frame between two cuts that blends the pictures either side of it (a field blend at a cut, a
+// dissolve of one frame) changed from the one before and to the one after by about as much, added
+// up, as they differ from each other; a frame of another picture changed by far more, nearly
+// twice as much. Less than this share of its two changes between its neighbours makes it a
+// picture of its own: a shot of one frame, whose cuts the minimum shot length leaves both. Only
+// when both its changes stand kStandOut times above those of the frames either side: in noise
+// or grain that hides it, the sums say nothing.
+constexpr double kBlend = 0.75, kStandOut = 2.0;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -123,12 +142,17 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         const double plain = levels(signal[i].change);
         const bool fadedOut = share(signal[i].edgeCells) < kFlatEdges && i >= 2 && levels(signal[i - 1].change) >= kFadeStep * plain &&
                               levels(signal[i].skipChange) >= kFadeReach * plain;
-        const double moving = std::min(change, kMovingLeadScale * (lead - 1.0));
+        const double contrast = std::max(levels(signal[i].contrast), levels(signal[i - 1].contrast));
+        const double boost = std::clamp(kNormalContrast / std::max(contrast, kNormalContrast / kMostBoost), 1.0, kMostBoost);
+        const double moving = std::min(boost * change, kMovingLeadScale * (lead - 1.0));
         const double still = std::min(kStillChangeScale * change, kStillLeadScale * (lead - 1.0));
         const double changed = share(signal[i].changedCells), content = share(signal[i].changedContent);
-        const double cellLead = changed / std::max(cells, kSteadyCells);
+        // The share of the cells that hold content, changed or an edge in either picture.
+        const double filled =
+            content >= kPlainContent ? std::clamp(changed / content / kFullContent, kLeastContent, 1.0) : 1.0;
+        const double cellLead = changed / std::max(cells, kSteadyCells * filled);
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
-        const double card = cardLike ? std::min(kCellScale * 100.0 * changed, kCellLeadScale * (cellLead - 1.0)) : 0.0;
+        const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
         r.unruled = std::max({0.0, moving, still, card});
         if (content < kPartContent) {
@@ -176,10 +200,20 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
                      [&](std::size_t a, std::size_t b) { return reading[a].strength > reading[b].strength; });
     const std::int64_t gap = std::max(settings.minShotFrames, 1);
     std::set<std::int64_t> cuts;
+    // Cuts at `first` and the frame after it, which is then a shot of one frame.
+    auto ownPicture = [&](std::int64_t first, std::int64_t second) {
+        if (second - first != 1) return false;
+        const ShotSignal& after = signal[static_cast<std::size_t>(second)];
+        const double into = levels(signal[static_cast<std::size_t>(first)].change), out = levels(after.change);
+        const double steady = std::max(levels(signal[static_cast<std::size_t>(first - 1)].change),
+                                       static_cast<std::size_t>(second + 1) < signal.size() ? levels(signal[static_cast<std::size_t>(second + 1)].change) : 0.0);
+        return std::min(into, out) >= kStandOut * steady && levels(after.skipChange) < kBlend * (into + out);
+    };
     for (const std::size_t c : candidates) {
         const auto at = static_cast<std::int64_t>(c);
         const auto next = cuts.lower_bound(at);
-        const bool tooClose = (next != cuts.end() && *next - at < gap) || (next != cuts.begin() && at - *std::prev(next) < gap);
+        const bool tooClose = (next != cuts.end() && *next - at < gap && !ownPicture(at, *next)) ||
+                              (next != cuts.begin() && at - *std::prev(next) < gap && !ownPicture(*std::prev(next), at));
         if (tooClose) suppress(c, reading[c].strength, ShotRule::MinimumShot);
         else cuts.insert(at);
     }

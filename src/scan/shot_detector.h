@@ -20,7 +20,8 @@ struct ShotSettings {
     // above it. Higher finds fewer. Raising it asks for both a larger change and a larger lead
     // over the neighbouring frames.
     int threshold = 12;
-    // Frames a shot lasts at least; of cuts closer than this the stronger stays.
+    // Frames a shot lasts at least; of cuts closer than this the stronger stays, but for the two
+    // cuts of a single frame of a picture of its own (not a blend of the frames either side).
     int minShotFrames = 2;
     // Used by the scorer only: changing it needs a new pass over the video.
     IgnoreRegion ignore;
@@ -81,6 +82,9 @@ struct ShotSignal {
     // the same picture made brighter or darker (a flash of light, an exposure step), near half
     // for another picture.
     std::uint16_t reordered = 0;
+    // This frame's contrast: the mean distance of its cells' luma from their mean, in hundredths
+    // of a level. A few levels in a dark scene, where every change is as much smaller.
+    std::uint16_t contrast = 0;
 
     bool operator==(const ShotSignal&) const = default;
 };
@@ -96,12 +100,21 @@ public:
 
     ShotSignal add(const VideoFrame& frame);
 
+    // The same in two steps, so that a scan can read the picture on its decoding thread and
+    // score it on another, in frame order: a picture reduced to the grid, then its signal.
+    // Each ShotScorer keeps the state of one step: one samples, another scores.
+    struct Sampled;
+    void sample(const VideoFrame& frame, Sampled& into);
+    ShotSignal score(const Sampled& sampled);
+
     // Cells outside the ignore region for the picture size last seen.
     int countedCells() const { return counted_; }
 
-private:
     // Per cell: sum of 16 luma samples, sums of 4 Cb and 4 Cr samples.
     using Thumb = std::array<std::uint16_t, 3 * kCells>;
+
+private:
+    ShotSignal scoreNewest();
     // Luma, Cb and Cr per cell in sixteenths of a level, luma less its mean and scaled to a
     // common contrast.
     using Levels = std::array<std::int32_t, 3 * kCells>;
@@ -172,6 +185,11 @@ private:
     std::int64_t frames_ = 0;
     // The plain change of the frame before this one.
     std::uint16_t lastChange_ = 0;
+};
+
+struct ShotScorer::Sampled {
+    int width = 0, height = 0;
+    Thumb thumb{};
 };
 
 // The value a review panel plots for each frame, with the threshold as a horizontal line. A

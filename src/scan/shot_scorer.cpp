@@ -490,15 +490,33 @@ std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shi
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
     if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
+    sample(frame, thumbs_[static_cast<std::size_t>(frames_ % kKept)]);
+    return scoreNewest();
+}
+
+void ShotScorer::sample(const VideoFrame& frame, Sampled& into) {
+    if (frame.width() != width_ || frame.height() != height_) layOut(frame.width(), frame.height());
+    into.width = width_, into.height = height_;
+    sample(frame, into.thumb);
+}
+
+ShotSignal ShotScorer::score(const Sampled& sampled) {
+    if (sampled.width != width_ || sampled.height != height_) layOut(sampled.width, sampled.height);
+    thumbs_[static_cast<std::size_t>(frames_ % kKept)] = sampled.thumb;
+    return scoreNewest();
+}
+
+// Of the picture in slot frames_ % kKept against those before it.
+ShotSignal ShotScorer::scoreNewest() {
     // Slot frames_ % kKept is this frame's; the others hold the frames before it.
     auto slot = [&](std::int64_t back) { return static_cast<std::size_t>((frames_ - back) % kKept); };
     const std::size_t now = slot(0), previous = slot(1);
-    sample(frame, thumbs_[now]);
     shape(thumbs_[now], shapes_[now]);
     count(thumbs_[now], histograms_[now]);
     CellMask& edgesNow = edges_[static_cast<std::size_t>(frames_ & 1)];
     ShotSignal out;
     out.edgeCells = share(edgesOf(thumbs_[now], edgesNow), counted_);
+    out.contrast = toHundredths(shapes_[now].spread / 16.0);
     if (frames_ >= 1) {
         out.change = difference(now, previous);
         const Shift shift = bestShift(now, previous);

@@ -62,15 +62,15 @@ scan start.</p>
 It learns the encoder's regular key-frame spacing from the first five minutes and marks every key
 frame that breaks that rhythm. It is very fast, but it only finds cuts where the encoder put a key
 frame on each cut, as encoders with scene-cut detection do, or an edit system that exports with
-key frames at its edit points. In all-intra video every frame is a key frame and it finds
-nothing.</p>
+key frames at its edit points: use it for files cut on key frames. In all-intra video every frame
+is a key frame and it finds nothing.</p>
 <p><b>detect shots</b> decodes every frame too and marks the frames that stand out from their
 neighbours, so fades, dissolves, flashes of light and camera moves get no marker. Use it for
 edited real footage (trailers, films, game cinematics); use <i>compare frames</i> when you want its
 fixed rule. Its <b>threshold</b> (default 12) says how far a frame must stand out; <b>Shortest
 shot</b> (default 2 frames) keeps the stronger of two cuts closer than that; a shot of a few frames
-keeps both its cuts, while a white or black frame, or the same picture briefly brighter, is no
-shot. <b>Mark transitions</b> also puts a marker on the first frame of each dissolve and fade,
+keeps both its cuts, even a single frame of another picture, while a white or black frame, the
+same picture briefly brighter, or a frame that blends the shots either side of it is no shot. <b>Mark transitions</b> also puts a marker on the first frame of each dissolve and fade,
 named such as "Dissolve 12f", "Fade out 8f" or "Fade in 10f"; they are never cuts. <b>Ignore</b>
 leaves part of the picture out, as X,Y,W,H in per cent of the picture: for example 0,85,100,15
 for a burnt-in timecode along the bottom.</p>

@@ -194,17 +194,19 @@ void RootViewController::loadView() {
     for (const ScanModeInfo& m : kScanModes) modeTitles << QString::fromLatin1(m.title);
     modeControl_ = named(new SegmentedControl(modeTitles, mode), "modeControl");
     modeControl_->segment(0)->setObjectName(QStringLiteral("compareFramesButton"));
-    modeControl_->segment(0)->setToolTip(QStringLiteral("Decode every frame and compare colour levels"));
+    modeControl_->segment(0)->setToolTip(QStringLiteral("Decode every frame and compare colour levels by a fixed rule: hard cuts in any video, "
+                       "though fades, flashes and fast motion may mark too"));
     modeControl_->segment(1)->setObjectName(QStringLiteral("seekKeyframesButton"));
-    modeControl_->segment(1)->setToolTip(QStringLiteral("Read only the key frames' timing: fast, for suitable encodes"));
+    modeControl_->segment(1)->setToolTip(QStringLiteral("Read only the key frames' timing: fast, for files cut on key frames (an edit exported "
+                       "with a key frame at every cut); finds nothing else"));
     modeSensitivityTextField = named(new QLineEdit(mode), "modeSensitivityTextField");
     modeSensitivityTextField->setAcceptDrops(false);
     modeSensitivityTextField->setAlignment(Qt::AlignRight);
     modeSensitivityTextField->setFixedWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000")) + 16);
     modeControl_->segment(2)->setObjectName(QStringLiteral("detectShotsButton"));
     modeControl_->segment(2)->setToolTip(
-        QStringLiteral("Decode every frame and find the frames that stand out from their neighbours: no marker for fades, "
-                       "dissolves or flashes"));
+        QStringLiteral("Decode every frame and find the frames that stand out from their neighbours: for edited real "
+                       "footage (films, trailers, game cinematics); no marker for fades, dissolves or flashes"));
     sensitivityLabel_ = label(QStringLiteral("Sens&itivity:"), modeSensitivityTextField, mode);
     ignoreRegionTextField_ = named(new QLineEdit(mode), "ignoreRegionTextField");
     ignoreRegionTextField_->setAcceptDrops(false);

@@ -8,6 +8,8 @@
 #include "conform/version_reader.h"
 #include "scan/compare_frames.h"
 #include "scan/detect_shots.h"
+#include "scan/frame_reader.h"
+#include "scan/shot_detector.h"
 #include "scan/video_probe.h"
 #include "support/scan_runner.h"
 
@@ -41,6 +43,26 @@ const Scan kScans[] = {
     {"compare frames", compareFrames, [](const ScanSignal& s) { return s.averages.size(); }},
     {"detect shots", detectShots, [](const ScanSignal& s) { return s.shots.size(); }},
 };
+
+// The shot scan scores its pictures on threads of its own, stretch by stretch; its signal is
+// that of one pass over the video, frame for frame.
+TEST(ScanDriver, TheShotScansSignalIsOnePassOverTheVideo) {
+    const auto& v = videos::kShotVideos[0];
+    TempDir dir;
+    Job job = jobFor(videos::shots(v), dir.path(), v.row);
+    job.scan.distanceToBeScanned = job.scan.video.totalVideoLengthInFrames;
+    RecordingProgress progress;
+    const StopFlag stop{false};
+    const ScanResult r = detectShots(job.scan, progress, stop);
+    ASSERT_EQ(r.end, ScanEnd::Finished);
+    auto reader = FrameReader::open(job.scan.videoFile, MediaTime{0, 1});
+    ASSERT_TRUE(reader) << reader.error().detail;
+    ShotScorer scorer;
+    std::vector<ShotSignal> once;
+    while (const VideoFrame* frame = (*reader)->next()) once.push_back(scorer.add(*frame));
+    ASSERT_EQ(once.size(), 90u);
+    EXPECT_TRUE(r.signal.shots == once);
+}
 
 TEST(ScanDriver, AStopEndsEachScanOnTheFrameItWasAskedDuring) {
     const auto& v = videos::kShotVideos[0];  // 90 frames at 25 fps, B-frames

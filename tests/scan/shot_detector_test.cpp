@@ -113,6 +113,20 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
                 "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.05':u='128+(val-128)*0.08':v='128+(val-128)*0.08',"
                 "noise=alls=2:allf=t[v]"),
          {30}},
+        // A few small words on black, and back to black: a hundredth of the picture changes.
+        {"shot_card_on_black.mp4",
+         encode("color=c=black:s=" + kSize + ":r=25,format=yuv420p,drawtext=fontfile=" + kFont +
+                ":text='a film by':fontsize=8:fontcolor=0xb0b0b0:x=(w-tw)/2:y=h/2:enable='between(n,25,49)',trim=end_frame=75,"
+                "noise=alls=6:allf=t[v]"),
+         {25, 50}},
+        // Two dark scenes, the first moving: the cut moves the cells by a few levels, as much as
+        // the camera does.
+        {"shot_dark_moving.mp4",
+         encode("mandelbrot=s=640x360:r=25,crop=320:180:'160+130*sin(n/6)':'90+80*cos(n/7)',trim=end_frame=30,setpts=PTS-STARTPTS,"
+                "format=yuv420p,settb=1/25[a];" +
+                stretch("life=seed=11:mold=10:ratio=0.4:life_color=#40d070:death_color=#501818:mold_color=#182850", 0, 30, "[b]") +
+                "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.1':u='128+(val-128)*0.1':v='128+(val-128)*0.1',noise=alls=6:allf=t[v]"),
+         {30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -145,7 +159,7 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
     };
     std::vector<Case> cases;
     for (const std::string rate : {"24", "30000/1001"}) {
-        for (const int n : {2, 3, 4, 6}) {
+        for (const int n : {1, 2, 3, 4, 6}) {
             cases.push_back({"shot_insert" + std::to_string(n) + "_" + fileRate(rate) + ".mp4",
                              encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "smptebars", 0, n, "[b]") +
                                     stretchAt(rate, "mandelbrot", 0, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]"),
@@ -177,6 +191,22 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
         const auto signal = signalOf(fixtureVideo(c.file, c.args));
         ASSERT_GE(signal.size(), 55u) << c.file;
         EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), c.cuts) << c.file;
+    }
+}
+
+// A frame that blends the shots either side of it (a cut through a field blend or a dissolve of
+// one frame) is no shot of its own: one cut, on either side of it.
+TEST(ShotDetector, AFrameBlendingTwoShotsIsOneCut) {
+    for (const std::string rate : {"24", "30000/1001"}) {
+        const std::string file = "shot_blend_" + fileRate(rate) + ".mp4";
+        const auto signal = signalOf(fixtureVideo(
+            file, encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "testsrc2", 30, 1, "[x]") +
+                         stretchAt(rate, "mandelbrot", 0, 1, "[y]") + "[x][y]blend=all_mode=average[b];" +
+                         stretchAt(rate, "mandelbrot", 1, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]")));
+        ASSERT_EQ(signal.size(), 61u) << file;
+        const Cuts cuts = decideShotCuts(signal, ShotSettings{});
+        ASSERT_EQ(cuts.size(), 1u) << file;
+        EXPECT_TRUE(cuts[0] == 30 || cuts[0] == 31) << file << ": " << cuts[0];
     }
 }
 
@@ -306,11 +336,12 @@ TEST(ShotDetector, OtherThresholdsFromTheKeptSignalMatchAFreshPass) {
 // histogram changes and shares of cells in ten-thousandths. The changes to three and four frames
 // back are the skip change, the shifted change the plain one, unless given; no cell stands out
 // from the rest, and all the content changed, unless given; the changed cells changed by 30
-// levels, nothing was found moved, and a third of the picture's cells hold an edge.
+// levels, nothing was found moved, a third of the picture's cells hold an edge, and its contrast
+// is a lit scene's 30 levels.
 ShotSignal at(std::uint16_t change, std::uint16_t skip, std::uint16_t histogram, int shifted = -1, std::uint16_t cells = 0,
               std::uint16_t content = 10000) {
     return {change, skip, skip, skip, static_cast<std::uint16_t>(shifted < 0 ? change : shifted), histogram, cells, content, 3000,
-            10000, 3333};
+            10000, 3333, 0, 3000};
 }
 
 TEST(ShotDecision, Rules) {
@@ -345,9 +376,15 @@ TEST(ShotDecision, Rules) {
         s[10] = at(5000, 5000, 5000);
         s[11] = at(5000, 300, 5000);  // frames 9 and 11 alike: frame 10 was a flash
         cases.push_back({"a flash", s, {}, {}});
-        s[11] = at(5000, 5000, 5000);
-        cases.push_back({"two cuts a frame apart keep the first of equals", s, {}, {10}});
+        // Frame 10 blends the pictures either side: frame 11 lies as far from frame 9 as both
+        // its changes together.
+        s[11] = at(5000, 10000, 5000);
+        cases.push_back({"two cuts a frame apart through a blended frame keep the first of equals", s, {}, {10}});
         cases.push_back({"or both, with no minimum length", s, threshold(12, 1), {10, 11}});
+        // Frame 10 another picture: frame 11 lies no farther from frame 9 than from frame 10.
+        s[11] = at(5000, 5000, 5000);
+        cases.push_back({"a frame of a picture of its own between two cuts", s, {}, {10, 11}});
+        cases.push_back({"at any minimum length", s, threshold(12, 6), {10, 11}});
         // Frame 10 is another picture (half the order of brightness reversed), and frame 11 the
         // first again: a shot of one frame, not a flash.
         s[11] = at(5000, 300, 5000);
