@@ -86,8 +86,11 @@ constexpr std::uint16_t ShotSignal::*kShotFields[] = {
     &ShotSignal::change,      &ShotSignal::skipChange,      &ShotSignal::threeBackChange, &ShotSignal::fourBackChange,
     &ShotSignal::shiftedChange, &ShotSignal::histogramChange, &ShotSignal::changedCells,  &ShotSignal::changedContent,
     &ShotSignal::changedLevel, &ShotSignal::moved,           &ShotSignal::edgeCells,       &ShotSignal::reordered,
+    &ShotSignal::contrast,
 };
 constexpr std::size_t kShotBytes = std::size(kShotFields) * 2;
+// A field added to the signal and not here would be lost at a reopening, and the cuts with it.
+static_assert(sizeof(ShotSignal) == kShotBytes, "every field of the shot signal is kept in the session");
 
 Json signalJson(const ScanResult& scan) {
     const ScanSignal& s = scan.signal;
