@@ -1,5 +1,6 @@
 #include "burnt_in/burnt_in_timecode.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace {
 
 // Tesseract reads best with characters some 30 pixels high; windows are often smaller.
 constexpr int kLeastHeight = 60;
-
-int lumaAt(const VideoFrame& frame, int x, int y) {
-    if (frame.kind() == VideoFrame::Kind::Rgb) {
-        const Rgb c = frame.rgbAt(x, y);
-        return (c.r * 77 + c.g * 150 + c.b * 29) >> 8;
-    }
-    const ComponentLayout& luma = frame.component(0);
-    const int v = luma.read(x, y);
-    return luma.depth > 8 ? v >> (luma.depth - 8) : v << (8 - luma.depth);
-}
 
 // The level that parts a histogram into two classes of the least spread within (Otsu's).
 int otsuLevel(const std::array<long long, 256>& histogram) {
@@ -101,30 +92,63 @@ TimecodeOcr::~TimecodeOcr() {
 }
 
 Result<TimecodeOcr> TimecodeOcr::open() {
+    // One line of a dozen characters is read faster on one thread than split across a team,
+    // whose threads spin for cores the scan and the window are using; no other code here uses
+    // OpenMP.
+    omp_set_max_active_levels(0);
     auto engine = std::make_unique<Engine>();
     if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         return Error{ErrorKind::Unsupported, "Tesseract's English data could not be loaded."};
     }
     engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     engine->api.SetVariable("tessedit_char_whitelist", "0123456789:;.");
+    // The picture is made black on white: reading it inverted as well only costs time.
+    engine->api.SetVariable("tessedit_do_invert", "0");
     return TimecodeOcr(std::move(engine));
 }
 
+namespace {
+
+struct PixelRect {
+    int x0, y0, w, h;
+};
+
+PixelRect pixelsOf(const PictureRegion& region, int width, int height) {
+    const int x0 = std::clamp(static_cast<int>(region.x * width), 0, width - 1);
+    const int y0 = std::clamp(static_cast<int>(region.y * height), 0, height - 1);
+    const int w = std::clamp(static_cast<int>(std::lround(region.w * width)), 1, width - x0);
+    const int h = std::clamp(static_cast<int>(std::lround(region.h * height)), 1, height - y0);
+    return {x0, y0, w, h};
+}
+
+}  // namespace
+
 std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region) {
-    const int x0 = std::clamp(static_cast<int>(region.x * frame.width()), 0, frame.width() - 1);
-    const int y0 = std::clamp(static_cast<int>(region.y * frame.height()), 0, frame.height() - 1);
-    const int w = std::clamp(static_cast<int>(std::lround(region.w * frame.width())), 1, frame.width() - x0);
-    const int h = std::clamp(static_cast<int>(std::lround(region.h * frame.height())), 1, frame.height() - y0);
+    const PixelRect r = pixelsOf(region, frame.width(), frame.height());
+    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h));
+}
+
+std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region) {
+    const PixelRect r = pixelsOf(region, picture.width, picture.height);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture);
+    LumaPicture window;
+    window.width = r.w;
+    window.height = r.h;
+    window.levels.reserve(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    for (int y = r.y0; y < r.y0 + r.h; ++y) {
+        for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
+    }
+    return readWindow(window);
+}
+
+std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window) {
+    const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
     // histogram: the characters are the smaller part, drawn black on white with a white margin
     // around them, as Tesseract's model expects.
     const int outW = w * scale, outH = h * scale;
-    std::vector<int> luma(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) luma[static_cast<std::size_t>(y * w + x)] = lumaAt(frame, x0 + x, y0 + y);
-    }
-    auto at = [&](int x, int y) { return luma[static_cast<std::size_t>(std::min(y, h - 1) * w + std::min(x, w - 1))]; };
+    auto at = [&](int x, int y) { return static_cast<int>(window.at(std::min(x, w - 1), std::min(y, h - 1))); };
     std::vector<std::uint8_t> scaled(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
     std::array<long long, 256> histogram{};
     for (int y = 0; y < outH; ++y) {
@@ -177,7 +201,12 @@ std::optional<BurntInStart> agreedStart(const std::vector<std::optional<BurntInL
     if (votes.empty()) return std::nullopt;
     const auto best = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-    return BurntInStart{{labelOfCount(best->first, rate), dropFrame}, best->second, readings.size()};
+    std::size_t runnerUp = 0, read = 0;
+    for (const auto& [first, count] : votes) {
+        if (first != best->first) runnerUp = std::max(runnerUp, count);
+    }
+    for (const auto& r : readings) read += r.has_value();
+    return BurntInStart{{labelOfCount(best->first, rate), dropFrame}, best->second, readings.size(), read, runnerUp};
 }
 
 }  // namespace kestrin

@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "burnt_in/burnt_in_reading.h"
 #include "burnt_in/burnt_in_timecode.h"
 #include "scan/scan_driver.h"
 #include "support/scan_runner.h"
 #include "support/sync_videos.h"
+#include "scan/video_probe.h"
 #include "timecode/drop_frame.h"
 
 namespace kestrin {
@@ -67,6 +69,30 @@ TEST(BurntIn, TheLabelsOfADrawnWindowAreReadAndCountUpOneFramePerFrame) {
             if (!r->label.sameLabel(want)) ++wrong;
         }
         EXPECT_EQ(wrong, 0u);
+    }
+}
+
+TEST(BurntIn, TheWindowIsFoundWhereItCountsAndItsStartAgreedOn) {
+    for (const auto& v : videos::burntInVideos()) {
+        SCOPED_TRACE(v.what);
+        const auto file = videos::burntIn(v);
+        const auto probe = probeVideo(file);
+        ASSERT_TRUE(probe) << probe.error().detail;
+        const auto window = readBurntInWindow(file, probe->grid);
+        ASSERT_TRUE(window) << window.error().detail;
+        ASSERT_TRUE(window->has_value());
+        const BurntInWindow& w = **window;
+        EXPECT_EQ(w.rateRow, v.row);
+        // The window found lies over the label drawn.
+        const double labelX = static_cast<double>(v.x) / 640, labelY = static_cast<double>(v.y) / 360;
+        EXPECT_LE(w.region.x, labelX + 0.01);
+        EXPECT_LE(w.region.y, labelY + 0.01);
+        EXPECT_GE(w.region.y + w.region.h, labelY + v.size * 0.7 / 360);
+        const auto start = agreedStart(w.readings, FrameRateTable[w.rateRow]);
+        ASSERT_TRUE(start);
+        EXPECT_TRUE(start->first.label.sameLabel(v.start)) << Timecode::tcToString(start->first.label).text;
+        EXPECT_TRUE(trustworthy(*start)) << start->agreeing << " of " << start->frames;
+        EXPECT_EQ(start->frames, 50u);
     }
 }
 
