@@ -1,11 +1,13 @@
 // Run: the request judged, one scan handed to the background thread working on a copy of the
 // job, and the completion, back on the main thread, that turns the scan's result into the
 // console's lines and the marker file.
+#include "controller/burnt_in_report.h"
 #include "controller/messages.h"
 #include "controller/root_controller.h"
 #include "controller/run_request.h"
 #include "controller/scan_report.h"
 #include "scan/run_scan.h"
+#include "export/cut_list_timing.h"
 
 namespace kestrin {
 
@@ -50,6 +52,9 @@ void RootController::runPressed() {
         return showStatus();
     }
     if (!decision.accepted) return refuse();
+    // Checked where the picture shows its own labels: a Video start typed against them is
+    // likely a mistake.
+    if (video_->burntIn) append(timecodeDisagreement(*video_, labelText(job_.videoStart, rate_.rate().dropFrameFlag == 1)));
 
     showStatus();
     abortFlag_.store(false);

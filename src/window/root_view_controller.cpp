@@ -64,6 +64,8 @@ RootViewController::RootViewController(QWidget* parent)
       view_(*this),
       controller_(std::make_unique<RootController>(view_, queue_)) {
     dropGate_->queue = &queue_;
+    // The window reads a burnt-in timecode with every video chosen, on the probe's thread.
+    controller_->readBurntInTimecode(true);
     loadView();
     connectActions();
     // As when a view controller comes out of its interface description: the view is loaded and
