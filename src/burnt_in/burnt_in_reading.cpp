@@ -26,11 +26,19 @@ std::optional<std::size_t> labelRateRow(FrameRateFraction videoRate,
         const FrameRate& f = FrameRateTable[row];
         if (r.num != f.rateNum || r.den != f.rateDen || row == kDropFrameRow) continue;
         if (row != 1) return row;
-        std::size_t drop = 0, plain = 0;
+        // Counted both ways, the way more readings agree on wins: a stretch across a minute
+        // that drops labels tells. Otherwise the separators do; ";" is often read as ":", so
+        // a quarter of the readings showing it is enough.
+        const auto plainStart = agreedStart(readings, FrameRateTable[row]);
+        const auto dropStart = agreedStart(readings, FrameRateTable[kDropFrameRow]);
+        const std::size_t plainVotes = plainStart ? plainStart->agreeing : 0, dropVotes = dropStart ? dropStart->agreeing : 0;
+        if (plainVotes != dropVotes) return plainVotes > dropVotes ? row : kDropFrameRow;
+        std::size_t drop = 0, read = 0;
         for (const auto& reading : readings) {
-            if (reading) ++(reading->dropFrame ? drop : plain);
+            read += reading.has_value();
+            drop += reading && reading->dropFrame;
         }
-        return drop > plain ? kDropFrameRow : row;
+        return drop * 4 >= read && drop > 0 ? kDropFrameRow : row;
     }
     return std::nullopt;
 }
@@ -51,32 +59,34 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         kept.push_back(lumaOf(*frame));
         search.push_back(step == 1 ? kept.back() : lumaOf(*frame, step));
     }
-    const std::vector<PictureRegion> candidates = countingWindows(search);
+    const std::vector<CountingWindow> candidates = countingWindows(search);
     search.clear();
     if (candidates.empty()) return std::optional<BurntInWindow>{};
 
     auto ocr = TimecodeOcr::open();
     if (!ocr) return ocr.error();
     std::optional<BurntInWindow> found;
-    for (const PictureRegion& region : candidates) {
+    for (const CountingWindow& candidate : candidates) {
         std::vector<std::optional<BurntInLabel>> trial(kept.size());
-        for (std::size_t i = 0; i < kept.size(); i += kTrialStep) trial[i] = ocr->read(kept[i], region);
+        for (std::size_t i = 0; i < kept.size(); i += kTrialStep) {
+            trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit);
+        }
         const auto row = labelRateRow(grid.rate, trial);
         if (!row) return std::optional<BurntInWindow>{};
         const auto start = agreedStart(trial, FrameRateTable[*row]);
         const std::size_t tried = (kept.size() + kTrialStep - 1) / kTrialStep;
         if (start && start->agreeing * 4 >= tried * 3 && start->agreeing >= 2) {
-            found = BurntInWindow{region, std::move(trial), *row};
+            found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row};
             break;
         }
     }
     if (!found) return found;
     auto& readings = found->readings;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i % kTrialStep != 0) readings[i] = ocr->read(kept[i], found->region);
+        if (i % kTrialStep != 0) readings[i] = ocr->read(kept[i], found->region, found->lastDigit);
     }
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(ocr->read(*frame, found->region));
+    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(ocr->read(*frame, found->region, found->lastDigit));
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     return found;
 }

@@ -73,7 +73,7 @@ std::optional<BurntInLabel> parseBurntInLabel(std::string_view text) {
         if (!shape) continue;
         auto field = [&](std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); };
         const Timecode label(field(0), field(3), field(6), field(9));
-        if (label.minute() > 59 || label.second() > 59 || label.frame() > 59) continue;
+        if (label.hour() > 23 || label.minute() > 59 || label.second() > 59 || label.frame() > 59) continue;
         return BurntInLabel{label, s[8] == ';' || s[8] == '.' || s[8] == ','};
     }
     return std::nullopt;
@@ -121,16 +121,41 @@ PixelRect pixelsOf(const PictureRegion& region, int width, int height) {
     return {x0, y0, w, h};
 }
 
-}  // namespace
-
-std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region) {
-    const PixelRect r = pixelsOf(region, frame.width(), frame.height());
-    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h));
+// Clears every black area that touches the edge of the inner part (inside `margin`).
+void clearFromEdges(std::vector<std::uint8_t>& picture, int w, int h, int margin) {
+    std::vector<int> stack;
+    auto seed = [&](int x, int y) {
+        const auto i = static_cast<std::size_t>(y * w + x);
+        if (picture[i] == 0) {
+            picture[i] = 255;
+            stack.push_back(y * w + x);
+        }
+    };
+    for (int x = margin; x < w - margin; ++x) seed(x, margin), seed(x, h - margin - 1);
+    for (int y = margin; y < h - margin; ++y) seed(margin, y), seed(w - margin - 1, y);
+    while (!stack.empty()) {
+        const int p = stack.back();
+        stack.pop_back();
+        const int x = p % w, y = p / w;
+        if (x > 0) seed(x - 1, y);
+        if (x + 1 < w) seed(x + 1, y);
+        if (y > 0) seed(x, y - 1);
+        if (y + 1 < h) seed(x, y + 1);
+    }
 }
 
-std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region) {
+}  // namespace
+
+std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
+                                              const std::optional<PictureRegion>& characters) {
+    const PixelRect r = pixelsOf(region, frame.width(), frame.height());
+    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters);
+}
+
+std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region,
+                                              const std::optional<PictureRegion>& characters) {
     const PixelRect r = pixelsOf(region, picture.width, picture.height);
-    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters);
     LumaPicture window;
     window.width = r.w;
     window.height = r.h;
@@ -138,10 +163,11 @@ std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const 
     for (int y = r.y0; y < r.y0 + r.h; ++y) {
         for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
     }
-    return readWindow(window);
+    return readWindow(window, characters);
 }
 
-std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window) {
+std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
+                                                    const std::optional<PictureRegion>& characters) {
     const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
@@ -166,10 +192,18 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window) {
             ++histogram[level];
         }
     }
+    if (characters) {
+        histogram.fill(0);
+        const PixelRect part = pixelsOf(*characters, outW, outH);
+        for (int y = part.y0; y < part.y0 + part.h; ++y) {
+            for (int x = part.x0; x < part.x0 + part.w; ++x) ++histogram[scaled[static_cast<std::size_t>(y * outW + x)]];
+        }
+    }
     const int cut = otsuLevel(histogram);
-    long long above = 0;
+    long long above = 0, all = 0;
+    for (int level = 0; level < 256; ++level) all += histogram[static_cast<std::size_t>(level)];
     for (int level = cut + 1; level < 256; ++level) above += histogram[static_cast<std::size_t>(level)];
-    const bool lightCharacters = above * 2 < static_cast<long long>(scaled.size());
+    const bool lightCharacters = above * 2 < all;
     const int margin = outH / 4;
     const int pictureW = outW + 2 * margin, pictureH = outH + 2 * margin;
     auto& picture = engine_->picture;
@@ -180,6 +214,9 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window) {
             if (light == lightCharacters) picture[static_cast<std::size_t>((y + margin) * pictureW + x + margin)] = 0;
         }
     }
+    // Where the characters' level was judged on a part, what reaches the region's edge at that
+    // level is the picture around the window, not a character: it is cleared.
+    if (characters) clearFromEdges(picture, pictureW, pictureH, margin);
     engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
     return text ? parseBurntInLabel(text.get()) : std::nullopt;

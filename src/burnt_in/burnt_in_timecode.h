@@ -36,14 +36,20 @@ public:
     ~TimecodeOcr();
 
     // The label in `region` of the frame, or nothing when none can be read there.
-    std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region);
+    // `characters`, when known, is a part of the region (in fractions of it) that holds
+    // characters and what lies right behind them, as the last digit found changing does: the
+    // characters' level is judged there rather than over the whole region, so a window's box over
+    // a picture of another brightness does not pass for the characters.
+    std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region,
+                                     const std::optional<PictureRegion>& characters = std::nullopt);
     // The same of a picture kept, or of the window alone kept (its region the whole of it).
-    std::optional<BurntInLabel> read(const LumaPicture& picture, const PictureRegion& region);
+    std::optional<BurntInLabel> read(const LumaPicture& picture, const PictureRegion& region,
+                                     const std::optional<PictureRegion>& characters = std::nullopt);
 
 private:
     struct Engine;
     explicit TimecodeOcr(std::unique_ptr<Engine> engine);
-    std::optional<BurntInLabel> readWindow(const LumaPicture& window);
+    std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters);
     std::unique_ptr<Engine> engine_;
 };
 

@@ -67,7 +67,7 @@ std::vector<Box> components(const std::vector<std::uint8_t>& set, int w, int h) 
 
 }  // namespace
 
-std::vector<PictureRegion> countingWindows(const std::vector<LumaPicture>& frames, std::size_t most) {
+std::vector<CountingWindow> countingWindows(const std::vector<LumaPicture>& frames, std::size_t most) {
     if (frames.size() < 4) return {};
     const int w = frames[0].width, h = frames[0].height;
     const auto n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -93,7 +93,7 @@ std::vector<PictureRegion> countingWindows(const std::vector<LumaPicture>& frame
     for (std::size_t i = 0; i < n; ++i) everyFrame[i] = changed[i] >= pairs - 1;
 
     struct Candidate {
-        PictureRegion region;
+        CountingWindow narrow, wide;
         double score;
     };
     std::vector<Candidate> found;
@@ -102,12 +102,11 @@ std::vector<PictureRegion> countingWindows(const std::vector<LumaPicture>& frame
         if (bh < 6 || bh > h / 4 || bw < bh / 4 || bw > bh * 3 / 2) continue;
         const double fill = static_cast<double>(b.pixels) / ((b.x1 - b.x0 + 1.0) * (b.y1 - b.y0 + 1.0));
         if (fill < 0.4) continue;
-        // What lies around the character must not change on every frame too: a moving picture's
-        // busy part is no window.
+        // The rest of the label, to the left of its last digit, is still: a moving picture's busy
+        // part is no window.
         long long around = 0, aroundBusy = 0;
-        for (int y = std::max(0, b.y0 - bh); y <= std::min(h - 1, b.y1 + bh); ++y) {
-            for (int x = std::max(0, b.x0 - bh); x <= std::min(w - 1, b.x1 + bh); ++x) {
-                if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1) continue;
+        for (int y = b.y0 + r; y <= b.y1 - r; ++y) {
+            for (int x = std::max(0, b.x0 - 4 * bh); x < b.x0; ++x) {
                 ++around;
                 aroundBusy += everyFrame[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
             }
@@ -115,18 +114,31 @@ std::vector<PictureRegion> countingWindows(const std::vector<LumaPicture>& frame
         const double busy = around ? static_cast<double>(aroundBusy) / static_cast<double>(around) : 1.0;
         if (busy > 0.25) continue;
         // A label ends with its last digit; the other ten characters lie to its left, each
-        // narrower than the digit is high, with a margin all round.
-        const double digitH = bh, right = b.x1 - r + 0.4 * digitH;
-        const double left = std::max(0.0, right - 9.5 * digitH);
-        const double top = std::max(0.0, b.y0 + r - 0.45 * digitH);
-        const double bottom = std::min(static_cast<double>(h), b.y1 - r + 1 + 0.45 * digitH);
-        PictureRegion region{left / w, top / h, (std::min(static_cast<double>(w), right) - left) / w,
-                             (bottom - top) / h};
-        found.push_back({region, fill - busy});
+        // narrower than the digit is high, with a margin all round. What changed may not reach
+        // the digit's top and bottom, so the label is taken wider than it would be.
+        const double digitH = bh, right = std::min(static_cast<double>(w), b.x1 - r + 0.5 * digitH);
+        const double top = std::max(0.0, b.y0 + r - 0.5 * digitH);
+        const double bottom = std::min(static_cast<double>(h), b.y1 - r + 1 + 0.5 * digitH);
+        // Digits are some 0.6 of their height wide; the change seen may be short of either.
+        const double digitSize = std::max(digitH, 1.6 * bw);
+        auto window = [&](double widths) {
+            const double left = std::max(0.0, right - widths * digitSize);
+            const PictureRegion label{left / w, top / h, (right - left) / w, (bottom - top) / h};
+            const double digitLeft = b.x0 + r - 0.1 * digitH, digitRight = b.x1 - r + 1 + 0.1 * digitH;
+            const PictureRegion digit{(digitLeft - left) / (right - left), (b.y0 + r - top) / (bottom - top),
+                                      (std::min(right, digitRight) - digitLeft) / (right - left),
+                                      (b.y1 - b.y0 + 1 - 2 * r) / (bottom - top)};
+            return CountingWindow{label, digit};
+        };
+        found.push_back({window(10.0), window(13.0), fill - busy});
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
-    std::vector<PictureRegion> out;
-    for (std::size_t i = 0; i < found.size() && i < most; ++i) out.push_back(found[i].region);
+    std::vector<CountingWindow> out;
+    for (const Candidate& c : found) {
+        if (out.size() + 2 > most) break;
+        out.push_back(c.narrow);
+        out.push_back(c.wide);
+    }
     return out;
 }
 

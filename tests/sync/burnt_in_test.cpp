@@ -6,7 +6,9 @@
 #include "burnt_in/burnt_in_reading.h"
 #include "burnt_in/burnt_in_timecode.h"
 #include "scan/scan_driver.h"
+#include "scan/run_scan.h"
 #include "support/scan_runner.h"
+#include "sync/burnt_in_matrix_check.h"
 #include "support/sync_videos.h"
 #include "scan/video_probe.h"
 #include "timecode/drop_frame.h"
@@ -96,6 +98,31 @@ TEST(BurntIn, TheWindowIsFoundWhereItCountsAndItsStartAgreedOn) {
     }
 }
 
+// A slice of the matrix of drawn windows (the whole runs apart, labelled "matrix"): every font,
+// size, position, box, picture and rate at least once. No label is given wrong without a
+// warning, a window found lies over the label, and where the picture is still, shot detection
+// leaving the window out finds no cut. Windows over still pictures are read.
+TEST(BurntIn, ASliceOfTheMatrixOfDrawnWindowsIsReadRightOrWarned) {
+    using namespace test::burnt_matrix;
+    for (const Case& c : slice()) {
+        SCOPED_TRACE(c.what);
+        const Checked r = check(c);
+        EXPECT_NE(r.outcome, Outcome::Wrong) << r.detail;
+        if (c.still) EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        if (!r.window) continue;
+        EXPECT_TRUE(r.windowOverLabel);
+        if (!c.still) continue;
+        TempDir dir;
+        Job job = jobFor(burnt_matrix::video(c), dir.path(), c.row, ScanMode::DetectShots);
+        job.scan.ignore = IgnoreRegion{r.window->region.x * 100, r.window->region.y * 100, r.window->region.w * 100,
+                                       r.window->region.h * 100};
+        RecordingProgress progress;
+        StopFlag stop;
+        const ScanResult result = kestrin::runScan(ScanMode::DetectShots, job.scan, progress, stop);
+        EXPECT_EQ(result.cuts.size(), 0u);
+    }
+}
+
 TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
     struct Case {
         const char* text;
@@ -107,6 +134,7 @@ TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
         {"10 : 02 : 03 : 04", BurntInLabel{{10, 2, 3, 4}, false}},
         {"01:00:00", std::nullopt},
         {"01:61:00:00", std::nullopt},
+        {"31:00:00:00", std::nullopt},  // no day has a 31st hour
         {"0100:00:00", std::nullopt},
         {"", std::nullopt},
     };
