@@ -152,6 +152,7 @@ inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file wri
 
 // What the picture's frames say of its sync, session timecode first.
 inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s\n";
+inline constexpr const char* kPictureRepeatsFrameLabel = "picture repeats frame at %s (label %s shown twice)\n";
 inline constexpr const char* kPictureRepeatCadence =
     "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
 inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";

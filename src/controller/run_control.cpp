@@ -3,6 +3,7 @@
 // console's lines and the marker file.
 #include "controller/burnt_in_report.h"
 #include "controller/messages.h"
+#include "controller/repeat_labels.h"
 #include "controller/root_controller.h"
 #include "controller/run_request.h"
 #include "controller/scan_report.h"
@@ -68,8 +69,12 @@ void RootController::runPressed() {
 }
 
 void RootController::startRun() {
-    startTask([job = job_.scan, mode = job_.mode](ScanProgress& progress, const StopFlag& stop) -> Completion {
+    std::optional<BurntInWindow> window = video_ ? video_->burntIn : std::nullopt;
+    startTask([job = job_.scan, mode = job_.mode, window = std::move(window)](ScanProgress& progress,
+                                                                         const StopFlag& stop) -> Completion {
         auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, stop));
+        // Where the picture repeats a frame, its burnt-in label says whether it was shown twice.
+        if (window && result->end == ScanEnd::Finished) readLabelsAtRepeats(job, *window, *result);
         return [result](RootController& c) { c.completeRun(std::move(*result)); };
     });
 }

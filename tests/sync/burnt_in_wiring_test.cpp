@@ -66,6 +66,22 @@ TEST(BurntInWiring, ChoosingAVideoReadsItsWindowAndVideoStartTakesIt) {
     EXPECT_NE(d.view.console.find(line), std::string::npos) << d.view.console;
 }
 
+// A frame shown twice with its label: the repeat is told with the label read there.
+TEST(BurntInWiring, ARepeatedFrameIsToldWithTheLabelShownTwice) {
+    Desk d;
+    d.controller.readBurntInTimecode(true);
+    d.chooseJob(videos::burntInLabelRepeated());
+    d.controller.useVideoTimecodePressed();
+    d.type(F::SessionStart, "01:00:00:00");
+    d.type(F::Start, "01:00:00:00");
+    d.controller.runPressed();
+    ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
+    d.finishRun();
+    char line[200];
+    std::snprintf(line, sizeof line, msg::kPictureRepeatsFrameLabel, "01:00:02:20", "01:00:02:19");
+    EXPECT_NE(d.view.console.find(line), std::string::npos) << d.view.console;
+}
+
 TEST(BurntInWiring, WithoutReadingOrWithoutAWindowNothingIsTold) {
     struct Case {
         const char* what;
