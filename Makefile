@@ -16,7 +16,7 @@ THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests c
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build unit test test-tiers build-asan test-asan build-tsan test-tsan build-fuzz fuzz-smoke run bench screenshot install deb deb-check clean
+.PHONY: deps configure build unit test-matrix test test-tiers build-asan test-asan build-tsan test-tsan build-fuzz fuzz-smoke run bench screenshot install deb deb-check clean
 
 deps:
 	@scripts/install-deps.sh
@@ -29,11 +29,16 @@ build: configure
 
 # The tests as a user's build runs them.
 unit: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE matrix
+
+# The whole matrix of burnt-in timecode windows, a few minutes on two cores (`make unit` runs a slice).
+test-matrix: export QT_QPA_PLATFORM ?= offscreen
+test-matrix: build
+	@cd $(BUILD) && ctest --output-on-failure -L matrix
 
 # Everything: the tests, again under the address and undefined-behaviour sanitizers, the
 # threaded ones under the thread sanitizer, a short run of every fuzz target, and the package.
-TEST_TIERS = unit test-asan test-tsan fuzz-smoke deb-check
+TEST_TIERS = unit test-matrix test-asan test-tsan fuzz-smoke deb-check
 test: $(TEST_TIERS)
 	@echo "All tests passed."
 
@@ -54,7 +59,7 @@ build-asan: deps
 test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE matrix
 
 build-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_WINDOW=OFF >/dev/null

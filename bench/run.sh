@@ -66,6 +66,15 @@ measure "$runs" "Shot mode, hd1080p25.mp4" --mark wall=1.05,cpu=1.10,rss=1.2 \
   "ffmpeg decoding alone" "$(decode "$videos/hd1080p25.mp4")" \
   "kestrin-cli shots" "$(shotmode "$videos/hd1080p25.mp4")"
 
+# Reading a burnt-in timecode window (50 frames decoded again and read once) on top of a shot scan.
+make_video hd1080p25_burnt.mp4 -f lavfi -i "testsrc2=size=1920x1080:rate=25" -t 120 -vf "$grain,\
+drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:timecode='01\\:00\\:00\\:00':rate=25:\
+fontsize=56:fontcolor=white:box=1:boxcolor=black@0.7:boxborderw=8:x=(w-tw)/2:y=h-th-60" \
+  -c:v libx264 -preset veryfast -bf 3 -g 50 -pix_fmt yuv420p
+measure "$runs" "Burnt-in timecode read with a shot scan, hd1080p25_burnt.mp4" --mark wall=1.10,cpu=1.10,rss=1.2 \
+  "kestrin-cli shots" "$(shotmode "$videos/hd1080p25_burnt.mp4")" \
+  "kestrin-cli shots --video-start burnt-in" "$(shotmode "$videos/hd1080p25_burnt.mp4") --video-start burnt-in"
+
 for c in mp4 mkv; do
   for rate in 5 50; do
     mark=""

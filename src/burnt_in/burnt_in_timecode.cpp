@@ -1,5 +1,6 @@
 #include "burnt_in/burnt_in_timecode.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace {
 
 // Tesseract reads best with characters some 30 pixels high; windows are often smaller.
 constexpr int kLeastHeight = 60;
-
-int lumaAt(const VideoFrame& frame, int x, int y) {
-    if (frame.kind() == VideoFrame::Kind::Rgb) {
-        const Rgb c = frame.rgbAt(x, y);
-        return (c.r * 77 + c.g * 150 + c.b * 29) >> 8;
-    }
-    const ComponentLayout& luma = frame.component(0);
-    const int v = luma.read(x, y);
-    return luma.depth > 8 ? v >> (luma.depth - 8) : v << (8 - luma.depth);
-}
 
 // The level that parts a histogram into two classes of the least spread within (Otsu's).
 int otsuLevel(const std::array<long long, 256>& histogram) {
@@ -82,7 +73,7 @@ std::optional<BurntInLabel> parseBurntInLabel(std::string_view text) {
         if (!shape) continue;
         auto field = [&](std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); };
         const Timecode label(field(0), field(3), field(6), field(9));
-        if (label.minute() > 59 || label.second() > 59 || label.frame() > 59) continue;
+        if (label.hour() > 23 || label.minute() > 59 || label.second() > 59 || label.frame() > 59) continue;
         return BurntInLabel{label, s[8] == ';' || s[8] == '.' || s[8] == ','};
     }
     return std::nullopt;
@@ -101,30 +92,89 @@ TimecodeOcr::~TimecodeOcr() {
 }
 
 Result<TimecodeOcr> TimecodeOcr::open() {
+    // One line of a dozen characters is read faster on one thread than split across a team,
+    // whose threads spin for cores the scan and the window are using; no other code here uses
+    // OpenMP.
+    omp_set_max_active_levels(0);
     auto engine = std::make_unique<Engine>();
     if (engine->api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         return Error{ErrorKind::Unsupported, "Tesseract's English data could not be loaded."};
     }
     engine->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     engine->api.SetVariable("tessedit_char_whitelist", "0123456789:;.");
+    // The picture is made black on white: reading it inverted as well only costs time.
+    engine->api.SetVariable("tessedit_do_invert", "0");
     return TimecodeOcr(std::move(engine));
 }
 
-std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region) {
-    const int x0 = std::clamp(static_cast<int>(region.x * frame.width()), 0, frame.width() - 1);
-    const int y0 = std::clamp(static_cast<int>(region.y * frame.height()), 0, frame.height() - 1);
-    const int w = std::clamp(static_cast<int>(std::lround(region.w * frame.width())), 1, frame.width() - x0);
-    const int h = std::clamp(static_cast<int>(std::lround(region.h * frame.height())), 1, frame.height() - y0);
+namespace {
+
+struct PixelRect {
+    int x0, y0, w, h;
+};
+
+PixelRect pixelsOf(const PictureRegion& region, int width, int height) {
+    const int x0 = std::clamp(static_cast<int>(region.x * width), 0, width - 1);
+    const int y0 = std::clamp(static_cast<int>(region.y * height), 0, height - 1);
+    const int w = std::clamp(static_cast<int>(std::lround(region.w * width)), 1, width - x0);
+    const int h = std::clamp(static_cast<int>(std::lround(region.h * height)), 1, height - y0);
+    return {x0, y0, w, h};
+}
+
+// Clears every black area that touches the edge of the inner part (inside `margin`).
+void clearFromEdges(std::vector<std::uint8_t>& picture, int w, int h, int margin) {
+    std::vector<int> stack;
+    auto seed = [&](int x, int y) {
+        const auto i = static_cast<std::size_t>(y * w + x);
+        if (picture[i] == 0) {
+            picture[i] = 255;
+            stack.push_back(y * w + x);
+        }
+    };
+    for (int x = margin; x < w - margin; ++x) seed(x, margin), seed(x, h - margin - 1);
+    for (int y = margin; y < h - margin; ++y) seed(margin, y), seed(w - margin - 1, y);
+    while (!stack.empty()) {
+        const int p = stack.back();
+        stack.pop_back();
+        const int x = p % w, y = p / w;
+        if (x > 0) seed(x - 1, y);
+        if (x + 1 < w) seed(x + 1, y);
+        if (y > 0) seed(x, y - 1);
+        if (y + 1 < h) seed(x, y + 1);
+    }
+}
+
+}  // namespace
+
+std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
+                                              const std::optional<PictureRegion>& characters) {
+    const PixelRect r = pixelsOf(region, frame.width(), frame.height());
+    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters);
+}
+
+std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region,
+                                              const std::optional<PictureRegion>& characters) {
+    const PixelRect r = pixelsOf(region, picture.width, picture.height);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters);
+    LumaPicture window;
+    window.width = r.w;
+    window.height = r.h;
+    window.levels.reserve(static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h));
+    for (int y = r.y0; y < r.y0 + r.h; ++y) {
+        for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
+    }
+    return readWindow(window, characters);
+}
+
+std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
+                                                    const std::optional<PictureRegion>& characters) {
+    const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
     // histogram: the characters are the smaller part, drawn black on white with a white margin
     // around them, as Tesseract's model expects.
     const int outW = w * scale, outH = h * scale;
-    std::vector<int> luma(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) luma[static_cast<std::size_t>(y * w + x)] = lumaAt(frame, x0 + x, y0 + y);
-    }
-    auto at = [&](int x, int y) { return luma[static_cast<std::size_t>(std::min(y, h - 1) * w + std::min(x, w - 1))]; };
+    auto at = [&](int x, int y) { return static_cast<int>(window.at(std::min(x, w - 1), std::min(y, h - 1))); };
     std::vector<std::uint8_t> scaled(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
     std::array<long long, 256> histogram{};
     for (int y = 0; y < outH; ++y) {
@@ -142,10 +192,18 @@ std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const Pic
             ++histogram[level];
         }
     }
+    if (characters) {
+        histogram.fill(0);
+        const PixelRect part = pixelsOf(*characters, outW, outH);
+        for (int y = part.y0; y < part.y0 + part.h; ++y) {
+            for (int x = part.x0; x < part.x0 + part.w; ++x) ++histogram[scaled[static_cast<std::size_t>(y * outW + x)]];
+        }
+    }
     const int cut = otsuLevel(histogram);
-    long long above = 0;
+    long long above = 0, all = 0;
+    for (int level = 0; level < 256; ++level) all += histogram[static_cast<std::size_t>(level)];
     for (int level = cut + 1; level < 256; ++level) above += histogram[static_cast<std::size_t>(level)];
-    const bool lightCharacters = above * 2 < static_cast<long long>(scaled.size());
+    const bool lightCharacters = above * 2 < all;
     const int margin = outH / 4;
     const int pictureW = outW + 2 * margin, pictureH = outH + 2 * margin;
     auto& picture = engine_->picture;
@@ -156,6 +214,9 @@ std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const Pic
             if (light == lightCharacters) picture[static_cast<std::size_t>((y + margin) * pictureW + x + margin)] = 0;
         }
     }
+    // Where the characters' level was judged on a part, what reaches the region's edge at that
+    // level is the picture around the window, not a character: it is cleared.
+    if (characters) clearFromEdges(picture, pictureW, pictureH, margin);
     engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
     return text ? parseBurntInLabel(text.get()) : std::nullopt;
@@ -177,7 +238,12 @@ std::optional<BurntInStart> agreedStart(const std::vector<std::optional<BurntInL
     if (votes.empty()) return std::nullopt;
     const auto best = std::max_element(votes.begin(), votes.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-    return BurntInStart{{labelOfCount(best->first, rate), dropFrame}, best->second, readings.size()};
+    std::size_t runnerUp = 0, read = 0;
+    for (const auto& [first, count] : votes) {
+        if (first != best->first) runnerUp = std::max(runnerUp, count);
+    }
+    for (const auto& r : readings) read += r.has_value();
+    return BurntInStart{{labelOfCount(best->first, rate), dropFrame}, best->second, readings.size(), read, runnerUp};
 }
 
 }  // namespace kestrin

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "burnt_in/luma_picture.h"
+#include "burnt_in/picture_region.h"
 #include "report/error.h"
 #include "scan/video_frame.h"
 #include "timecode/frame_rate.h"
@@ -13,10 +15,6 @@
 
 namespace kestrin {
 
-// A part of the picture, in fractions of its width and height from the top left.
-struct PictureRegion {
-    double x = 0, y = 0, w = 1, h = 1;
-};
 
 // A label as a burnt-in window shows it; drop-frame windows put ";" (or ".") before the frames.
 struct BurntInLabel {
@@ -38,11 +36,20 @@ public:
     ~TimecodeOcr();
 
     // The label in `region` of the frame, or nothing when none can be read there.
-    std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region);
+    // `characters`, when known, is a part of the region (in fractions of it) that holds
+    // characters and what lies right behind them, as the last digit found changing does: the
+    // characters' level is judged there rather than over the whole region, so a window's box over
+    // a picture of another brightness does not pass for the characters.
+    std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region,
+                                     const std::optional<PictureRegion>& characters = std::nullopt);
+    // The same of a picture kept, or of the window alone kept (its region the whole of it).
+    std::optional<BurntInLabel> read(const LumaPicture& picture, const PictureRegion& region,
+                                     const std::optional<PictureRegion>& characters = std::nullopt);
 
 private:
     struct Engine;
     explicit TimecodeOcr(std::unique_ptr<Engine> engine);
+    std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters);
     std::unique_ptr<Engine> engine_;
 };
 
@@ -54,6 +61,8 @@ struct BurntInStart {
     BurntInLabel first;    // the label of the stretch's first frame
     std::size_t agreeing = 0;  // readings that imply it
     std::size_t frames = 0;    // frames in the stretch
+    std::size_t read = 0;      // frames with a label read at all
+    std::size_t runnerUp = 0;  // readings that imply the next most agreed first label
 };
 std::optional<BurntInStart> agreedStart(const std::vector<std::optional<BurntInLabel>>& readings,
                                         const rateStructure& rate);

@@ -51,9 +51,13 @@ Option timecodeOption(const std::string& name, const std::string& help, std::fun
             }};
 }
 
-Option videoStartOption(std::string& videoStart, bool& fromFile, const std::string& help) {
+Option videoStartOption(std::string& videoStart, bool& fromFile, const std::string& help, bool* burntIn) {
     Option o = timecodeOption("--video-start", help, [&videoStart](const std::string& v) { videoStart = v; });
-    o.parse = [&fromFile, timecode = o.parse](const std::string& value) {
+    o.parse = [&fromFile, burntIn, timecode = o.parse](const std::string& value) {
+        if (burntIn && value == "burnt-in") {
+            *burntIn = true;
+            return std::string();
+        }
         if (value != "file") return timecode(value);
         fromFile = true;
         return std::string();

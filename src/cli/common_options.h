@@ -22,7 +22,8 @@ Option rateOption(std::optional<std::size_t>& row, const std::string& help);
 // A timecode typed as into a field: HH:MM:SS:FF or its digits.
 Option timecodeOption(const std::string& name, const std::string& help, std::function<void(const std::string&)> take);
 // --video-start: a timecode, or "file" for the one the video carries.
-Option videoStartOption(std::string& videoStart, bool& fromFile, const std::string& help);
+// With `burntIn`, also "burnt-in" for the timecode window burnt into its opening frames.
+Option videoStartOption(std::string& videoStart, bool& fromFile, const std::string& help, bool* burntIn = nullptr);
 // --marker-names x|numbered.
 Option markerNamesOption(MarkerNames& names, const std::string& help);
 // A switch that ends the parsing: --help (-h), --version.

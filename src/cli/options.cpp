@@ -52,7 +52,9 @@ OptionTable scanOptions(Options& o) {
         timecodeOption("--session", "session start (default 00:00:00:00)", [&o](const std::string& v) { o.session = v; }),
         videoStartOption(o.videoStart, o.videoStartFromFile,
                          "timecode of the video's first frame (default 00:00:00:00);\n"
-                         "\"file\": the timecode the video carries"),
+                         "\"file\": the timecode the video carries;\n"
+                         "\"burnt-in\": the timecode window burnt into its picture",
+                         &o.videoStartBurntIn),
         timecodeOption("--start", "scan start (default: the video start)", [&o](const std::string& v) { o.start = v; }),
         timecodeOption("--end", "scan end (default: video start plus the video's length)",
                        [&o](const std::string& v) { o.end = v; }),

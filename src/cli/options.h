@@ -28,6 +28,7 @@ struct Options {
     ExportChoice also;                       // files written beside the marker file
     MarkerNames markerNames = MarkerNames::Plain;
     bool videoStartFromFile = false;         // --video-start file: the timecode the video carries
+    bool videoStartBurntIn = false;          // --video-start burnt-in: the window burnt into the picture
     std::string signalTemplate;              // where the per-frame signal goes, "{stem}" as in the name; empty: nowhere
     unsigned jobs = 1;      // videos run at once
     bool json = false;      // a JSON object per video at the end; the console goes to standard error

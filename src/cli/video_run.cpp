@@ -5,6 +5,7 @@
 #include "cli/common_options.h"
 #include "cli/refusal_detail.h"
 #include "cli/terminal_view.h"
+#include "controller/burnt_in_report.h"
 #include "controller/destination.h"
 #include "controller/export_report.h"
 #include "controller/messages.h"
@@ -108,6 +109,7 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
     controller.useLastTCbutton(false);
     // An empty path is a panel left unanswered: nothing is chosen.
     if (!video.empty()) {
+        controller.readBurntInTimecode(o.videoStartBurntIn);
         controller.videoChosen(run.path);
         // Nothing else to do meanwhile: wait for the probe's outcome, or an interrupt.
         queue.runUntil([&] { return !controller.isProbing() || board.stopped(); });
@@ -124,6 +126,16 @@ VideoRun runVideo(const Options& o, const std::string& video, bool nameTakenInCa
             return finish(VideoRun::End::Refused);
         }
         videoStart = controller.video()->probe.timecode->label;
+    }
+    // --video-start burnt-in: the label of the first frame as the picture shows it, when its
+    // readings agree; a video without one, or whose readings do not, cannot be run so.
+    if (o.videoStartBurntIn) {
+        const auto burnt = controller.video() ? burntInVideoStart(*controller.video()) : std::nullopt;
+        if (!burnt) {
+            controller.useBurntInTimecodePressed();
+            return finish(VideoRun::End::Refused);
+        }
+        videoStart = *burnt;
     }
     std::vector<TypedTimecode> typed = {
         {"--session", TimecodeField::SessionStart, o.session},

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controller/main_queue.h"
+#include "burnt_in/burnt_in_reading.h"
 #include "report/error.h"
 #include "scan/video_probe.h"
 
@@ -24,6 +25,10 @@ public:
 
     // `done` runs on the main thread with the outcome, unless this object has gone by then.
     void start(const std::filesystem::path& file, std::function<void(Result<VideoProbe>)> done);
+    // The same, then on the same thread the burnt-in timecode window of the video's opening
+    // frames read (nothing when none counts there, or when it cannot be read).
+    void startWithBurntIn(const std::filesystem::path& file,
+                          std::function<void(Result<VideoProbe>, std::optional<BurntInWindow>)> done);
 
 private:
     struct Gate;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "burnt_in/burnt_in_reading.h"
 #include "markerfile/pinned_folder.h"
 #include "scan/scan_job.h"
 #include "scan/scan_mode.h"
@@ -20,6 +21,7 @@ struct ChosenVideo {
     std::filesystem::path file;
     VideoProbe probe;
     VideoTiming timing;
+    std::optional<BurntInWindow> burntIn;  // a timecode window found in its opening frames
 };
 
 // What the markers of the file say: "x" each, as sequencers have always been given them, or

@@ -170,12 +170,26 @@ inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file wri
 
 // What the picture's frames say of its sync, session timecode first.
 inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s\n";
+inline constexpr const char* kPictureRepeatsFrameLabel = "picture repeats frame at %s (label %s shown twice)\n";
 inline constexpr const char* kPictureRepeatCadence =
     "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
 inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";
 // The sound's 2-pop, two seconds before the first frame of action.
 inline constexpr const char* kTwoPopInSync = "2-pop at %s, 2 s before %s: in sync\n";
 inline constexpr const char* kTwoPopOutOfSync = "2-pop at %s, 2 s before %s: %lld frame%s %s\n";
+// A timecode window burnt into the picture, read on the video's opening frames.
+inline constexpr const char* kBurntInTimecode = "burnt-in timecode: %s at frame %lld (read on %zu of %zu frames)\n";
+inline constexpr const char* kBurntInUnsure =
+    "Warning: a burnt-in timecode window was found, but its readings do not agree (%s at frame %lld on %zu of %zu "
+    "frames): it is not used.\n";
+inline constexpr const char* kNoBurntInTimecode =
+    "No burnt-in timecode could be read: no window counts in the video's opening frames, or its readings do not "
+    "agree.\n";
+// The file's timecode, the burnt-in one and Video start, those there are, when they differ.
+inline constexpr const char* kTimecodesDisagree = "Warning: the timecodes disagree:%s.\n";
+inline constexpr const char* kTimecodeInFile = " in the file %s";
+inline constexpr const char* kTimecodeBurntIn = " burnt in %s";
+inline constexpr const char* kTimecodeVideoStart = " Video start %s";
 
 // Diagnostic log lines.
 inline constexpr const char* kUniqueName = "midi file has unique name.";

@@ -60,6 +60,12 @@ public:
     void exportsChanged(const ExportChoice& exports);
     // Types the timecode the video carries into the video start field; says so when it has none.
     void useVideoTimecodePressed();
+    // Whether choosing a video also reads a timecode window burnt into its opening frames (off
+    // until a front asks: it decodes and reads them, a second or two).
+    void readBurntInTimecode(bool on) { readsBurntIn_ = on; }
+    // Types the burnt-in label of the video's first frame into the video start field; says so
+    // when there is none to trust.
+    void useBurntInTimecodePressed();
     // A timecode field's text after an edit; all four fields are read again.
     void controlTextDidChange(TimecodeField field, const std::string& text);
     void controlTextDidEndEditing();
@@ -252,7 +258,9 @@ private:
     void closeReview();
     void showReview();
     void settleVideoStartOfNextVideo();
-    void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe);
+    void probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe,
+                       std::optional<BurntInWindow> burntIn);
+    std::optional<std::string> videoTimecode() const;
     FieldState& field(TimecodeField f) { return fields_[static_cast<int>(f)]; }
 
     View& view_;
@@ -303,6 +311,7 @@ private:
     bool isTCvalid_ = true;          // every field holds a label that exists at the rate
     bool scanToEnd_ = true;          // "scan to the end of the video": the end follows the video's
     bool startFollowsVideo_ = true;  // until a scan start is typed, it is the video start
+    bool readsBurntIn_ = false;
     bool videoStartTyped_ = false;   // the video start is the user's, not a video's timecode
 
     // What the latest run request settled and its run left.

@@ -1,11 +1,14 @@
 // Run: the request judged, one scan handed to the background thread working on a copy of the
 // job, and the completion, back on the main thread, that turns the scan's result into the
 // console's lines and the marker file.
+#include "controller/burnt_in_report.h"
 #include "controller/messages.h"
+#include "controller/repeat_labels.h"
 #include "controller/root_controller.h"
 #include "controller/run_request.h"
 #include "controller/scan_report.h"
 #include "scan/run_scan.h"
+#include "export/cut_list_timing.h"
 
 namespace kestrin {
 
@@ -50,6 +53,9 @@ void RootController::runPressed() {
         return showStatus();
     }
     if (!decision.accepted) return refuse();
+    // Checked where the picture shows its own labels: a Video start typed against them is
+    // likely a mistake.
+    if (video_->burntIn) append(timecodeDisagreement(*video_, labelText(job_.videoStart, rate_.rate().dropFrameFlag == 1)));
 
     showStatus();
     abortFlag_.store(false);
@@ -63,8 +69,12 @@ void RootController::runPressed() {
 }
 
 void RootController::startRun() {
-    startTask([job = job_.scan, mode = job_.mode](ScanProgress& progress, const StopFlag& stop) -> Completion {
+    std::optional<BurntInWindow> window = video_ ? video_->burntIn : std::nullopt;
+    startTask([job = job_.scan, mode = job_.mode, window = std::move(window)](ScanProgress& progress,
+                                                                         const StopFlag& stop) -> Completion {
         auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, stop));
+        // Where the picture repeats a frame, its burnt-in label says whether it was shown twice.
+        if (window && result->end == ScanEnd::Finished) readLabelsAtRepeats(job, *window, *result);
         return [result](RootController& c) { c.completeRun(std::move(*result)); };
     });
 }

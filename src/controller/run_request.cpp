@@ -6,6 +6,7 @@
 #include "controller/decimal_digits.h"
 #include "controller/destination.h"
 #include "controller/frame_mapping.h"
+#include "controller/burnt_in_report.h"
 #include "controller/ignore_region.h"
 #include "controller/messages.h"
 #include "report/diagnostic_log.h"
@@ -63,6 +64,8 @@ RunDecision judgeRunRequest(const RunRequest& request) {
         const auto ignore = parseIgnoreRegion(request.ignoreText);
         if (!ignore) return refuse(msg::kBadIgnoreRegion);
         job.scan.ignore = *ignore;
+        // A burnt-in window found counts on every frame: left out unless the user chose a region.
+        if (ignore->empty() && request.video->burntIn) job.scan.ignore = ignoreRegionOf(*request.video->burntIn);
         job.scan.minShotFrames = request.minShotFrames;
         job.markTransitions = request.markTransitions;
     }

@@ -54,7 +54,13 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
     char line[300];
     for (const RepeatPattern& p : repeatPatterns(repeats.repeated)) {
         if (p.every == 0) {
-            std::snprintf(line, sizeof line, msg::kPictureRepeatsFrame, label(p.first).c_str());
+            const RepeatedLabel* shown = nullptr;
+            for (const RepeatedLabel& l : repeats.labelsShownTwice) shown = l.frame == p.first.frame ? &l : shown;
+            if (shown) {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatsFrameLabel, label(p.first).c_str(), shown->label.c_str());
+            } else {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatsFrame, label(p.first).c_str());
+            }
         } else {
             const auto every = static_cast<long long>(p.every);
             std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),

@@ -1,6 +1,7 @@
 // Choosing the video, which probes it, and choosing the destination folder.
 #include <cstdio>
 
+#include "controller/burnt_in_report.h"
 #include "controller/file_url.h"
 #include "controller/frame_mapping.h"
 #include "controller/messages.h"
@@ -72,12 +73,20 @@ void RootController::videoChosen(const std::filesystem::path& file) {
     const std::uint64_t serial = ++probeSerial_;
     awaitedProbe_ = serial;
     if (phase_ == Phase::Idle) enter(Phase::Probing);
+    if (readsBurntIn_) {
+        probe_.startWithBurntIn(file, [this, owner = std::weak_ptr<RootController*>(self_), serial, file](
+                                          Result<VideoProbe> probe, std::optional<BurntInWindow> window) {
+            if (owner.lock()) probeFinished(serial, file, std::move(probe), std::move(window));
+        });
+        return;
+    }
     probe_.start(file, [this, owner = std::weak_ptr<RootController*>(self_), serial, file](Result<VideoProbe> probe) {
-        if (owner.lock()) probeFinished(serial, file, std::move(probe));
+        if (owner.lock()) probeFinished(serial, file, std::move(probe), std::nullopt);
     });
 }
 
-void RootController::probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe) {
+void RootController::probeFinished(std::uint64_t serial, const std::filesystem::path& file, Result<VideoProbe> probe,
+                                   std::optional<BurntInWindow> burntIn) {
     if (awaitedProbe_ != serial) return;
     awaitedProbe_.reset();
     if (phase_ == Phase::Probing) enter(Phase::Idle);
@@ -93,7 +102,7 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         return;
     }
     const bool followsAnother = video_.has_value();
-    ChosenVideo chosen{file, std::move(*probe), {}};
+    ChosenVideo chosen{file, std::move(*probe), {}, std::move(burntIn)};
     chosen.timing = videoTimingOf(chosen.probe);
     video_ = std::move(chosen);
     const VideoTiming& timing = video_->timing;
@@ -114,10 +123,12 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
         std::snprintf(line, sizeof line, msg::kFileTimecode, tc->label.c_str(), tc->dropFrame ? msg::kFileTimecodeDropFrame : "");
         append(line);
     }
+    append(burntInLine(*video_));
+    append(timecodeDisagreement(*video_, std::nullopt));
     if (followsAnother) settleVideoStartOfNextVideo();
     showStatus();
     view_.showChoices(videoFile(), folder_);
-    view_.showFileTimecode(video_->probe.timecode ? std::optional<std::string>(video_->probe.timecode->label) : std::nullopt);
+    view_.showFileTimecode(videoTimecode());
     // A new video has a new end.
     followVideoEnd();
     showControls();
@@ -125,21 +136,42 @@ void RootController::probeFinished(std::uint64_t serial, const std::filesystem::
 
 void RootController::useVideoTimecodePressed() {
     if (!may(Intent::Timecode)) return;
-    if (!video_ || !video_->probe.timecode) {
+    const auto label = videoTimecode();
+    if (!label) {
         append(video_ ? msg::kNoFileTimecode : msg::kSelectVideoFirst);
         showStatus();
         return;
     }
-    controlTextDidChange(TimecodeField::VideoStart, video_->probe.timecode->label);
+    controlTextDidChange(TimecodeField::VideoStart, *label);
     controlTextDidEndEditing();
     videoStartTyped_ = false;  // the video's, not the user's
+}
+
+void RootController::useBurntInTimecodePressed() {
+    if (!may(Intent::Timecode)) return;
+    const auto label = video_ ? burntInVideoStart(*video_) : std::nullopt;
+    if (!label) {
+        append(video_ ? msg::kNoBurntInTimecode : msg::kSelectVideoFirst);
+        showStatus();
+        return;
+    }
+    controlTextDidChange(TimecodeField::VideoStart, *label);
+    controlTextDidEndEditing();
+    videoStartTyped_ = false;
+}
+
+// The file's own timecode, else the burnt-in one when its readings agree.
+std::optional<std::string> RootController::videoTimecode() const {
+    if (!video_) return std::nullopt;
+    if (video_->probe.timecode) return video_->probe.timecode->label;
+    return burntInVideoStart(*video_);
 }
 
 // A video without a timecode of its own that follows another: a video start the user typed
 // stays, one that came with the earlier video's timecode does not; the console says which.
 void RootController::settleVideoStartOfNextVideo() {
     const Timecode& start = field(TimecodeField::VideoStart).timecode;
-    if (video_->probe.timecode || Timecode::tcToString(start).text == Timecode::tcToString(Timecode()).text) return;
+    if (videoTimecode() || Timecode::tcToString(start).text == Timecode::tcToString(Timecode()).text) return;
     char line[160];
     if (videoStartTyped_) {
         std::snprintf(line, sizeof line, msg::kVideoStartKept, Timecode::tcToString(start).text.c_str());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "report/error.h"
@@ -43,9 +44,17 @@ struct DroppedFrames {
 
 // What the picture's own frames say of its sync: frames that repeat the one before in a moving
 // picture, and gaps in its times.
+// A repeated frame whose burnt-in label is the one the frame before shows, as it reads.
+struct RepeatedLabel {
+    std::int64_t frame = 0;  // as in `repeated`
+    std::string label;
+    bool operator==(const RepeatedLabel&) const = default;
+};
+
 struct PictureRepeats {
     std::vector<Cut> repeated;
     std::vector<DroppedFrames> dropped;
+    std::vector<RepeatedLabel> labelsShownTwice;  // where a burnt-in window was read
 };
 
 struct ScanResult {

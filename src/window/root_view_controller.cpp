@@ -67,6 +67,8 @@ RootViewController::RootViewController(QWidget* parent)
       controller_(std::make_unique<RootController>(view_, queue_)) {
     controller_->setSheetWriter(sheetPdf);
     dropGate_->queue = &queue_;
+    // The window reads a burnt-in timecode with every video chosen, on the probe's thread.
+    controller_->readBurntInTimecode(true);
     loadView();
     connectActions();
     // As when a view controller comes out of its interface description: the view is loaded and

@@ -120,4 +120,12 @@ std::filesystem::path burntIn(const BurntInVideo& v) {
                                     std::to_string(v.frames) + " -c:v libx264 -pix_fmt yuv420p -threads 1");
 }
 
+std::filesystem::path burntInLabelRepeated() {
+    return fixtureVideo("burnt_label_repeat.mp4",
+                        "-f lavfi -i testsrc2=s=640x360:r=25 -vf \"drawtext=fontfile=/usr/share/fonts/truetype/dejavu/"
+                        "DejaVuSansMono.ttf:timecode='01\\:00\\:00\\:00':rate=25:fontsize=28:fontcolor=white:box=1:"
+                        "boxcolor=black:boxborderw=6:x=200:y=300,loop=loop=1:size=1:start=70,setpts=N/25/TB\" "
+                        "-frames:v 100 -c:v libx264 -pix_fmt yuv420p -threads 1");
+}
+
 }  // namespace kestrin::test::videos

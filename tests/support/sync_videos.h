@@ -66,4 +66,8 @@ struct BurntInVideo {
 const std::vector<BurntInVideo>& burntInVideos();
 std::filesystem::path burntIn(const BurntInVideo& v);
 
+// 100 frames at 25 fps of a pattern with a timecode window from 01:00:00:00 drawn first, then
+// frame 36 shown again as frame 37: the picture and its label repeat together.
+std::filesystem::path burntInLabelRepeated();
+
 }  // namespace kestrin::test::videos

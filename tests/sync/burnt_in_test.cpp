@@ -3,10 +3,14 @@
 
 #include <string>
 
+#include "burnt_in/burnt_in_reading.h"
 #include "burnt_in/burnt_in_timecode.h"
 #include "scan/scan_driver.h"
+#include "scan/run_scan.h"
 #include "support/scan_runner.h"
+#include "sync/burnt_in_matrix_check.h"
 #include "support/sync_videos.h"
+#include "scan/video_probe.h"
 #include "timecode/drop_frame.h"
 
 namespace kestrin {
@@ -70,6 +74,55 @@ TEST(BurntIn, TheLabelsOfADrawnWindowAreReadAndCountUpOneFramePerFrame) {
     }
 }
 
+TEST(BurntIn, TheWindowIsFoundWhereItCountsAndItsStartAgreedOn) {
+    for (const auto& v : videos::burntInVideos()) {
+        SCOPED_TRACE(v.what);
+        const auto file = videos::burntIn(v);
+        const auto probe = probeVideo(file);
+        ASSERT_TRUE(probe) << probe.error().detail;
+        const auto window = readBurntInWindow(file, probe->grid);
+        ASSERT_TRUE(window) << window.error().detail;
+        ASSERT_TRUE(window->has_value());
+        const BurntInWindow& w = **window;
+        EXPECT_EQ(w.rateRow, v.row);
+        // The window found lies over the label drawn.
+        const double labelX = static_cast<double>(v.x) / 640, labelY = static_cast<double>(v.y) / 360;
+        EXPECT_LE(w.region.x, labelX + 0.01);
+        EXPECT_LE(w.region.y, labelY + 0.01);
+        EXPECT_GE(w.region.y + w.region.h, labelY + v.size * 0.7 / 360);
+        const auto start = agreedStart(w.readings, FrameRateTable[w.rateRow]);
+        ASSERT_TRUE(start);
+        EXPECT_TRUE(start->first.label.sameLabel(v.start)) << Timecode::tcToString(start->first.label).text;
+        EXPECT_TRUE(trustworthy(*start)) << start->agreeing << " of " << start->frames;
+        EXPECT_EQ(start->frames, 50u);
+    }
+}
+
+// A slice of the matrix of drawn windows (the whole runs apart, labelled "matrix"): every font,
+// size, position, box, picture and rate at least once. No label is given wrong without a
+// warning, a window found lies over the label, and where the picture is still, shot detection
+// leaving the window out finds no cut. Windows over still pictures are read.
+TEST(BurntIn, ASliceOfTheMatrixOfDrawnWindowsIsReadRightOrWarned) {
+    using namespace test::burnt_matrix;
+    for (const Case& c : slice()) {
+        SCOPED_TRACE(c.what);
+        const Checked r = check(c);
+        EXPECT_NE(r.outcome, Outcome::Wrong) << r.detail;
+        if (c.still) EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        if (!r.window) continue;
+        EXPECT_TRUE(r.windowOverLabel);
+        if (!c.still) continue;
+        TempDir dir;
+        Job job = jobFor(burnt_matrix::video(c), dir.path(), c.row, ScanMode::DetectShots);
+        job.scan.ignore = IgnoreRegion{r.window->region.x * 100, r.window->region.y * 100, r.window->region.w * 100,
+                                       r.window->region.h * 100};
+        RecordingProgress progress;
+        StopFlag stop;
+        const ScanResult result = kestrin::runScan(ScanMode::DetectShots, job.scan, progress, stop);
+        EXPECT_EQ(result.cuts.size(), 0u);
+    }
+}
+
 TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
     struct Case {
         const char* text;
@@ -81,6 +134,7 @@ TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
         {"10 : 02 : 03 : 04", BurntInLabel{{10, 2, 3, 4}, false}},
         {"01:00:00", std::nullopt},
         {"01:61:00:00", std::nullopt},
+        {"31:00:00:00", std::nullopt},  // no day has a 31st hour
         {"0100:00:00", std::nullopt},
         {"", std::nullopt},
     };

@@ -1,0 +1,94 @@
+#include "burnt_in/burnt_in_reading.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "burnt_in/counting_window.h"
+#include "scan/frame_reader.h"
+
+namespace kestrin {
+namespace {
+
+// Frames the window is looked for in: every frame's last digit changes, the rest of a label
+// barely, and the picture may be held in memory at this many.
+constexpr std::size_t kSearchFrames = 12;
+// Frames of those a candidate window is first read on; most must agree before it is read on all.
+constexpr std::size_t kTrialStep = 3;
+// Wider pictures are looked over at a lower resolution, read at their own.
+constexpr int kSearchWidth = 960;
+
+}  // namespace
+
+std::optional<std::size_t> labelRateRow(FrameRateFraction videoRate,
+                                        const std::vector<std::optional<BurntInLabel>>& readings) {
+    const FrameRateFraction r = reduced(videoRate);
+    for (std::size_t row = 0; row < FrameRateTable.size(); ++row) {
+        const FrameRate& f = FrameRateTable[row];
+        if (r.num != f.rateNum || r.den != f.rateDen || row == kDropFrameRow) continue;
+        if (row != 1) return row;
+        // Counted both ways, the way more readings agree on wins: a stretch across a minute
+        // that drops labels tells. Otherwise the separators do; ";" is often read as ":", so
+        // a quarter of the readings showing it is enough.
+        const auto plainStart = agreedStart(readings, FrameRateTable[row]);
+        const auto dropStart = agreedStart(readings, FrameRateTable[kDropFrameRow]);
+        const std::size_t plainVotes = plainStart ? plainStart->agreeing : 0, dropVotes = dropStart ? dropStart->agreeing : 0;
+        if (plainVotes != dropVotes) return plainVotes > dropVotes ? row : kDropFrameRow;
+        std::size_t drop = 0, read = 0;
+        for (const auto& reading : readings) {
+            read += reading.has_value();
+            drop += reading && reading->dropFrame;
+        }
+        return drop * 4 >= read && drop > 0 ? kDropFrameRow : row;
+    }
+    return std::nullopt;
+}
+
+bool trustworthy(const BurntInStart& start) {
+    return start.agreeing * 10 >= start.frames * 6 && start.agreeing >= 4 * std::max<std::size_t>(start.runnerUp, 1);
+}
+
+Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::path& file, const FrameGrid& grid,
+                                                       std::size_t frames) {
+    auto reader = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
+    if (!reader) return reader.error();
+    std::vector<LumaPicture> kept, search;
+    const VideoFrame* frame = nullptr;
+    int step = 1;
+    while (kept.size() < std::min(kSearchFrames, frames) && (frame = (*reader)->next())) {
+        if (kept.empty()) step = std::max(1, (frame->width() + kSearchWidth - 1) / kSearchWidth);
+        kept.push_back(lumaOf(*frame));
+        search.push_back(step == 1 ? kept.back() : lumaOf(*frame, step));
+    }
+    const std::vector<CountingWindow> candidates = countingWindows(search);
+    search.clear();
+    if (candidates.empty()) return std::optional<BurntInWindow>{};
+
+    auto ocr = TimecodeOcr::open();
+    if (!ocr) return ocr.error();
+    std::optional<BurntInWindow> found;
+    for (const CountingWindow& candidate : candidates) {
+        std::vector<std::optional<BurntInLabel>> trial(kept.size());
+        for (std::size_t i = 0; i < kept.size(); i += kTrialStep) {
+            trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit);
+        }
+        const auto row = labelRateRow(grid.rate, trial);
+        if (!row) return std::optional<BurntInWindow>{};
+        const auto start = agreedStart(trial, FrameRateTable[*row]);
+        const std::size_t tried = (kept.size() + kTrialStep - 1) / kTrialStep;
+        if (start && start->agreeing * 4 >= tried * 3 && start->agreeing >= 2) {
+            found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row};
+            break;
+        }
+    }
+    if (!found) return found;
+    auto& readings = found->readings;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i % kTrialStep != 0) readings[i] = ocr->read(kept[i], found->region, found->lastDigit);
+    }
+    kept.clear();
+    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(ocr->read(*frame, found->region, found->lastDigit));
+    found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
+    return found;
+}
+
+}  // namespace kestrin
