@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "markerfile/whole_write.h"
+
 namespace kestrin {
 namespace {
 
@@ -51,21 +53,6 @@ Result<Staged> stage(const PinnedFolder& folder, Staging staging) {
     return systemError(EEXIST);
 }
 
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // A full disk or a lost network share may only show at the flush.
-    if (::fsync(fd) != 0 && errno != EINVAL) return errno;
-    return 0;
-}
-
 // linkat fails with EEXIST whatever is at the name, so nothing is ever replaced.
 int giveName(const PinnedFolder& folder, const Staged& staged, const std::string& name) {
     if (!staged.hidden.empty()) {
@@ -87,6 +74,7 @@ Status writeNewFile(const PinnedFolder& folder, const std::string& name, std::sp
     if (!staged) return staged.error();
 
     int error = writeAll(staged->fd, bytes);
+    if (error == 0) error = flushToDisk(staged->fd);
     bool named = false;
     if (error == 0) {
         error = giveName(folder, *staged, name);

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "markerfile/whole_write.h"
+
 namespace kestrin {
 
 void (*replaceFileHalfWritten)() = nullptr;
@@ -17,19 +19,6 @@ void (*replaceFileHalfWritten)() = nullptr;
 namespace {
 
 Error systemError(int error) { return {ErrorKind::Io, std::error_code(error, std::generic_category()).message()}; }
-
-int writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 constexpr int kSuffixDigits = 8;
 
@@ -82,7 +71,7 @@ Status replaceFile(const std::filesystem::path& file, std::span<const std::uint8
     if (const int e = writeAll(fd, bytes.first(half))) return fail(e);
     if (replaceFileHalfWritten) replaceFileHalfWritten();
     if (const int e = writeAll(fd, bytes.subspan(half))) return fail(e);
-    if (::fsync(fd) != 0) return fail(errno);
+    if (const int e = flushToDisk(fd)) return fail(e);
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(staged.c_str());
@@ -96,10 +85,9 @@ Status replaceFile(const std::filesystem::path& file, std::span<const std::uint8
     // The rename is only on the disk once the folder is.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return systemError(errno);
-    const int synced = ::fsync(dir);
-    const int e = errno;
+    const int e = flushToDisk(dir);
     ::close(dir);
-    if (synced != 0) return systemError(e);
+    if (e != 0) return systemError(e);
     return {};
 }
 
