@@ -23,6 +23,18 @@ QString videoFilter() {
     return QStringLiteral("Video files (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
+// Beside the window, not over it: the chosen file reaches `chosen` once, when one is accepted.
+QFileDialog* shownFor(QFileDialog* panel, std::function<void(const QString&)> chosen) {
+    panel->setWindowModality(Qt::NonModal);
+    QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
+        if (result != QDialog::Accepted) return;
+        const QStringList files = panel->selectedFiles();
+        if (!files.isEmpty()) chosen(files.constFirst());
+    });
+    panel->show();
+    return panel;
+}
+
 }  // namespace
 
 QFileDialog* showSavePanel(QWidget* parent, const QString& title, const QString& startIn, const QString& name,
@@ -39,14 +51,7 @@ QFileDialog* showSavePanel(QWidget* parent, const QString& title, const QString&
     if (!startIn.isEmpty() && QFileInfo(startIn).isDir()) panel->setDirectory(startIn);
     panel->selectFile(name);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
-    panel->setWindowModality(Qt::NonModal);
-    QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
-        if (result != QDialog::Accepted) return;
-        const QStringList files = panel->selectedFiles();
-        if (!files.isEmpty()) chosen(files.constFirst());
-    });
-    panel->show();
-    return panel;
+    return shownFor(panel, std::move(chosen));
 }
 
 QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& startIn,
@@ -87,14 +92,7 @@ QFileDialog* showOpenPanel(PanelKind kind, QWidget* parent, const QString& start
         header->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < header->count(); ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    panel->setWindowModality(Qt::NonModal);
-    QObject::connect(panel, &QDialog::finished, panel, [panel, chosen = std::move(chosen)](int result) {
-        if (result != QDialog::Accepted) return;
-        const QStringList files = panel->selectedFiles();
-        if (!files.isEmpty()) chosen(files.constFirst());
-    });
-    panel->show();
-    return panel;
+    return shownFor(panel, std::move(chosen));
 }
 
 }  // namespace kestrin
