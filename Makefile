@@ -11,7 +11,7 @@ DEB_BUILD ?= build-deb
 # that hold them: its build compiles only those. scripts/check-threaded-tests.sh fails the tier
 # when a pattern finds no test, e.g. one whose program is missing from the list.
 THREADED_TESTS = StatusText|RunRequest|LongUse\.Abort|LongUse\.Choosing|DestinationFaults|VideoChanges|CompareFrames|SeekKeyFrames|EarlyEnd|VideoChoice|CommandLine\.AnInterrupt|Batch|CompareVersions|CommandLineCompare|CommandLineConform|^Phases\.|ScanDriver
-THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests cli_tests
+THREADED_PROGRAMS = report_tests controller_tests reliability_tests scan_tests scan_driver_tests cli_tests
 
 # The tests drive real widgets on Qt's offscreen platform; `make run` opens a real window.
 unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
