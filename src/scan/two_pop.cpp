@@ -12,7 +12,6 @@ namespace kestrin {
 namespace {
 
 constexpr double kToneHz = 1000.0;
-constexpr int kSampleRate = 48000;
 // Four cycles of the tone per window, a window every half millisecond: the tone's edges are
 // found to a fraction of a frame, and a window holds a whole number of its cycles.
 constexpr double kWindowSeconds = 0.004;
@@ -132,7 +131,7 @@ Result<DecodedAudio> readSoundStart(const std::filesystem::path& file, double se
     if (!module) return module.error();
     auto opened = MediaFile::open(file);
     if (!opened) return opened.error();
-    return (*module)->decodeAudio({opened->descriptor(), opened->path()}, seconds, kSampleRate);
+    return (*module)->decodeAudio({opened->descriptor(), opened->path()}, seconds, kTwoPopSampleRate);
 }
 
 }  // namespace kestrin
