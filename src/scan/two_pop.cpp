@@ -16,8 +16,9 @@ constexpr double kToneHz = 1000.0;
 // found to a fraction of a frame, and a window holds a whole number of its cycles.
 constexpr double kWindowSeconds = 0.004;
 constexpr double kHopSeconds = 0.0005;
-// Clear of what sounds around it: the beep's tone this far above the tone's usual level there,
-// and the tone most of the window's sound (a click or a burst of noise is not a beep).
+// Clear of what sounds around it: the beep's tone this far above the usual level of all the
+// sound there (a leader is silent or nearly so around its pop; a note in music is not), and the
+// tone most of the window's sound (a click or a burst of noise is not a beep).
 constexpr double kAboveSurroundings = 8.0;
 constexpr double kPurity = 0.7;
 constexpr double kSurroundSeconds = 1.0;
@@ -25,6 +26,7 @@ constexpr double kSurroundSeconds = 1.0;
 struct Window {
     double tone = 0.0;    // the amplitude of the 1 kHz part
     double purity = 0.0;  // that amplitude against what a pure tone of the window's power has
+    double level = 0.0;   // the amplitude of a pure tone of the window's power
 };
 
 // Each window's Goertzel filter on its own, a few windows side by side: the filters do not
@@ -57,7 +59,7 @@ std::vector<Window> toneWindows(const std::vector<float>& samples, int rate, int
             const double magnitude = std::sqrt(std::max(0.0, s1[j] * s1[j] + s2[j] * s2[j] - coefficient * s1[j] * s2[j]));
             const double amplitude = 2.0 * magnitude / length;
             const double pure = std::sqrt(2.0 * power[j] / length);
-            windows[first + j] = {amplitude, pure > 0.0 ? amplitude / pure : 0.0};
+            windows[first + j] = {amplitude, pure > 0.0 ? amplitude / pure : 0.0, pure};
         }
     }
     return windows;
@@ -108,7 +110,7 @@ std::optional<TwoPop> findTwoPop(const DecodedAudio& audio, FrameRateFraction ra
             const std::size_t from = first > surround ? first - surround : 0;
             const std::size_t to = std::min(windows.size(), last + 1 + surround);
             for (std::size_t k = from; k < to; ++k) {
-                if (k < first || k > last) around.push_back(windows[k].tone);
+                if (k < first || k > last) around.push_back(windows[k].level);
             }
             return tone > kAboveSurroundings * median(around);
         };
