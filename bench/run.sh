@@ -163,7 +163,10 @@ real=$shots/real/usr/share/openboard/library/videos/wannaworktogether.mp4
 if [ -f "$real" ]; then
   "$build/bench/shot_cost" "$real" 2000 || status=1
   echo
-  measure "$runs" "Shot mode, real footage that decodes fast ($(basename "$real"))" --mark wall=1.05,cpu=1.10,rss=1.2 \
+  # It has sound: the file is read once, the 2-pop's sound heard on the picture's reading.
+  real_read=$(stat -c %s "$real" | awk '{printf "%.1f", $1 * 1.05 / 1e6}')
+  measure "$runs" "Shot mode, real footage that decodes fast ($(basename "$real"))" \
+    --mark wall=1.05,cpu=1.10,rss=1.2,readmb=$real_read \
     "ffmpeg decoding alone" "$(decode "$real")" \
     "kestrin-cli compare" "$(compare "$real")" \
     "kestrin-cli shots" "$(shotmode "$real")"

@@ -45,10 +45,14 @@ private:
 }  // namespace
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
+    return compareFrames(job, progress, stop, nullptr);
+}
+
+ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop, SoundListening* sound) {
     CompareConsumer rule(job.sensitivity, progress);
     FrameDifferences differences;
     FrameConsumer* consumers[] = {&rule, &differences};
-    ScanResult result = driveScan(job, consumers, progress, stop);
+    ScanResult result = driveScan(job, consumers, progress, stop, sound);
     result.cuts = std::move(rule.cuts);
     result.signal = std::move(rule.signal);
     if (result.end == ScanEnd::Finished) findPictureRepeats(differences, result);

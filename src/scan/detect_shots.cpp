@@ -159,10 +159,14 @@ std::vector<Transition> shotTransitions(const ScanSignal& signal, const std::vec
 
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
+    return detectShots(job, progress, stop, nullptr);
+}
+
+ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop, SoundListening* sound) {
     ShotConsumer scorer(job.ignore);
     FrameDifferences differences;
     FrameConsumer* consumers[] = {&scorer, &differences};
-    ScanResult result = driveScan(job, consumers, progress, stop);
+    ScanResult result = driveScan(job, consumers, progress, stop, sound);
     scorer.finish();
     result.signal = std::move(scorer.signal);
     result.signal.minShotFrames = job.minShotFrames;

@@ -22,6 +22,13 @@ public:
     virtual ~FrameSource() = default;
     virtual const VideoFrame* next() = 0;
     virtual MediaTime lastFrameTime() const = 0;
+    // Before the first frame: the first `seconds` of the first sound track, mixed to mono at
+    // `sampleRate`, decoded from the packets the frames are read from (as decodeAudio would), so
+    // the file is read once. False when the frames are not read from the file's start.
+    virtual bool listenToSound(double seconds, int sampleRate) = 0;
+    // After the last frame wanted: the sound listened to, read on alone where the frames stopped
+    // short of it.
+    virtual Result<DecodedAudio> heardSound() = 0;
 };
 
 // The sound as an audio output wants it: interleaved samples at its rate and channel count.

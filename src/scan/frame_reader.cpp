@@ -49,4 +49,8 @@ const VideoFrame* FrameReader::next() { return source_->next(); }
 
 MediaTime FrameReader::lastFrameTime() const { return source_->lastFrameTime(); }
 
+bool FrameReader::listenToSound(double seconds, int sampleRate) { return source_->listenToSound(seconds, sampleRate); }
+
+Result<DecodedAudio> FrameReader::heardSound() { return source_->heardSound(); }
+
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "report/error.h"
+#include "scan/decoded_audio.h"
 #include "scan/frame_grid.h"
 #include "scan/media_file.h"
 #include "scan/media_time.h"
@@ -45,6 +46,13 @@ public:
     // Presentation time of the frame last delivered, in the grid's (or the reader's) units, the
     // first frame at 0.
     MediaTime lastFrameTime() const;
+
+    // Before the first frame: the first `seconds` of the file's sound, mixed to mono at
+    // `sampleRate`, decoded from the same reading as the frames. False when the frames are not
+    // read from the file's start; the sound must then be read on its own.
+    bool listenToSound(double seconds, int sampleRate);
+    // After the last frame wanted: that sound, as readSoundStart would give it.
+    Result<DecodedAudio> heardSound();
 
 private:
     explicit FrameReader(std::unique_ptr<FrameSource> source);

@@ -53,9 +53,24 @@ Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_
             ys_[static_cast<std::size_t>(row)] = static_cast<int>((static_cast<std::int64_t>(row) * 2 + 1) * height_ / (2 * kRows));
         }
     }
-    current_.clear();
-    for (const int y : ys_) {
-        for (const int x : xs_) current_.push_back(lumaAt(frame, x, y));
+    current_.resize(static_cast<std::size_t>(kColumns) * kRows);
+    std::uint8_t* out = current_.data();
+    const ComponentLayout& luma = frame.component(0);
+    if (frame.kind() != VideoFrame::Kind::Rgb && !luma.wide && luma.shift == 0 && luma.depth == 8) {
+        // The common 8-bit plane, read straight from its lines.
+        std::array<std::int64_t, kColumns> at{};
+        for (int column = 0; column < kColumns; ++column) {
+            at[static_cast<std::size_t>(column)] =
+                static_cast<std::int64_t>(xs_[static_cast<std::size_t>(column)] >> luma.subX) * luma.step + luma.offset;
+        }
+        for (const int y : ys_) {
+            const std::uint8_t* line = luma.base + static_cast<std::int64_t>(y >> luma.subY) * luma.lineSize;
+            for (const std::int64_t x : at) *out++ = line[x];
+        }
+    } else {
+        for (const int y : ys_) {
+            for (const int x : xs_) *out++ = lumaAt(frame, x, y);
+        }
     }
     if (!times.empty()) {
         // Block by block, and a block high in the order rather than the mean: a burnt-in

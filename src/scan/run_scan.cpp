@@ -2,6 +2,7 @@
 
 #include "scan/compare_frames.h"
 #include "scan/detect_shots.h"
+#include "scan/scan_driver.h"
 #include "scan/seek_key_frames.h"
 #include "scan/two_pop.h"
 
@@ -9,23 +10,26 @@ namespace kestrin {
 
 namespace {
 
-// The sound is listened to once the picture is read: a file without sound, or whose sound
-// cannot be read, simply has no 2-pop.
-void listenForTwoPop(const ScanJob& job, ScanResult& result) {
+// The sound is heard on the picture's own reading of the file when that starts at the file's
+// start, else read on its own once the picture is: a file without sound, or whose sound cannot be
+// read, simply has no 2-pop.
+void listenForTwoPop(const ScanJob& job, SoundListening& heard, ScanResult& result) {
     if (result.end != ScanEnd::Finished) return;
-    if (auto sound = readSoundStart(job.videoFile, kTwoPopSearchSeconds)) result.twoPop = findTwoPop(*sound, job.video.rate);
+    auto sound = heard.heard ? std::move(*heard.heard) : readSoundStart(job.videoFile, kTwoPopSearchSeconds);
+    if (sound) result.twoPop = findTwoPop(*sound, job.video.rate);
 }
 
 }  // namespace
 
 ScanResult runScan(ScanMode mode, const ScanJob& job, ScanProgress& progress, const StopFlag& stop) {
     ScanResult result;
+    SoundListening sound{kTwoPopSearchSeconds, kTwoPopSampleRate, {}};
     switch (mode) {
         case ScanMode::SeekKeyFrames: return seekKeyFrames(job, progress, stop);
-        case ScanMode::DetectShots: result = detectShots(job, progress, stop); break;
-        case ScanMode::CompareFrames: result = compareFrames(job, progress, stop); break;
+        case ScanMode::DetectShots: result = detectShots(job, progress, stop, &sound); break;
+        case ScanMode::CompareFrames: result = compareFrames(job, progress, stop, &sound); break;
     }
-    listenForTwoPop(job, result);
+    listenForTwoPop(job, sound, result);
     return result;
 }
 

@@ -15,7 +15,7 @@ constexpr std::int64_t kReserveFrames = 1 << 20;
 }  // namespace
 
 ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consumers, ScanProgress& progress,
-                     const StopFlag& stop) {
+                     const StopFlag& stop, SoundListening* sound) {
     ScanResult result;
     result.expected = expectedFrames(job, ScanReach::FromStart);
     auto reader = openAtScanStart(job);
@@ -25,6 +25,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
     }
     const auto room = static_cast<std::size_t>(std::clamp<std::int64_t>(result.expected, 0, kReserveFrames));
     for (FrameConsumer* consumer : consumers) consumer->reserve(room);
+    const bool listening = sound && (*reader)->listenToSound(sound->seconds, sound->sampleRate);
 
     std::optional<std::int64_t> lastTime;
     while (result.examined < job.distanceToBeScanned) {
@@ -50,6 +51,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
         }
         progress.progress(static_cast<double>(result.examined) / static_cast<double>(job.distanceToBeScanned) * 100.0);
     }
+    if (listening) sound->heard = (*reader)->heardSound();
     return result;
 }
 

@@ -20,6 +20,8 @@ struct TwoPop {
 
 // How far into the sound a 2-pop is looked for.
 inline constexpr double kTwoPopSearchSeconds = 180.0;
+// The rate the sound is listened to at.
+inline constexpr int kTwoPopSampleRate = 48000;
 
 // The 2-pop in the sound, the strongest beep that is one, on the frame of `rate` its middle
 // falls in; nothing when the sound has none.

@@ -56,6 +56,7 @@ const std::vector<SoundVideo>& soundVideos() {
         {"no pop, room tone", "nopop_room.mp4", "25", 25, 1, 3, -1, true, false},
         {"no pop, line-up tone", "nopop_tone.mp4", "25", 25, 1, 3, -1, true, true},
         {"no pop, silence", "nopop_silence.mp4", "24", 24, 1, 4, -1, false, false},
+        {"no pop, a one-frame 1 kHz note in music", "nopop_music.mp4", "25", 25, 1, 3, -1, false, false, 0, 60},
     };
     return videos;
 }
@@ -74,6 +75,16 @@ std::filesystem::path sound(const SoundVideo& v) {
         mix += ";[" + std::to_string(input++) + "]atrim=end_sample=" + std::to_string(length) +
                ",volume=0.5,adelay=" + std::to_string(delay) + "S:all=1[pop]";
         parts.push_back("[pop]");
+    }
+    if (v.noteFrame >= 0) {
+        const std::int64_t delay = (v.noteFrame * 48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
+        const std::int64_t length = (48000 * v.rateDen + v.rateNum / 2) / v.rateNum;
+        inputs += "-f lavfi -i sine=frequency=1000:sample_rate=48000 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=6 "
+                  "-f lavfi -i sine=frequency=554:sample_rate=48000:duration=6 ";
+        mix += ";[" + std::to_string(input++) + "]atrim=end_sample=" + std::to_string(length) + ",volume=0.5,adelay=" +
+               std::to_string(delay) + "S:all=1[note]";
+        mix += ";[" + std::to_string(input++) + "]volume=0.3[m1];[" + std::to_string(input++) + "]volume=0.3[m2]";
+        parts.insert(parts.end(), {"[note]", "[m1]", "[m2]"});
     }
     if (v.roomTone) {
         inputs += "-f lavfi -i \"anoisesrc=color=pink:amplitude=0.02:sample_rate=48000:duration=6:seed=7\" ";

@@ -44,6 +44,8 @@ struct SoundVideo {
     bool roomTone;
     bool lineUpTone;
     int soundLateMs = 0;  // the sound track starts this much after the picture
+    // A one-frame 1 kHz note on this frame within music (two steady tones), which is no 2-pop.
+    std::int64_t noteFrame = -1;
 };
 const std::vector<SoundVideo>& soundVideos();
 std::filesystem::path sound(const SoundVideo& v);

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "scan/compare_frames.h"
+#include "scan/detect_shots.h"
+#include "scan/scan_driver.h"
 #include "scan/two_pop.h"
 #include "support/scan_runner.h"
 #include "support/sync_videos.h"
@@ -71,6 +74,70 @@ TEST(TwoPop, TheConsoleTellsWhereThePopIsAgainstTheFirstFrameOfActionAfterEachSc
         ASSERT_EQ(run.outcome, ScanOutcome::Written) << run.status;
         const auto from = run.status.find("2-pop");
         EXPECT_EQ(from == std::string::npos ? std::string() : run.status.substr(from), c.line) << run.status;
+    }
+}
+
+// The sound a scan hears on its own reading of the file is the sound read alone, sample for
+// sample: when the frames run past the seconds asked for, when the scan stops short of them and
+// the sound is read on alone, past the file's end, from a late track, and with no sound track at
+// all. A scan that starts later seeks, and leaves the sound to be read alone.
+TEST(TwoPop, TheSoundHeardOnTheScansOwnReadingIsTheSoundReadAlone) {
+    struct Case {
+        const char* video;  // a sound video's, or "no sound" for a picture alone
+        double seconds;
+        std::int64_t startFrame;
+        std::int64_t frames;  // to scan; 0 for the whole video
+        bool shots;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"25 in silence", 1.0, 0, 0, false, true},
+        {"25 in silence", 4.0, 0, 10, true, true},
+        {"24 under room tone", kTwoPopSearchSeconds, 0, 0, true, true},
+        {"29.97 under room tone", kTwoPopSearchSeconds, 0, 1, false, true},
+        {"25, the sound track 200 ms after the picture", kTwoPopSearchSeconds, 0, 0, false, true},
+        {"25 in silence", kTwoPopSearchSeconds, 5, 0, false, false},
+        {"no sound", kTwoPopSearchSeconds, 0, 0, true, true},
+    };
+    const auto& all = videos::soundVideos();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.video + std::string(", ") + std::to_string(c.seconds) + " s from frame " +
+                     std::to_string(c.startFrame) + ", " + std::to_string(c.frames) + " frames");
+        std::filesystem::path file = videos::picture(videos::pictureVideos().front());
+        std::size_t row = videos::pictureVideos().front().row;
+        if (std::string(c.video) != "no sound") {
+            const auto v = std::find_if(all.begin(), all.end(), [&](const auto& s) { return std::string(s.what) == c.video; });
+            ASSERT_NE(v, all.end());
+            file = videos::sound(*v);
+            row = v->row;
+        }
+        TempDir dir;
+        ScanJob job = jobFor(file, dir.path(), row).scan;
+        job.distanceFromVideoToStart = c.startFrame;
+        job.distanceToBeScanned = c.frames > 0 ? c.frames : job.video.totalVideoLengthInFrames - c.startFrame;
+        SoundListening sound{c.seconds, kTwoPopSampleRate, {}};
+        RecordingProgress progress;
+        StopFlag stop{false};
+        const ScanResult result = c.shots ? detectShots(job, progress, stop, &sound) : compareFrames(job, progress, stop, &sound);
+        ASSERT_EQ(result.end, ScanEnd::Finished);
+        ASSERT_EQ(result.examined, job.distanceToBeScanned);
+        if (!c.heard) {
+            EXPECT_FALSE(sound.heard);
+            continue;
+        }
+        ASSERT_TRUE(sound.heard);
+        const Result<DecodedAudio>& heard = *sound.heard;
+        const auto alone = readSoundStart(file, c.seconds);
+        ASSERT_EQ(static_cast<bool>(heard), static_cast<bool>(alone));
+        if (!alone) {
+            EXPECT_EQ(heard.error().kind, alone.error().kind);
+            EXPECT_EQ(heard.error().detail, alone.error().detail);
+            continue;
+        }
+        EXPECT_GT(heard->samples.size(), 40000u);
+        EXPECT_EQ(heard->sampleRate, alone->sampleRate);
+        EXPECT_EQ(heard->start, alone->start);
+        EXPECT_TRUE(heard->samples == alone->samples) << heard->samples.size() << " samples against " << alone->samples.size();
     }
 }
 

@@ -11,6 +11,7 @@ extern "C" {
 #include "report/diagnostic_log.h"
 #include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/frame_layout.h"
+#include "scan/ffmpeg/sound_start.h"
 
 namespace kestrin::ffmpeg {
 namespace {
@@ -31,6 +32,9 @@ public:
     bool finished = false;
     bool seeked = false;           // a seek not yet shown to have landed at or before the start
     std::int64_t seekBack = 0;     // how far before the start the last seek aimed, track units
+    std::int64_t statedOrigin = 0; // the first frame's container time as the container states it
+    bool inputGaveOut = false;     // av_read_frame failed: nothing more is read, frames or sound
+    std::optional<Result<std::unique_ptr<SoundStart>>> sound;
 
     SwsContext* sws = nullptr;
     std::vector<std::uint8_t> rgb;
@@ -117,9 +121,11 @@ public:
             const int rc = av_read_frame(input.format.get(), packet.get());
             if (rc < 0) {
                 if (rc != AVERROR_EOF) logLine("frame reading stopped: " + describe(rc));
+                inputGaveOut = true;
                 return false;
             }
             if (packet->stream_index == input.stream->index) return true;
+            if (sound && *sound && packet->stream_index == (**sound)->streamIndex()) (**sound)->take(*packet);
             av_packet_unref(packet.get());
         }
     }
@@ -143,6 +149,29 @@ public:
     }
 
     MediaTime lastFrameTime() const override { return {lastTime, input.timing.timeScale}; }
+
+    bool listenToSound(double seconds, int sampleRate) override {
+        // A seek, or a second reading from the start, would pass over sound or hear it twice.
+        if (start > 0 || sound) return false;
+        sound = SoundStart::open(input.format.get(), input.stream, statedOrigin, seconds, sampleRate);
+        return true;
+    }
+
+    Result<DecodedAudio> heardSound() override {
+        if (!sound) return Error{ErrorKind::NotFound, "The sound was not listened to."};
+        if (!*sound) return sound->error();
+        SoundStart& heard = ***sound;
+        if (!inputGaveOut) {
+            input.stream->discard = AVDISCARD_ALL;
+            while (heard.wantsMore()) {
+                if (av_read_frame(input.format.get(), packet.get()) < 0) break;
+                if (packet->stream_index == heard.streamIndex()) heard.take(*packet);
+                av_packet_unref(packet.get());
+            }
+        }
+        heard.finish();
+        return heard.heard();
+    }
 
     const VideoFrame* next() override {
         av_frame_unref(frame.get());
@@ -202,6 +231,7 @@ Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, Medi
     auto decoder = std::make_unique<FrameDecoder>();
     auto input = openVideo(file);
     if (!input) return input.error();
+    decoder->statedOrigin = input->origin;
     if (grid) {
         const AVRational base = input->stream->time_base;
         const auto onGrid = timingOnGrid(base.num, base.den, *grid);
