@@ -99,11 +99,21 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     search.clear();
     if (!found) return found;
     auto& readings = found->readings;
+    // A frame the window's own way does not read (the picture behind it nearer the characters'
+    // level there) is tried the other ways; the agreement still outvotes a misread.
+    auto readFrame = [&](const auto& picture) {
+        auto reading = ocr->read(picture, found->region, found->lastDigit, found->levels);
+        for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+            if (reading || other == found->levels) continue;
+            reading = ocr->read(picture, found->region, found->lastDigit, other);
+        }
+        return reading;
+    };
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i % kTrialStep != 0) readings[i] = ocr->read(kept[i], found->region, found->lastDigit, found->levels);
+        if (i % kTrialStep != 0) readings[i] = readFrame(kept[i]);
     }
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(ocr->read(*frame, found->region, found->lastDigit, found->levels));
+    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(readFrame(*frame));
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     return found;
 }
