@@ -31,7 +31,7 @@ TEST(BurntInMatrix, TheFirstLabelIsReadRightOnNearlyEveryCaseAndNeverWrongWithou
                 cases().size(), right, warned, wrong, misplaced, seconds);
     // The aim is 98 %; some windows over a busy moving picture are not found or not read well
     // enough yet, so this holds the rate reached against falling back.
-    EXPECT_GE(right * 100, cases().size() * 77);
+    EXPECT_GE(right * 100, cases().size() * 78);
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(misplaced, 0u);
 }
