@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "burnt_in/counting_window.h"
+#include "burnt_in/still_label_window.h"
 #include "scan/frame_reader.h"
 
 namespace kestrin {
@@ -59,34 +60,60 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         kept.push_back(lumaOf(*frame));
         search.push_back(step == 1 ? kept.back() : lumaOf(*frame, step));
     }
-    const std::vector<CountingWindow> candidates = countingWindows(search);
-    search.clear();
-    if (candidates.empty()) return std::optional<BurntInWindow>{};
-
-    auto ocr = TimecodeOcr::open();
-    if (!ocr) return ocr.error();
+    const std::vector<CountingWindow> counting = countingWindows(search);
+    // Over a picture that moves everywhere the last digit's change does not stand out; the
+    // still rest of the label is looked for only when no changing digit reads as one.
+    std::optional<TimecodeOcr> ocr;
     std::optional<BurntInWindow> found;
-    for (const CountingWindow& candidate : candidates) {
-        std::vector<std::optional<BurntInLabel>> trial(kept.size());
-        for (std::size_t i = 0; i < kept.size(); i += kTrialStep) {
-            trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit);
+    auto tryCandidates = [&](const std::vector<CountingWindow>& candidates) -> Result<bool> {
+        if (candidates.empty()) return false;
+        if (!ocr) {
+            auto opened = TimecodeOcr::open();
+            if (!opened) return opened.error();
+            ocr.emplace(std::move(*opened));
         }
-        const auto row = labelRateRow(grid.rate, trial);
-        if (!row) return std::optional<BurntInWindow>{};
-        const auto start = agreedStart(trial, FrameRateTable[*row]);
-        const std::size_t tried = (kept.size() + kTrialStep - 1) / kTrialStep;
-        if (start && start->agreeing * 4 >= tried * 3 && start->agreeing >= 2) {
-            found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row};
-            break;
+        for (const CountingWindow& candidate : candidates) {
+            for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+                std::vector<std::optional<BurntInLabel>> trial(kept.size());
+                for (std::size_t i = 0; i < kept.size(); i += kTrialStep) {
+                    trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels);
+                }
+                const auto row = labelRateRow(grid.rate, trial);
+                if (!row) return false;
+                const auto start = agreedStart(trial, FrameRateTable[*row]);
+                const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
+                if (start && start->agreeing * 4 >= trials * 3 && start->agreeing >= 2) {
+                    found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels};
+                    return true;
+                }
+            }
         }
+        return false;
+    };
+    auto tried = tryCandidates(counting);
+    if (!tried) return tried.error();
+    if (!*tried) {
+        tried = tryCandidates(stillLabelWindows(search));
+        if (!tried) return tried.error();
     }
+    search.clear();
     if (!found) return found;
     auto& readings = found->readings;
+    // A frame the window's own way does not read (the picture behind it nearer the characters'
+    // level there) is tried the other ways; the agreement still outvotes a misread.
+    auto readFrame = [&](const auto& picture) {
+        auto reading = ocr->read(picture, found->region, found->lastDigit, found->levels);
+        for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+            if (reading || other == found->levels) continue;
+            reading = ocr->read(picture, found->region, found->lastDigit, other);
+        }
+        return reading;
+    };
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i % kTrialStep != 0) readings[i] = ocr->read(kept[i], found->region, found->lastDigit);
+        if (i % kTrialStep != 0) readings[i] = readFrame(kept[i]);
     }
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(ocr->read(*frame, found->region, found->lastDigit));
+    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(readFrame(*frame));
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     return found;
 }

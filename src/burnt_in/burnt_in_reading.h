@@ -18,6 +18,7 @@ struct BurntInWindow {
     PictureRegion lastDigit;                            // where it changes on every frame, in fractions of the region
     std::vector<std::optional<BurntInLabel>> readings;  // frame 0 of the video first
     std::size_t rateRow = 0;                            // the rate its labels count at
+    CharacterLevels levels = CharacterLevels::Parted;   // how its characters part from the rest
 };
 
 // The row of the rate table whose labels a video at `videoRate` shows: its nominal rate, 29.97

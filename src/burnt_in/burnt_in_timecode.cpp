@@ -147,15 +147,15 @@ void clearFromEdges(std::vector<std::uint8_t>& picture, int w, int h, int margin
 }  // namespace
 
 std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
     const PixelRect r = pixelsOf(region, frame.width(), frame.height());
-    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters);
+    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters, levels);
 }
 
 std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
     const PixelRect r = pixelsOf(region, picture.width, picture.height);
-    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters, levels);
     LumaPicture window;
     window.width = r.w;
     window.height = r.h;
@@ -163,11 +163,12 @@ std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const 
     for (int y = r.y0; y < r.y0 + r.h; ++y) {
         for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
     }
-    return readWindow(window, characters);
+    return readWindow(window, characters, levels);
 }
 
 std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
-                                                    const std::optional<PictureRegion>& characters) {
+                                                    const std::optional<PictureRegion>& characters,
+                                                    CharacterLevels levels) {
     const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
@@ -199,11 +200,21 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
             for (int x = part.x0; x < part.x0 + part.w; ++x) ++histogram[scaled[static_cast<std::size_t>(y * outW + x)]];
         }
     }
-    const int cut = otsuLevel(histogram);
+    int cut = otsuLevel(histogram);
     long long above = 0, all = 0;
     for (int level = 0; level < 256; ++level) all += histogram[static_cast<std::size_t>(level)];
     for (int level = cut + 1; level < 256; ++level) above += histogram[static_cast<std::size_t>(level)];
-    const bool lightCharacters = above * 2 < all;
+    bool lightCharacters = above * 2 < all;
+    if (levels != CharacterLevels::Parted) {
+        // Characters of one flat colour over a picture near it in level, their border or shadow
+        // the other way: the lightest (darkest) part is parted again from what is near it.
+        lightCharacters = levels == CharacterLevels::Lightest;
+        std::array<long long, 256> part = histogram;
+        for (int level = 0; level < 256; ++level) {
+            if ((level > cut) != lightCharacters) part[static_cast<std::size_t>(level)] = 0;
+        }
+        cut = otsuLevel(part);
+    }
     const int margin = outH / 4;
     const int pictureW = outW + 2 * margin, pictureH = outH + 2 * margin;
     auto& picture = engine_->picture;

@@ -26,6 +26,11 @@ struct BurntInLabel {
 // The first HH:MM:SS:FF in an OCR reading, its fields in range; nothing when there is none.
 std::optional<BurntInLabel> parseBurntInLabel(std::string_view text);
 
+// Which pixels of a window are taken for its characters: the smaller of the two classes of level
+// that part it best; or the lightest (darkest) of three, for characters over a picture near their
+// own level with a border or shadow the other way.
+enum class CharacterLevels { Parted, Lightest, Darkest };
+
 // Reads timecode labels off pictures with Tesseract's English model, told to see digits and
 // separators only.
 class TimecodeOcr {
@@ -41,15 +46,18 @@ public:
     // characters' level is judged there rather than over the whole region, so a window's box over
     // a picture of another brightness does not pass for the characters.
     std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region,
-                                     const std::optional<PictureRegion>& characters = std::nullopt);
+                                     const std::optional<PictureRegion>& characters = std::nullopt,
+                                     CharacterLevels levels = CharacterLevels::Parted);
     // The same of a picture kept, or of the window alone kept (its region the whole of it).
     std::optional<BurntInLabel> read(const LumaPicture& picture, const PictureRegion& region,
-                                     const std::optional<PictureRegion>& characters = std::nullopt);
+                                     const std::optional<PictureRegion>& characters = std::nullopt,
+                                     CharacterLevels levels = CharacterLevels::Parted);
 
 private:
     struct Engine;
     explicit TimecodeOcr(std::unique_ptr<Engine> engine);
-    std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters);
+    std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters,
+                                           CharacterLevels levels);
     std::unique_ptr<Engine> engine_;
 };
 

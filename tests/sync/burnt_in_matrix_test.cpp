@@ -29,10 +29,9 @@ TEST(BurntInMatrix, TheFirstLabelIsReadRightOnNearlyEveryCaseAndNeverWrongWithou
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("burnt-in matrix: %zu cases, %zu right, %zu warned, %zu wrong, %zu windows misplaced; %.1f s\n",
                 cases().size(), right, warned, wrong, misplaced, seconds);
-    // The aim is 98 %; windows without a box over a busy moving picture are mostly not found
-    // yet (the picture changes around the last digit as much as it does), so this holds the
-    // rate reached against falling back.
-    EXPECT_GE(right * 100, cases().size() * 55);
+    // The aim is 98 %; some windows over a busy moving picture are not found or not read well
+    // enough yet, so this holds the rate reached against falling back.
+    EXPECT_GE(right * 100, cases().size() * 78);
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(misplaced, 0u);
 }

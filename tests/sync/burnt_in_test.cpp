@@ -123,6 +123,23 @@ TEST(BurntIn, ASliceOfTheMatrixOfDrawnWindowsIsReadRightOrWarned) {
     }
 }
 
+// Without a box over a picture that changes everywhere, the last digit's change does not stand
+// out: the still rest of the label finds the window, and characters near the picture's level
+// (white over a light part, their shadow or border dark) are still read.
+TEST(BurntIn, AWindowWithoutABoxOverAPictureMovingEverywhereIsFoundByItsStillPartAndRead) {
+    using namespace test::burnt_matrix;
+    // Over life, mandelbrot and the test pattern, with a shadow or a border.
+    for (const std::size_t i : {4u, 8u, 52u}) {
+        const Case& c = cases()[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.still);
+        const Checked r = check(c);
+        EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        ASSERT_TRUE(r.window);
+        EXPECT_TRUE(r.windowOverLabel);
+    }
+}
+
 TEST(BurntIn, OnlyAWholeLabelWithFieldsInRangeIsRead) {
     struct Case {
         const char* text;
