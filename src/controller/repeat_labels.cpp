@@ -20,9 +20,9 @@ void readLabelsAtRepeats(const ScanJob& job, const BurntInWindow& window, ScanRe
         if (!reader) continue;
         const VideoFrame* frame = (*reader)->next();
         if (!frame) continue;
-        const auto first = ocr->read(*frame, window.region, window.lastDigit);
+        const auto first = ocr->read(*frame, window.region, window.lastDigit, window.levels);
         if (!first || !(frame = (*reader)->next())) continue;
-        const auto second = ocr->read(*frame, window.region, window.lastDigit);
+        const auto second = ocr->read(*frame, window.region, window.lastDigit, window.levels);
         if (second && first->label.sameLabel(second->label)) {
             result.repeats.labelsShownTwice.push_back({at.frame, labelText(first->label, dropFrame)});
         }
