@@ -31,14 +31,16 @@ build: configure
 unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE matrix
 
-# The whole matrix of burnt-in timecode windows, a few minutes on two cores (`make unit` runs a slice).
+# The whole matrix of burnt-in timecode windows: how often the start label is read right, a
+# measurement of the reader as the shot detector's development set is of the detector, so it
+# runs with `make bench` (`make unit` runs a slice of it); some minutes on two cores.
 test-matrix: export QT_QPA_PLATFORM ?= offscreen
 test-matrix: build
 	@cd $(BUILD) && ctest --output-on-failure -L matrix
 
 # Everything: the tests, again under the address and undefined-behaviour sanitizers, the
 # threaded ones under the thread sanitizer, a short run of every fuzz target, and the package.
-TEST_TIERS = unit test-matrix test-asan test-tsan fuzz-smoke deb-check
+TEST_TIERS = unit test-asan test-tsan fuzz-smoke deb-check
 test: $(TEST_TIERS)
 	@echo "All tests passed."
 
@@ -81,6 +83,7 @@ run: build
 
 bench: build
 	@bench/run.sh $(BUILD)
+	@$(MAKE) -s test-matrix
 
 screenshot: build
 	@scripts/screenshot.sh $(BUILD)
