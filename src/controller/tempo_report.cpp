@@ -1,6 +1,7 @@
 #include "controller/tempo_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "controller/messages.h"
@@ -50,8 +51,20 @@ TempoMap tempoMapOfRun(const Job& job, const ExportInput& input) {
     TempoChoice choice = *job.exports.tempo;
     choice.search.rateRow = job.rateRow;
     choice.search.scanStartFrame = input.sessionToVideo + input.scanStart;
+    // The tempo was picked over the cuts: hits and cue points spotted beside them are placed on
+    // it, never fitted, so the file holds the tempo the panel showed. The choice's marker numbers
+    // then count the fitted markers alone.
     std::vector<std::int64_t> frames;
-    for (const ExportMarker& m : input.markers) frames.push_back(input.sessionToVideo + m.videoFrame);
+    std::vector<std::size_t> fitted(input.markers.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < input.markers.size(); ++i) {
+        if (isSpotted(input.markers[i].kind)) continue;
+        fitted[i] = frames.size();
+        frames.push_back(input.sessionToVideo + input.markers[i].videoFrame);
+    }
+    const auto renumbered = [&](std::size_t i) { return i < fitted.size() ? fitted[i] : i; };
+    for (std::size_t& i : choice.important) i = renumbered(i);
+    for (TempoSection& section : choice.sections) section.firstHit = renumbered(section.firstHit);
+    choice.search.downbeatHit = renumbered(choice.search.downbeatHit);
     const std::vector<Hit> hits = hitsOf(frames, choice);
     return tempoMapOf(hits, choice.search, choice.sections);
 }

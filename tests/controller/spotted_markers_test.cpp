@@ -209,5 +209,48 @@ TEST(SpottedMarkers, PlacedByTimeWhereTheVideosFramesAreNotTheTimecodes) {
     }
 }
 
+// The tempo picked over the cuts is the tempo written: hits and cue points off its beats are
+// placed on it, and move neither its bar lines nor its tempos.
+TEST(SpottedMarkers, LeaveTheTempoPickedOverTheCutsAsItWas) {
+    const auto tempoFile = [](const std::vector<SpotMarker>& markers, const std::filesystem::path& folder) {
+        Job job = spottingJob(folder, MarkerNames::Plain);
+        job.exports.csv = job.exports.edl = job.exports.otio = false;
+        TempoChoice tempo;
+        tempo.search.rateRow = 3;
+        tempo.sections = {{0, 120.0}};
+        ScanResult result;
+        // On the beats of 120 bpm at 25 fps (12.5 frames a beat), give or take a frame.
+        result.cuts = {{5, 15}, {17, 27}, {31, 41}, {42, 52}, {55, 65}};
+        // The second cut important, numbered among the file's markers as a review numbers it.
+        tempo.important = {cutMarkerIndices(job, result, markers).at(1)};
+        job.exports.tempo = tempo;
+        StatusText status;
+        const ScanReport report = reportScan(job, result, status, markers);
+        EXPECT_EQ(report.outcome, ScanOutcome::Written) << status.snapshot();
+        return test::readWithMidicsv(folder / "reel-tempo.mid");
+    };
+    TempDir plain, spottedDir;
+    ScanResult kept;
+    kept.examined = 100;
+    const CutList cuts(ScanMode::CompareFrames, kept, 10, spottingJob(plain.path(), MarkerNames::Plain).scan.video, 10);
+    Spotting offBeat;
+    // More hits than cuts, each half a beat after one: fitted, they would take the bar lines.
+    for (const std::int64_t frame : {11, 23, 36, 48, 61, 73, 86, 98}) offBeat.dropHit(frame);
+    offBeat.markIn(24);
+    offBeat.markOut(61);
+    const auto without = tempoFile({}, plain.path());
+    const auto with = tempoFile(spotMarkersOf(offBeat, cuts), spottedDir.path());
+    ASSERT_TRUE(without.ok && with.ok) << without.error << with.error;
+    ASSERT_FALSE(without.tempos.empty());
+    ASSERT_EQ(with.tempos.size(), without.tempos.size());
+    for (std::size_t i = 0; i < with.tempos.size(); ++i) {
+        EXPECT_EQ(with.tempos[i].tick, without.tempos[i].tick) << i;
+        EXPECT_EQ(with.tempos[i].microsPerQuarter, without.tempos[i].microsPerQuarter) << i;
+    }
+    ASSERT_EQ(with.timeSignatures.size(), without.timeSignatures.size());
+    for (std::size_t i = 0; i < with.timeSignatures.size(); ++i) EXPECT_EQ(with.timeSignatures[i].tick, without.timeSignatures[i].tick) << i;
+    EXPECT_EQ(with.markerTicks.size(), without.markerTicks.size() + 10);
+}
+
 }  // namespace
 }  // namespace kestrin
