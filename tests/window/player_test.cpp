@@ -46,14 +46,7 @@ GridAverages averagesOf(const QPixmap& pixmap) {
 class WindowPlayer : public WindowTest {
 protected:
     void openReview(const std::filesystem::path& video, const TempDir& dir) {
-        chooseVideo(q(video));
-        chooseFolder(q(dir.path()));
-        typeAtEnd(root.midiFileNameTextField, "reel");
-        press(control("reviewCheckBox"));
-        press(root.runButton);
-        ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value() || outcome; }))
-            << console().toStdString();
-        ASSERT_TRUE(root.controller().review().has_value()) << console().toStdString();
+        runWithReviewInto(q(video), q(dir.path()));
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         panel().cutTable()->setFocus();

@@ -49,12 +49,7 @@ class WindowReview : public WindowTest {
 protected:
     // A whole run of `video` with the review ticked; ends with the review open.
     void runWithReview(const std::filesystem::path& video, const TempDir& dir) {
-        chooseVideo(q(video));
-        chooseFolder(q(dir.path()));
-        typeAtEnd(root.midiFileNameTextField, "reel");
-        press(control("reviewCheckBox"));
-        press(root.runButton);
-        EXPECT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
+        runWithReviewInto(q(video), q(dir.path()));
     }
 
     ReviewPanel& panel() { return *root.reviewPanel(); }

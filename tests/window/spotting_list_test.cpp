@@ -40,12 +40,8 @@ TEST_F(WindowSpottingList, IsExportedDuringAReviewAndNeverOverAFile) {
 
     TempDir dir;
     const auto video = videos::shots(videos::kShots25);
-    chooseVideo(q(video));
-    chooseFolder(q(dir.path()));
-    typeAtEnd(root.midiFileNameTextField, "reel");
-    press(control("reviewCheckBox"));
-    press(root.runButton);
-    ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
+    runWithReviewInto(q(video), q(dir.path()));
+    ASSERT_TRUE(root.controller().review().has_value());
     EXPECT_TRUE(action->isEnabled());
 
     action->trigger();

@@ -31,12 +31,7 @@ QString q(const std::filesystem::path& p) { return QString::fromStdString(p.stri
 class WindowSpotting : public WindowTest {
 protected:
     void runWithReview(const std::filesystem::path& video, const TempDir& dir) {
-        chooseVideo(q(video));
-        chooseFolder(q(dir.path()));
-        typeAtEnd(root.midiFileNameTextField, "reel");
-        press(control("reviewCheckBox"));
-        press(root.runButton);
-        ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value(); }));
+        runWithReviewInto(q(video), q(dir.path()));
     }
     ReviewPanel& panel() { return *root.reviewPanel(); }
     SpotPanel& spot() { return *panel().spotPanel(); }

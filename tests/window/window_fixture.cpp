@@ -119,6 +119,17 @@ void WindowTest::chooseFolder(const QString& path) {
     answerPanel(shownPanel(window), path);
 }
 
+void WindowTest::runWithReviewInto(const QString& video, const QString& folder) {
+    chooseVideo(video);
+    chooseFolder(folder);
+    typeAtEnd(root.midiFileNameTextField, QStringLiteral("reel"));
+    press(control("reviewCheckBox"));
+    press(root.runButton);
+    ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value() || outcome; }))
+        << console().toStdString();
+    ASSERT_TRUE(root.controller().review().has_value()) << console().toStdString();
+}
+
 ScanOutcome WindowTest::finishRun() {
     EXPECT_TRUE(processEventsUntil([this] { return outcome.has_value(); })) << "the run never ended";
     return outcome.value_or(ScanOutcome::Failed);

@@ -53,6 +53,9 @@ protected:
     void chooseFolder(const QString& path);  // through the button and its panel
     // Waits until the run's completion has returned the window to idle.
     ScanOutcome finishRun();
+    // A whole run of `video` into `folder` as reel.mid with the review ticked, until the review
+    // opens (or the run ends without one, which fails the test).
+    void runWithReviewInto(const QString& video, const QString& folder);
 
     MainWindow window;
     RootViewController& root;

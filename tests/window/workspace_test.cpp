@@ -30,14 +30,7 @@ QString q(const std::filesystem::path& p) { return QString::fromStdString(p.stri
 class WindowWorkspace : public WindowTest {
 protected:
     void openReview(const std::filesystem::path& video, const TempDir& dir) {
-        chooseVideo(q(video));
-        chooseFolder(q(dir.path()));
-        typeAtEnd(root.midiFileNameTextField, "reel");
-        press(control("reviewCheckBox"));
-        press(root.runButton);
-        ASSERT_TRUE(processEventsUntil([this] { return root.controller().review().has_value() || outcome; }))
-            << console().toStdString();
-        ASSERT_TRUE(root.controller().review().has_value()) << console().toStdString();
+        runWithReviewInto(q(video), q(dir.path()));
         // The offscreen platform gives the activation back to no one when a file panel closes;
         // a desktop gives it to the window.
         window.activateWindow();
