@@ -23,12 +23,13 @@ public:
     virtual const VideoFrame* next() = 0;
     virtual MediaTime lastFrameTime() const = 0;
     // Before the first frame: the first `seconds` of the first sound track, mixed to mono at
-    // `sampleRate`, decoded from the packets the frames are read from (as decodeAudio would), so
-    // the file is read once. False when the frames are not read from the file's start.
-    virtual bool listenToSound(double seconds, int sampleRate) = 0;
-    // After the last frame wanted: the sound listened to, read on alone where the frames stopped
-    // short of it.
-    virtual Result<DecodedAudio> heardSound() = 0;
+    // `sampleRate`, decoded from the packets the frames are read from (as hearSound would) and
+    // told to `listener`, so the file is read once. False when the frames are not read from the
+    // file's start.
+    virtual bool listenToSound(double seconds, int sampleRate, SoundListener& listener) = 0;
+    // After the last frame wanted: the sound listened to read on alone where the frames stopped
+    // short of it; how the hearing went.
+    virtual Status heardSound() = 0;
 };
 
 // The sound as an audio output wants it: interleaved samples at its rate and channel count.
@@ -66,8 +67,9 @@ struct FfmpegModule {
     // Fails (TooLarge, "more than N frames") at the first video packet beyond `maxFrames`.
     Result<ContainerSamples> (*demuxSampleTrack)(const DescriptorFile& file, std::uint64_t maxFrames);
     std::vector<std::string> (*demuxerExtensions)();
-    // The first `seconds` of the file's first sound track, mixed to mono at `sampleRate`.
-    Result<DecodedAudio> (*decodeAudio)(const DescriptorFile& file, double seconds, int sampleRate);
+    // The first `seconds` of the file's first sound track, mixed to mono at `sampleRate`, told to
+    // `listener` as they are decoded.
+    Status (*hearSound)(const DescriptorFile& file, double seconds, int sampleRate, SoundListener& listener);
     // The first sound track from `from` seconds after the video's first frame (silence where the
     // sound starts later), resampled to `format`, `speed` times as fast (pitch and all, as tape).
     Result<std::unique_ptr<SoundSource>> (*openSound)(const DescriptorFile& file, double from, SoundFormat format,

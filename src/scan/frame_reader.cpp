@@ -49,8 +49,24 @@ const VideoFrame* FrameReader::next() { return source_->next(); }
 
 MediaTime FrameReader::lastFrameTime() const { return source_->lastFrameTime(); }
 
-bool FrameReader::listenToSound(double seconds, int sampleRate) { return source_->listenToSound(seconds, sampleRate); }
+bool FrameReader::listenToSound(SoundListening& sound) {
+    SoundListener* listener = sound.listener;
+    if (!listener) {
+        collected_ = std::make_unique<SoundCollector>(sound.sampleRate);
+        listener = collected_.get();
+    }
+    return source_->listenToSound(sound.seconds, sound.sampleRate, *listener);
+}
 
-Result<DecodedAudio> FrameReader::heardSound() { return source_->heardSound(); }
+void FrameReader::heardSound(SoundListening& sound) {
+    const Status heard = source_->heardSound();
+    if (collected_) {
+        sound.heard = collected_->take(heard);
+    } else if (heard) {
+        sound.heard = DecodedAudio{{}, sound.sampleRate, 0.0};
+    } else {
+        sound.heard = heard.error();
+    }
+}
 
 }  // namespace kestrin

@@ -47,16 +47,18 @@ public:
     // first frame at 0.
     MediaTime lastFrameTime() const;
 
-    // Before the first frame: the first `seconds` of the file's sound, mixed to mono at
-    // `sampleRate`, decoded from the same reading as the frames. False when the frames are not
-    // read from the file's start; the sound must then be read on its own.
-    bool listenToSound(double seconds, int sampleRate);
-    // After the last frame wanted: that sound, as readSoundStart would give it.
-    Result<DecodedAudio> heardSound();
+    // Before the first frame: the first seconds of the file's sound the listening asks for, mixed
+    // to mono, decoded from the same reading as the frames and told to its listener. False when
+    // the frames are not read from the file's start; the sound must then be read on its own.
+    bool listenToSound(SoundListening& sound);
+    // After the last frame wanted: fills the listening's `heard`, as hearSoundStart (or, without
+    // a listener, readSoundStart) would.
+    void heardSound(SoundListening& sound);
 
 private:
     explicit FrameReader(std::unique_ptr<FrameSource> source);
     std::unique_ptr<FrameSource> source_;  // the FFmpeg module's decoder
+    std::unique_ptr<SoundCollector> collected_;  // the sound heard, for a listening without a listener
 };
 
 }  // namespace kestrin

@@ -25,7 +25,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
     }
     const auto room = static_cast<std::size_t>(std::clamp<std::int64_t>(result.expected, 0, kReserveFrames));
     for (FrameConsumer* consumer : consumers) consumer->reserve(room);
-    const bool listening = sound && (*reader)->listenToSound(sound->seconds, sound->sampleRate);
+    const bool listening = sound && (*reader)->listenToSound(*sound);
 
     std::optional<std::int64_t> lastTime;
     while (result.examined < job.distanceToBeScanned) {
@@ -51,7 +51,7 @@ ScanResult driveScan(const ScanJob& job, std::span<FrameConsumer* const> consume
         }
         progress.progress(static_cast<double>(result.examined) / static_cast<double>(job.distanceToBeScanned) * 100.0);
     }
-    if (listening) sound->heard = (*reader)->heardSound();
+    if (listening) (*reader)->heardSound(*sound);
     return result;
 }
 

@@ -26,15 +26,6 @@ public:
     virtual Status take(const VideoFrame& frame, std::int64_t index, std::int64_t time) = 0;
 };
 
-// The start of the sound a scan hears on its own reading of the file, when that reading starts
-// at the file's start: `heard` is filled once the scan has read its frames, and left empty when
-// the scan starts later or does not finish.
-struct SoundListening {
-    double seconds = 0.0;
-    int sampleRate = 0;
-    std::optional<Result<DecodedAudio>> heard;
-};
-
 // The decode loop of every scan that decodes: opens the video at the scan start, gives each
 // frame to the consumers in turn, and ends after distanceToBeScanned frames, at the video's end
 // as the probe measured it, when the source gives out or when a consumer fails. The stop flag is

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "scan/ffmpeg_module.h"
 #include "scan/media_file.h"
@@ -22,48 +21,9 @@ constexpr double kHopSeconds = 0.0005;
 constexpr double kAboveSurroundings = 8.0;
 constexpr double kPurity = 0.7;
 constexpr double kSurroundSeconds = 1.0;
-
-struct Window {
-    double tone = 0.0;    // the amplitude of the 1 kHz part
-    double purity = 0.0;  // that amplitude against what a pure tone of the window's power has
-    double level = 0.0;   // the amplitude of a pure tone of the window's power
-};
-
-// Each window's Goertzel filter on its own, a few windows side by side: the filters do not
-// wait on each other, and every one adds up the same samples in the same order as alone.
-std::vector<Window> toneWindows(const std::vector<float>& samples, int rate, int length, int hop) {
-    constexpr std::size_t kSideBySide = 8;
-    std::vector<Window> windows;
-    if (samples.size() < static_cast<std::size_t>(length)) return windows;
-    const std::size_t count = (samples.size() - static_cast<std::size_t>(length)) / static_cast<std::size_t>(hop) + 1;
-    windows.resize(count);
-    const double w = 2.0 * std::numbers::pi * kToneHz / rate;
-    const double coefficient = 2.0 * std::cos(w);
-    for (std::size_t first = 0; first < count; first += kSideBySide) {
-        const std::size_t n = std::min(kSideBySide, count - first);
-        double s1[kSideBySide] = {}, s2[kSideBySide] = {}, power[kSideBySide] = {};
-        const float* at[kSideBySide];
-        for (std::size_t j = 0; j < kSideBySide; ++j) {
-            at[j] = samples.data() + (first + std::min(j, n - 1)) * static_cast<std::size_t>(hop);
-        }
-        for (int i = 0; i < length; ++i) {
-            for (std::size_t j = 0; j < kSideBySide; ++j) {
-                const double x = at[j][i];
-                const double s = x + coefficient * s1[j] - s2[j];
-                s2[j] = s1[j];
-                s1[j] = s;
-                power[j] += x * x;
-            }
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            const double magnitude = std::sqrt(std::max(0.0, s1[j] * s1[j] + s2[j] * s2[j] - coefficient * s1[j] * s2[j]));
-            const double amplitude = 2.0 * magnitude / length;
-            const double pure = std::sqrt(2.0 * power[j] / length);
-            windows[first + j] = {amplitude, pure > 0.0 ? amplitude / pure : 0.0, pure};
-        }
-    }
-    return windows;
-}
+// A beep lasts more than half a frame and less than 1.6 frames.
+constexpr double kShortestBeep = 0.5;
+constexpr double kLongestBeep = 1.6;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -74,66 +34,175 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-std::optional<TwoPop> findTwoPop(const DecodedAudio& audio, FrameRateFraction rate) {
-    if (!rate.valid() || audio.sampleRate <= 0) return std::nullopt;
-    const int length = static_cast<int>(std::lround(kWindowSeconds * audio.sampleRate));
-    const int hop = std::max(1, static_cast<int>(std::lround(kHopSeconds * audio.sampleRate)));
-    const std::vector<Window> windows = toneWindows(audio.samples, audio.sampleRate, length, hop);
-    const double frameSeconds = 1.0 / rate.value();
-    const double hopSeconds = static_cast<double>(hop) / audio.sampleRate;
-    const auto surround = static_cast<std::size_t>(kSurroundSeconds / hopSeconds);
-
-    std::optional<TwoPop> best;
-    double bestTone = 0.0;
-    std::size_t i = 0;
-    while (i < windows.size()) {
-        // A peak: the loudest tone of its neighbourhood of a frame and a half.
-        std::size_t peak = i;
-        const std::size_t reach = std::min(windows.size(), i + static_cast<std::size_t>(1.5 * frameSeconds / hopSeconds));
-        for (std::size_t k = i; k < reach; ++k) {
-            if (windows[k].tone > windows[peak].tone) peak = k;
-        }
-        if (peak != i) {
-            i = peak;
-            continue;
-        }
-        const double tone = windows[peak].tone;
-        // The beep: the windows around the peak above half of it.
-        std::size_t first = peak, last = peak;
-        while (first > 0 && windows[first - 1].tone > tone / 2) --first;
-        while (last + 1 < windows.size() && windows[last + 1].tone > tone / 2) ++last;
-        const double seconds = static_cast<double>(last - first + 1) * hopSeconds;
-        const bool oneFrame = seconds > 0.5 * frameSeconds && seconds < 1.6 * frameSeconds;
-        // The surroundings' median, the costly part, only for a peak that could be the beep.
-        const auto clear = [&] {
-            std::vector<double> around;
-            const std::size_t from = first > surround ? first - surround : 0;
-            const std::size_t to = std::min(windows.size(), last + 1 + surround);
-            for (std::size_t k = from; k < to; ++k) {
-                if (k < first || k > last) around.push_back(windows[k].level);
-            }
-            return tone > kAboveSurroundings * median(around);
-        };
-        if (tone > 1e-3 && oneFrame && windows[peak].purity > kPurity && tone > bestTone && clear()) {
-            // Window k covers samples from k x hop; the beep's edges lie where the window is half on it,
-            // half a window after the start of the first window above half and before the end of the last.
-            const double start = (static_cast<double>(first) * hop + length / 2.0) / audio.sampleRate;
-            const double end = (static_cast<double>(last) * hop + length / 2.0) / audio.sampleRate;
-            const double middle = audio.start + (start + end) / 2.0;
-            bestTone = tone;
-            best = TwoPop{static_cast<std::int64_t>(std::floor(middle * rate.value())), audio.start + start};
-        }
-        i = last + 1;
-    }
-    return best;
+TwoPopSearch::TwoPopSearch(FrameRateFraction rate, int sampleRate)
+    : rate_(rate), sampleRate_(sampleRate), valid_(rate.valid() && sampleRate > 0) {
+    if (!valid_) return;
+    length_ = static_cast<int>(std::lround(kWindowSeconds * sampleRate));
+    hop_ = std::max(1, static_cast<int>(std::lround(kHopSeconds * sampleRate)));
+    frameSeconds_ = 1.0 / rate.value();
+    hopSeconds_ = static_cast<double>(hop_) / sampleRate;
+    surround_ = static_cast<std::size_t>(kSurroundSeconds / hopSeconds_);
+    // A peak is the loudest tone of its neighbourhood of a frame and a half.
+    reach_ = static_cast<std::size_t>(1.5 * frameSeconds_ / hopSeconds_);
+    // Behind the place being judged: the longest beep and its surroundings.
+    keep_ = surround_ + static_cast<std::size_t>(kLongestBeep * frameSeconds_ / hopSeconds_) + 4;
 }
 
-Result<DecodedAudio> readSoundStart(const std::filesystem::path& file, double seconds) {
+void TwoPopSearch::hear(const float* samples, std::size_t count) {
+    if (!valid_ || step_ == Step::Done) return;
+    samples_.insert(samples_.end(), samples, samples + count);
+    measureWindows();
+    search(false);
+}
+
+std::optional<TwoPop> TwoPopSearch::found() {
+    if (!valid_) return std::nullopt;
+    search(true);
+    return best_;
+}
+
+// Each window's Goertzel filter on its own, a few windows side by side: the filters do not
+// wait on each other, and every one adds up the same samples in the same order as alone. Window
+// k covers the samples from k x hop on; those before the next window to measure are let go.
+void TwoPopSearch::measureWindows() {
+    constexpr std::size_t kSideBySide = 8;
+    const auto length = static_cast<std::size_t>(length_);
+    const auto hop = static_cast<std::size_t>(hop_);
+    const std::size_t heard = sampleBase_ + samples_.size();
+    if (heard < length) return;
+    const std::size_t count = (heard - length) / hop + 1;
+    const double w = 2.0 * std::numbers::pi * kToneHz / sampleRate_;
+    const double coefficient = 2.0 * std::cos(w);
+    for (std::size_t first = heardWindows(); first < count; first += kSideBySide) {
+        const std::size_t n = std::min(kSideBySide, count - first);
+        double s1[kSideBySide] = {}, s2[kSideBySide] = {}, power[kSideBySide] = {};
+        const float* at[kSideBySide];
+        for (std::size_t j = 0; j < kSideBySide; ++j) {
+            at[j] = samples_.data() + ((first + std::min(j, n - 1)) * hop - sampleBase_);
+        }
+        for (int i = 0; i < length_; ++i) {
+            for (std::size_t j = 0; j < kSideBySide; ++j) {
+                const double x = at[j][i];
+                const double s = x + coefficient * s1[j] - s2[j];
+                s2[j] = s1[j];
+                s1[j] = s;
+                power[j] += x * x;
+            }
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const double magnitude = std::sqrt(std::max(0.0, s1[j] * s1[j] + s2[j] * s2[j] - coefficient * s1[j] * s2[j]));
+            const double amplitude = 2.0 * magnitude / length_;
+            const double pure = std::sqrt(2.0 * power[j] / length_);
+            windows_.push_back({amplitude, pure > 0.0 ? amplitude / pure : 0.0, pure});
+        }
+    }
+    const std::size_t done = std::min(count * hop - sampleBase_, samples_.size());
+    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(done));
+    sampleBase_ += done;
+}
+
+// The search over the windows heard so far, as far as they let it go; the rest once more are
+// heard, or once the sound is over (`ended`), when the windows at hand are all there are.
+void TwoPopSearch::search(bool ended) {
+    const auto lasts = [&](std::size_t first, std::size_t last) {
+        return static_cast<double>(last - first + 1) * hopSeconds_;
+    };
+    for (;;) {
+        const std::size_t heard = heardWindows();
+        if (step_ == Step::Seek) {
+            // A peak: the loudest tone of its neighbourhood.
+            if (at_ >= heard || (!ended && at_ + reach_ > heard)) {
+                if (ended) step_ = Step::Done;
+                break;
+            }
+            const std::size_t reach = std::min(heard, at_ + reach_);
+            std::size_t peak = at_;
+            for (std::size_t k = at_; k < reach; ++k) {
+                if (window(k).tone > window(peak).tone) peak = k;
+            }
+            if (peak != at_) {
+                at_ = peak;
+                continue;
+            }
+            tone_ = window(at_).tone;
+            purity_ = window(at_).purity;
+            last_ = at_;
+            step_ = Step::Extend;
+        } else if (step_ == Step::Extend) {
+            // The beep: the windows around the peak above half of it.
+            while (last_ + 1 < heard && window(last_ + 1).tone > tone_ / 2) ++last_;
+            if (last_ + 1 >= heard && !ended) break;
+            step_ = Step::Seek;
+            if (tone_ > 1e-3 && purity_ > kPurity && tone_ > bestTone_ && lasts(at_, last_) < kLongestBeep * frameSeconds_) {
+                first_ = at_;
+                while (first_ > 0 && window(first_ - 1).tone > tone_ / 2 &&
+                       lasts(first_, last_) < kLongestBeep * frameSeconds_) {
+                    --first_;
+                }
+                const double seconds = lasts(first_, last_);
+                if (seconds > kShortestBeep * frameSeconds_ && seconds < kLongestBeep * frameSeconds_) {
+                    step_ = Step::Surround;
+                    continue;
+                }
+            }
+            at_ = last_ + 1;
+        } else if (step_ == Step::Surround) {
+            // Clear of its surroundings: their median, the costly part, only for a peak that
+            // could be the beep.
+            if (!ended && last_ + 1 + surround_ > heard) break;
+            std::vector<double> around;
+            const std::size_t from = first_ > surround_ ? first_ - surround_ : 0;
+            const std::size_t to = std::min(heard, last_ + 1 + surround_);
+            for (std::size_t k = from; k < to; ++k) {
+                if (k < first_ || k > last_) around.push_back(window(k).level);
+            }
+            if (tone_ > kAboveSurroundings * median(around)) {
+                // The beep's edges lie where a window is half on it: half a window after the start
+                // of the first window above half and before the end of the last.
+                const double start = (static_cast<double>(first_) * hop_ + length_ / 2.0) / sampleRate_;
+                const double end = (static_cast<double>(last_) * hop_ + length_ / 2.0) / sampleRate_;
+                const double middle = start_ + (start + end) / 2.0;
+                bestTone_ = tone_;
+                best_ = TwoPop{static_cast<std::int64_t>(std::floor(middle * rate_.value())), start_ + start};
+            }
+            at_ = last_ + 1;
+            step_ = Step::Seek;
+        } else {
+            break;
+        }
+    }
+    // What the search can still look back at: the longest beep and its surroundings behind the
+    // place it stands.
+    const std::size_t standing = step_ == Step::Seek ? at_ : step_ == Step::Extend ? last_ : first_;
+    forgetBefore(standing > keep_ ? standing - keep_ : 0);
+}
+
+void TwoPopSearch::forgetBefore(std::size_t k) {
+    while (windowBase_ < k && !windows_.empty()) {
+        windows_.pop_front();
+        ++windowBase_;
+    }
+}
+
+std::optional<TwoPop> findTwoPop(const DecodedAudio& audio, FrameRateFraction rate) {
+    TwoPopSearch search(rate, audio.sampleRate);
+    search.startsAt(audio.start);
+    search.hear(audio.samples.data(), audio.samples.size());
+    return search.found();
+}
+
+Status hearSoundStart(const std::filesystem::path& file, double seconds, SoundListener& listener) {
     auto module = ffmpegModule();
     if (!module) return module.error();
     auto opened = MediaFile::open(file);
     if (!opened) return opened.error();
-    return (*module)->decodeAudio({opened->descriptor(), opened->path()}, seconds, kTwoPopSampleRate);
+    return (*module)->hearSound({opened->descriptor(), opened->path()}, seconds, kTwoPopSampleRate, listener);
+}
+
+Result<DecodedAudio> readSoundStart(const std::filesystem::path& file, double seconds) {
+    SoundCollector collector(kTwoPopSampleRate);
+    const Status heard = hearSoundStart(file, seconds, collector);
+    return collector.take(heard);
 }
 
 }  // namespace kestrin

@@ -150,27 +150,18 @@ public:
 
     MediaTime lastFrameTime() const override { return {lastTime, input.timing.timeScale}; }
 
-    bool listenToSound(double seconds, int sampleRate) override {
+    bool listenToSound(double seconds, int sampleRate, SoundListener& listener) override {
         // A seek, or a second reading from the start, would pass over sound or hear it twice.
         if (start > 0 || sound) return false;
-        sound = SoundStart::open(input.format.get(), input.stream, statedOrigin, seconds, sampleRate);
+        sound = SoundStart::open(input.format.get(), input.stream, statedOrigin, seconds, sampleRate, listener);
         return true;
     }
 
-    Result<DecodedAudio> heardSound() override {
+    Status heardSound() override {
         if (!sound) return Error{ErrorKind::NotFound, "The sound was not listened to."};
         if (!*sound) return sound->error();
-        SoundStart& heard = ***sound;
-        if (!inputGaveOut) {
-            input.stream->discard = AVDISCARD_ALL;
-            while (heard.wantsMore()) {
-                if (av_read_frame(input.format.get(), packet.get()) < 0) break;
-                if (packet->stream_index == heard.streamIndex()) heard.take(*packet);
-                av_packet_unref(packet.get());
-            }
-        }
-        heard.finish();
-        return heard.heard();
+        if (!inputGaveOut) input.stream->discard = AVDISCARD_ALL;
+        return (**sound)->end(inputGaveOut ? nullptr : input.format.get());
     }
 
     const VideoFrame* next() override {

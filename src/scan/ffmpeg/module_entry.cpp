@@ -11,7 +11,7 @@ extern "C" {
 extern "C" __attribute__((visibility("default"))) const kestrin::FfmpegModule* kestrin_ffmpeg_module(
     kestrin::LogFunction log) {
     static const kestrin::FfmpegModule module{kestrin::ffmpeg::openFrames, kestrin::ffmpeg::demuxSampleTrack,
-                                              kestrin::ffmpeg::demuxerExtensions, kestrin::ffmpeg::decodeAudio,
+                                              kestrin::ffmpeg::demuxerExtensions, kestrin::ffmpeg::hearSound,
                                               kestrin::ffmpeg::openSound};
     kestrin::setLogSink([log](std::string_view line) { log(line); });
     // A damaged file can claim tables of millions of entries that it does not hold, which FFmpeg

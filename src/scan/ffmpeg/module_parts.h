@@ -8,7 +8,7 @@ Result<std::unique_ptr<FrameSource>> openFrames(const DescriptorFile& file, Medi
                                                 bool convertWholeFrames);
 Result<ContainerSamples> demuxSampleTrack(const DescriptorFile& file, std::uint64_t maxFrames);
 std::vector<std::string> demuxerExtensions();
-Result<DecodedAudio> decodeAudio(const DescriptorFile& file, double seconds, int sampleRate);
+Status hearSound(const DescriptorFile& file, double seconds, int sampleRate, SoundListener& listener);
 Result<std::unique_ptr<SoundSource>> openSound(const DescriptorFile& file, double from, SoundFormat format, double speed);
 
 }  // namespace kestrin::ffmpeg

@@ -152,7 +152,7 @@ Result<std::unique_ptr<SoundSource>> openSound(const DescriptorFile& file, doubl
     if (!input) return input.error();
     auto decoder = std::make_unique<SoundDecoder>();
     AVFormatContext* container = input->format.get();
-    // Not probed again for tracks the header does not state (see decodeAudio).
+    // Not probed again for tracks the header does not state (see SoundTrack::open).
     const int index = av_find_best_stream(container, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) return Error{ErrorKind::NotFound, "The file has no sound track."};
     AVStream* stream = container->streams[index];
