@@ -8,6 +8,15 @@
 
 namespace kestrin {
 
+// The start of a video's sound, kept whole.
+struct DecodedAudio {
+    std::vector<float> samples;
+    int sampleRate = 0;
+    // Seconds from the video's first frame to the first sample (negative when the sound starts
+    // before the picture).
+    double start = 0.0;
+};
+
 // Sound as it is decoded, mixed to one channel of floats at the rate the reader was asked for,
 // handed on a piece at a time: a listener keeps only what it needs of it.
 class SoundListener {
@@ -17,15 +26,6 @@ public:
     // (negative when the sound starts before the picture).
     virtual void startsAt(double seconds) = 0;
     virtual void hear(const float* samples, std::size_t count) = 0;
-};
-
-// The start of a video's sound, kept whole.
-struct DecodedAudio {
-    std::vector<float> samples;
-    int sampleRate = 0;
-    // Seconds from the video's first frame to the first sample (negative when the sound starts
-    // before the picture).
-    double start = 0.0;
 };
 
 // A listener that keeps all it hears.

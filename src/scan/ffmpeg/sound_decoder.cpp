@@ -1,35 +1,27 @@
 // The sound for playback: decoded packet by packet as the audio output pulls it, resampled to the
 // output's own format and rate.
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "report/diagnostic_log.h"
-#include "scan/ffmpeg/ffmpeg_input.h"
 #include "scan/ffmpeg/module_parts.h"
+#include "scan/ffmpeg/sound_track.h"
 
 namespace kestrin::ffmpeg {
 namespace {
 
-struct ResamplerFreer {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-
 class SoundDecoder : public SoundSource {
 public:
+    SoundDecoder(VideoInput in, SoundTrack sound, SoundFormat out, double speed, double start)
+        : input(std::move(in)), track(std::move(sound)), format(out),
+          outputRate(std::max(1, static_cast<int>(std::lround(out.sampleRate / speed)))), from(start) {}
+
     VideoInput input;
-    AVStream* stream = nullptr;
-    CodecPtr codec;
+    SoundTrack track;
     PacketPtr packet{av_packet_alloc()};
     FramePtr frame{av_frame_alloc()};
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler;
     SoundFormat format;
     int outputRate = 0;  // the rate the resampler writes at: the output's, divided by the speed
     double from = 0.0;   // seconds after the video's first frame
@@ -60,7 +52,7 @@ public:
     // Decodes the next packet's worth of sound into `pending`; false at the end of the track.
     bool decodeMore() {
         while (true) {
-            const int rc = avcodec_receive_frame(codec.get(), frame.get());
+            const int rc = track.receive(frame.get());
             if (rc == 0) {
                 convertFrame();
                 av_frame_unref(frame.get());
@@ -74,11 +66,11 @@ public:
             }
             const int got = av_read_frame(input.format.get(), packet.get());
             if (got < 0) {
-                avcodec_send_packet(codec.get(), nullptr);
+                track.send(nullptr);
                 continue;
             }
-            if (packet->stream_index == stream->index) {
-                const int sent = avcodec_send_packet(codec.get(), packet.get());
+            if (packet->stream_index == track.stream()->index) {
+                const int sent = track.send(packet.get());
                 // A damaged packet loses its own sound only.
                 if (sent < 0 && sent != AVERROR(EAGAIN)) logLine("damaged sound packet skipped: " + describe(sent));
             }
@@ -88,57 +80,29 @@ public:
 
     bool finish() {
         ended = true;
-        if (!resampler) return false;
-        appendConverted(nullptr, 0);  // what the resampler still holds
+        track.flush(pending);  // what the resampler still holds
         return !pending.empty();
     }
 
-    void appendConverted(const std::uint8_t** in, int count) {
-        const int room = swr_get_out_samples(resampler.get(), count);
-        if (room <= 0) return;
-        const std::size_t at = pending.size();
-        const auto bytes = static_cast<std::size_t>(format.bytesPerFrame());
-        pending.resize(at + static_cast<std::size_t>(room) * bytes);
-        std::uint8_t* out = pending.data() + at;
-        const int got = swr_convert(resampler.get(), &out, room, in, count);
-        pending.resize(at + static_cast<std::size_t>(std::max(got, 0)) * bytes);
-    }
-
     void convertFrame() {
-        if (!resampler) {
-            if (frame->ch_layout.nb_channels <= 0) return;
-            SwrContext* raw = nullptr;
-            AVChannelLayout layout;
-            av_channel_layout_default(&layout, format.channels);
-            const int rc = swr_alloc_set_opts2(&raw, &layout, format.floatSamples ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16,
-                                               outputRate, &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
-                                               frame->sample_rate, 0, nullptr);
-            av_channel_layout_uninit(&layout);
-            resampler.reset(raw);
-            if (rc < 0 || swr_init(raw) < 0) {
-                logLine("the sound could not be resampled for the audio output");
-                resampler.reset();
-                ended = true;
-                return;
-            }
-        }
-        const auto in = const_cast<const std::uint8_t**>(frame->extended_data);
-        if (started) {
-            appendConverted(in, frame->nb_samples);
+        if (frame->ch_layout.nb_channels <= 0) return;
+        const std::size_t before = pending.size();
+        if (!track.convert(*frame, pending)) {
+            logLine("the sound could not be resampled for the audio output");
+            ended = true;
             return;
         }
+        if (started) return;
         // The first frame decoded lines the sound up with the start: silence before it when the
         // sound begins later, its head left out when it begins earlier.
         started = true;
-        const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        const double first = ts == AV_NOPTS_VALUE ? from
-                                                  : static_cast<double>(ts) * av_q2d(stream->time_base) -
-                                                        static_cast<double>(input.origin) * av_q2d(input.stream->time_base);
+        const auto stamped = track.secondsOf(*frame);
+        const double first =
+            stamped ? *stamped - static_cast<double>(input.origin) * av_q2d(input.stream->time_base) : from;
         const auto bytes = static_cast<std::size_t>(format.bytesPerFrame());
         const auto offset = static_cast<std::int64_t>(std::llround((first - from) * outputRate));
-        if (offset > 0) pending.assign(static_cast<std::size_t>(offset) * bytes, 0);
-        appendConverted(in, frame->nb_samples);
-        if (offset < 0) pendingAt = std::min(pending.size(), static_cast<std::size_t>(-offset) * bytes);
+        if (offset > 0) pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(before), static_cast<std::size_t>(offset) * bytes, 0);
+        if (offset < 0) pendingAt = std::min(pending.size(), before + static_cast<std::size_t>(-offset) * bytes);
     }
 };
 
@@ -150,32 +114,22 @@ Result<std::unique_ptr<SoundSource>> openSound(const DescriptorFile& file, doubl
     }
     auto input = openVideo(file);
     if (!input) return input.error();
-    auto decoder = std::make_unique<SoundDecoder>();
     AVFormatContext* container = input->format.get();
-    // Not probed again for tracks the header does not state (see SoundTrack::open).
-    const int index = av_find_best_stream(container, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) return Error{ErrorKind::NotFound, "The file has no sound track."};
-    AVStream* stream = container->streams[index];
-    for (unsigned i = 0; i < container->nb_streams; ++i) container->streams[i]->discard = AVDISCARD_ALL;
-    stream->discard = AVDISCARD_DEFAULT;
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) return Error{ErrorKind::Unsupported, "No decoder for the sound track."};
-    decoder->codec.reset(avcodec_alloc_context3(codec));
-    if (!decoder->codec || !decoder->packet || !decoder->frame) return Error{ErrorKind::TooLarge, "Out of memory."};
-    if (const int rc = avcodec_parameters_to_context(decoder->codec.get(), stream->codecpar); rc < 0) return errorOf(rc);
-    decoder->codec->pkt_timebase = stream->time_base;
-    if (const int rc = avcodec_open2(decoder->codec.get(), codec, nullptr); rc < 0) return errorOf(rc);
-    decoder->stream = stream;
-    decoder->format = format;
-    decoder->outputRate = std::max(1, static_cast<int>(std::lround(format.sampleRate / speed)));
-    decoder->from = from;
+    const int outputRate = std::max(1, static_cast<int>(std::lround(format.sampleRate / speed)));
+    auto track = SoundTrack::open(container, {format.channels, format.floatSamples ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16, outputRate});
+    if (!track) return track.error();
+    const int index = track->stream()->index;
+    for (unsigned i = 0; i < container->nb_streams; ++i) {
+        if (static_cast<int>(i) != index) container->streams[i]->discard = AVDISCARD_ALL;
+    }
     if (from > 0.0) {
         // To the packet at or before the start; the first frame decoded says how far before.
         const double originSeconds = static_cast<double>(input->origin) * av_q2d(input->stream->time_base);
-        const auto target = static_cast<std::int64_t>((originSeconds + from) / av_q2d(stream->time_base));
+        const auto target = static_cast<std::int64_t>((originSeconds + from) / av_q2d(track->stream()->time_base));
         if (av_seek_frame(container, index, target, AVSEEK_FLAG_BACKWARD) < 0) logLine("the sound could not seek; it is read from its start");
     }
-    decoder->input = std::move(*input);
+    auto decoder = std::make_unique<SoundDecoder>(std::move(*input), std::move(*track), format, speed, from);
+    if (!decoder->packet || !decoder->frame) return Error{ErrorKind::TooLarge, "Out of memory."};
     return std::unique_ptr<SoundSource>(std::move(decoder));
 }
 
