@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "scan/compare_frames.h"
 #include "scan/detect_shots.h"
@@ -138,6 +142,82 @@ TEST(TwoPop, TheSoundHeardOnTheScansOwnReadingIsTheSoundReadAlone) {
         EXPECT_EQ(heard->sampleRate, alone->sampleRate);
         EXPECT_EQ(heard->start, alone->start);
         EXPECT_TRUE(heard->samples == alone->samples) << heard->samples.size() << " samples against " << alone->samples.size();
+    }
+}
+
+// The search listens as the sound is decoded, a piece at a time: wherever the pieces break (a
+// sample at a time, a few milliseconds, a decoder's frame, all at once) it finds what it finds
+// in the sound heard whole.
+std::optional<TwoPop> heardInPieces(const DecodedAudio& audio, FrameRateFraction rate, std::size_t piece) {
+    TwoPopSearch search(rate, audio.sampleRate);
+    search.startsAt(audio.start);
+    for (std::size_t at = 0; at < audio.samples.size(); at += piece) {
+        search.hear(audio.samples.data() + at, std::min(piece, audio.samples.size() - at));
+    }
+    return search.found();
+}
+
+constexpr std::size_t kPieces[] = {1, 240, 1023};
+
+TEST(TwoPop, TheSoundHeardInPiecesGivesThePopHeardWhole) {
+    for (const auto& v : videos::soundVideos()) {
+        SCOPED_TRACE(v.what);
+        const auto sound = readSoundStart(videos::sound(v), kTwoPopSearchSeconds);
+        ASSERT_TRUE(sound) << sound.error().detail;
+        const FrameRateFraction rate{v.rateNum, v.rateDen};
+        const auto whole = findTwoPop(*sound, rate);
+        ASSERT_EQ(whole.has_value(), v.popFrame >= 0);
+        for (const std::size_t piece : kPieces) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(heardInPieces(*sound, rate, piece), whole);
+        }
+    }
+}
+
+// Sound made to stand where the search holds the least: a beep on the first sample, one after a
+// line-up tone longer than the seconds it keeps behind it, one with less than its surroundings'
+// second left before the end, two beeps of which the louder wins wherever it lies, and tones too
+// long to be one, whose end comes in a later piece than their start.
+TEST(TwoPop, TheBeepIsFoundWhereverItStandsAgainstWhatTheSearchKeeps) {
+    struct Tone {
+        double from, seconds, amplitude;
+    };
+    struct Case {
+        const char* what;
+        double seconds;  // of sound
+        std::vector<Tone> tones;
+        std::optional<std::int64_t> frame;  // at 25 fps
+    };
+    const double frame = 1.0 / 25.0;
+    const Case cases[] = {
+        {"on the first sample", 2.0, {{0.0, frame, 0.5}}, 0},
+        {"after five seconds of line-up tone", 9.0, {{0.0, 5.0, 0.3}, {7.0, frame, 0.5}}, 175},
+        {"a third of a second before the end", 3.4, {{3.0, frame, 0.5}}, 75},
+        {"the louder of two, second", 6.0, {{2.0, frame, 0.2}, {4.0, frame, 0.5}}, 100},
+        {"the louder of two, first", 6.0, {{2.0, frame, 0.5}, {4.0, frame, 0.2}}, 50},
+        {"a line-up tone alone", 9.0, {{1.0, 5.0, 0.3}}, std::nullopt},
+        {"a tone of eight frames", 4.0, {{2.0, 8 * frame, 0.5}}, std::nullopt},
+    };
+    constexpr int kRate = 48000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedAudio audio;
+        audio.sampleRate = kRate;
+        audio.samples.assign(static_cast<std::size_t>(c.seconds * kRate), 0.0f);
+        for (const Tone& t : c.tones) {
+            const auto first = static_cast<std::size_t>(std::lround(t.from * kRate));
+            const auto count = static_cast<std::size_t>(std::lround(t.seconds * kRate));
+            for (std::size_t i = 0; i < count && first + i < audio.samples.size(); ++i) {
+                const double phase = 2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / kRate;
+                audio.samples[first + i] += static_cast<float>(t.amplitude * std::sin(phase));
+            }
+        }
+        const auto whole = findTwoPop(audio, {25, 1});
+        EXPECT_EQ(whole ? std::optional<std::int64_t>(whole->frame) : std::nullopt, c.frame);
+        for (const std::size_t piece : kPieces) {
+            SCOPED_TRACE(piece);
+            EXPECT_EQ(heardInPieces(audio, {25, 1}, piece), whole);
+        }
     }
 }
 
