@@ -163,6 +163,9 @@ real=$shots/real/usr/share/openboard/library/videos/wannaworktogether.mp4
 if [ -f "$real" ]; then
   "$build/bench/shot_cost" "$real" 2000 || status=1
   echo
+  # What the 2-pop's listening adds to a scan of it: the sound's decoding and the search.
+  "$build/bench/sound_cost" "$real" || status=1
+  echo
   # It has sound: the file is read once, the 2-pop's sound heard on the picture's reading.
   real_read=$(stat -c %s "$real" | awk '{printf "%.1f", $1 * 1.05 / 1e6}')
   measure "$runs" "Shot mode, real footage that decodes fast ($(basename "$real"))" \
