@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "scan/scan_driver.h"
 #include "scan/two_pop.h"
 #include "support/scan_runner.h"
+#include "support/shell.h"
 #include "support/sync_videos.h"
 
 namespace kestrin {
@@ -218,6 +220,51 @@ TEST(TwoPop, TheBeepIsFoundWhereverItStandsAgainstWhatTheSearchKeeps) {
             SCOPED_TRACE(piece);
             EXPECT_EQ(heardInPieces(audio, {25, 1}, piece), whole);
         }
+    }
+}
+
+// The sound listened to is the sound FFmpeg's own tool decodes and mixes to mono at the 2-pop's
+// rate, sample for sample: from a mono track at that rate (nothing to convert), a stereo one at
+// that rate (mixed) and a stereo one at 44.1 kHz (mixed and resampled). The tool's converter gives
+// what it still holds at the end as well, a few samples more.
+TEST(TwoPop, TheSoundListenedToIsTheSoundFfmpegDecodes) {
+    struct Case {
+        const char* what;
+        const char* sound;  // the track's ffmpeg options; empty for a sound video as it is
+    };
+    const Case cases[] = {
+        {"25 in silence", ""},
+        {"stereo at 48 kHz", "-ac 2 -ar 48000"},
+        {"stereo at 44.1 kHz", "-ac 2 -ar 44100"},
+    };
+    const auto& all = videos::soundVideos();
+    const auto under = std::find_if(all.begin(), all.end(), [](const auto& s) { return std::string(s.what) == "24 under room tone"; });
+    ASSERT_NE(under, all.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::filesystem::path file = dir / "sound.mp4";
+        if (*c.sound) {
+            ASSERT_TRUE(run("ffmpeg -v error -y -i " + shellQuote(videos::sound(*under).string()) + " -c:v copy -c:a aac " +
+                            c.sound + " " + shellQuote(file.string())));
+        } else {
+            const auto v = std::find_if(all.begin(), all.end(), [&](const auto& s) { return std::string(s.what) == c.what; });
+            ASSERT_NE(v, all.end());
+            file = videos::sound(*v);
+        }
+        const auto heard = readSoundStart(file, kTwoPopSearchSeconds);
+        ASSERT_TRUE(heard) << heard.error().detail;
+        const auto raw = dir / "sound.f32";
+        ASSERT_TRUE(run("ffmpeg -v error -y -i " + shellQuote(file.string()) + " -map 0:a:0 -ac 1 -ar 48000 -f f32le " +
+                        shellQuote(raw.string())));
+        const std::string bytes = readFile(raw);
+        std::vector<float> decoded(bytes.size() / sizeof(float));
+        std::memcpy(decoded.data(), bytes.data(), decoded.size() * sizeof(float));
+        ASSERT_GT(heard->samples.size(), 5u * 48000u);
+        ASSERT_GE(decoded.size(), heard->samples.size());
+        EXPECT_LT(decoded.size() - heard->samples.size(), 200u);
+        decoded.resize(heard->samples.size());
+        EXPECT_TRUE(decoded == heard->samples);
     }
 }
 
