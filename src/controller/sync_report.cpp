@@ -47,15 +47,15 @@ Timecode nearestMinute(const Timecode& label, const rateStructure& rate) {
 
 void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& status) {
     const PictureRepeats& repeats = result.repeats;
-    if (repeats.repeated.empty() && repeats.dropped.empty()) return;
+    if (repeats.repeated.empty() && repeats.dropped.empty() && repeats.labelJumps.empty() && !repeats.labelsUnreadFrom) return;
     const auto clock = CutListTiming::make(exportInputOf(job, {}));
     if (!clock) return;
     auto label = [&](const Cut& at) { return clock->sessionText(timecodeFrameOf(job, at)); };
     char line[300];
     for (const RepeatPattern& p : repeatPatterns(repeats.repeated)) {
+        const RepeatedLabel* shown = nullptr;
+        for (const RepeatedLabel& l : repeats.labelsShownTwice) shown = l.frame == p.first.frame ? &l : shown;
         if (p.every == 0) {
-            const RepeatedLabel* shown = nullptr;
-            for (const RepeatedLabel& l : repeats.labelsShownTwice) shown = l.frame == p.first.frame ? &l : shown;
             if (shown) {
                 std::snprintf(line, sizeof line, msg::kPictureRepeatsFrameLabel, label(p.first).c_str(), shown->label.c_str());
             } else {
@@ -63,9 +63,15 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
             }
         } else {
             const auto every = static_cast<long long>(p.every);
-            std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
-                          label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
-                          every);
+            if (shown) {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatCadenceLabel, every, ordinalSuffix(every),
+                              label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
+                              every, shown->label.c_str());
+            } else {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
+                              label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
+                              every);
+            }
         }
         status.append(line);
     }
@@ -73,6 +79,24 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
         const auto missing = static_cast<long long>(d.missing);
         std::snprintf(line, sizeof line, msg::kPictureDropsFrames, missing, missing == 1 ? "" : "s",
                       label(d.at).c_str());
+        status.append(line);
+    }
+    for (const LabelJump& j : repeats.labelJumps) {
+        if (j.step == 0) {
+            std::snprintf(line, sizeof line, msg::kBurntInLabelShownAgain, j.label.c_str(), label(j.at).c_str());
+        } else if (j.step > 1) {
+            const auto dropped = static_cast<long long>(j.step - 1);
+            std::snprintf(line, sizeof line, msg::kBurntInLabelSkips, j.before.c_str(), j.label.c_str(),
+                          label(j.at).c_str(), dropped, dropped == 1 ? "" : "s");
+        } else {
+            std::snprintf(line, sizeof line, msg::kBurntInLabelGoesBack, j.before.c_str(), j.label.c_str(),
+                          label(j.at).c_str());
+        }
+        status.append(line);
+    }
+    if (repeats.labelsUnreadFrom) {
+        std::snprintf(line, sizeof line, msg::kBurntInLabelsNotRead, label(*repeats.labelsUnreadFrom).c_str(),
+                      static_cast<long long>(repeats.labelPlacesRead));
         status.append(line);
     }
 }
