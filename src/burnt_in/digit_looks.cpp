@@ -10,8 +10,8 @@
 namespace kestrin {
 namespace {
 
-// Crops of each figure enough for its look; the window's stretch gives some five of each.
-constexpr std::size_t kEnoughOfEach = 4;
+// Crops of each figure enough for its look: at 25 fps the first 35 frames or so, decoded again.
+constexpr std::size_t kEnoughOfEach = 3;
 
 }  // namespace
 

@@ -138,10 +138,11 @@ void readLabelsAtRepeats(const ScanJob& job, const BurntInWindow& window, ScanRe
         const std::int64_t beforeTime = i > 0 ? times[i - 1] : times[i] - job.video.codecFrameFactor;
         const bool picturePlace = place != places.end() && place->frame == at.frame;
         const std::uint8_t d = digits[i];
-        const bool pictureRepeats = repeatedSet.count(at.frame) > 0;
+        // The picture shows its frame again, as a repeat or in a hold: its label may come with it.
+        const bool pictureRepeats = repeatedSet.count(at.frame) > 0 || (i < followed->samePicture.size() && followed->samePicture[i]);
         if (picturePlace) ++place;
         if (!picturePlace) {
-            // Counting on, or shown again with its picture within a pattern told once.
+            // Counting on, or shown again with its picture (within a pattern told once, or held).
             if (d == kUnclearDigit || d == lastFigure(count + 1, rate)) {
                 ++count;
                 continue;
@@ -153,7 +154,7 @@ void readLabelsAtRepeats(const ScanJob& job, const BurntInWindow& window, ScanRe
         if (picturePlace) tellRepeat(at, r);
         if (r.before && r.at) {
             const std::int64_t step = *r.at - *r.before;
-            // A label shown twice with its picture is the picture's repeat, told with it.
+            // A label shown twice with its picture is the picture's repeat or hold, told with it or not at all.
             if (step != 1 && !(step == 0 && pictureRepeats)) {
                 repeats.labelJumps.push_back({at, reader.text(*r.before), reader.text(*r.at), step});
             }

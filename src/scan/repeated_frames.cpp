@@ -168,7 +168,10 @@ void findPictureRepeats(FrameDifferences& seen, ScanResult& result) {
     for (const MissingFrames& gap : framesMissingBefore(seen.times)) {
         result.repeats.dropped.push_back({{gap.frame, timeOf(gap.frame)}, gap.missing});
     }
-    if (!seen.digits.empty()) result.repeats.followed = FollowedDigits{std::move(seen.digits), std::move(seen.times)};
+    if (seen.digits.empty()) return;
+    std::vector<bool> same(seen.times.size(), false);
+    for (std::size_t k = 0; k < seen.differences.size() && k + 1 < same.size(); ++k) same[k + 1] = seen.differences[k].widest <= kNoise;
+    result.repeats.followed = FollowedDigits{std::move(seen.digits), std::move(seen.times), std::move(same)};
 }
 
 }  // namespace kestrin

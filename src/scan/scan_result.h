@@ -65,6 +65,7 @@ struct LabelJump {
 struct FollowedDigits {
     std::vector<std::uint8_t> digits;
     std::vector<std::int64_t> times;
+    std::vector<bool> samePicture;  // within the decoder's noise of the frame before
 };
 
 struct PictureRepeats {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "controller/messages.h"
+#include "controller/repeat_labels.h"
+#include "controller/sync_report.h"
+#include "scan/run_scan.h"
 #include "support/desk.h"
+#include "support/scan_runner.h"
 #include "support/sync_videos.h"
 
 namespace kestrin {
@@ -55,6 +61,10 @@ TEST(LabelJumps, ALabelLeftOutOrShownAgainWhileThePictureMovesOnIsToldAtItsSessi
         {"25, a label left out",
          "burnt-in label skips from 01:00:02:09 to 01:00:02:11 at 01:00:02:10: 1 frame dropped and closed up\n"},
         {"25, a label shown again", "burnt-in label 01:00:02:19 shown again at 01:00:02:20 while the picture moves on\n"},
+        // After both the labels are where the picture's frames put them again.
+        {"25, a label left out and one shown again",
+         "burnt-in label skips from 01:00:02:09 to 01:00:02:11 at 01:00:02:10: 1 frame dropped and closed up\n"
+         "burnt-in label 01:00:03:10 shown again at 01:00:03:10 while the picture moves on\n"},
         // The two labels the minute skips are no jump.
         {"29.97 DF, clean across the minute", ""},
         {"29.97 DF, the minute's first label left out",
@@ -74,10 +84,59 @@ TEST(LabelJumps, ALabelLeftOutOrShownAgainWhileThePictureMovesOnIsToldAtItsSessi
     }
 }
 
-// A frame shown twice with its label is the picture's repeat, told once with the label.
+// A frame shown twice with its label is the picture's repeat, told once with the label; a
+// pattern of them once with its cadence and the label where it starts.
 TEST(LabelJumps, ALabelShownTwiceWithItsPictureIsNoJumpOfItsOwn) {
-    const std::string console = consoleAfterScan(videos::burntInLabelRepeated(), 3, ScanMode::CompareFrames);
-    EXPECT_EQ(syncLines(console), "picture repeats frame at 01:00:02:20 (label 01:00:02:19 shown twice)\n") << console;
+    struct Case {
+        const char* what;
+        std::filesystem::path video;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"one frame", videos::burntInLabelRepeated(), "picture repeats frame at 01:00:02:20 (label 01:00:02:19 shown twice)\n"},
+        {"every 5th frame", videos::burntInPatternLeftIn(),
+         "picture repeats every 5th frame from 01:00:02:14 to 01:00:03:19 (7 times): 4 frames made 5, a rate change left "
+         "in (label 01:00:02:13 shown twice first)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string console = consoleAfterScan(c.video, 3, ScanMode::CompareFrames);
+        EXPECT_EQ(syncLines(console), c.lines) << console;
+    }
+}
+
+// Past the most places a scan reads, the console says from where the labels were not read.
+TEST(LabelJumps, PlacesPastTheMostReadAreToldAsNotRead) {
+    const auto& all = videos::labelVideos();
+    const auto v = std::find_if(all.begin(), all.end(),
+                                [](const auto& l) { return std::string(l.what) == "25, a label left out and one shown again"; });
+    ASSERT_NE(v, all.end());
+    const auto video = videos::labelled(*v);
+    TempDir dir;
+    Job job = jobFor(video, dir.path(), v->row);
+    job.scan.distanceToBeScanned = job.scan.video.totalVideoLengthInFrames;
+    job.sessionStart = job.videoStart = Timecode(1, 0, 0, 0);
+    const auto grid = gridOf(job.scan.video);
+    ASSERT_TRUE(grid);
+    const auto window = readBurntInWindow(video, *grid);
+    ASSERT_TRUE(window && *window);
+    const ScanJob followed = withLabelFollowed(job.scan, ScanMode::CompareFrames, **window);
+    ASSERT_TRUE(followed.labelDigit);
+    RecordingProgress progress;
+    StopFlag stop{false};
+    ScanResult result = runScan(ScanMode::CompareFrames, followed, progress, stop);
+    ASSERT_EQ(result.end, ScanEnd::Finished);
+    readLabelsAtRepeats(followed, **window, result, 1);
+    ASSERT_EQ(result.repeats.labelJumps.size(), 1u);
+    EXPECT_EQ(result.repeats.labelJumps[0], (LabelJump{result.repeats.labelJumps[0].at, "01:00:02:09", "01:00:02:11", 2}));
+    EXPECT_EQ(result.repeats.labelJumps[0].at.frame, 60);
+    ASSERT_TRUE(result.repeats.labelsUnreadFrom);
+    EXPECT_EQ(result.repeats.labelsUnreadFrom->frame, 85);
+    StatusText status;
+    appendPictureRepeats(job, result, status);
+    char line[200];
+    std::snprintf(line, sizeof line, msg::kBurntInLabelsNotRead, "01:00:03:10", 1LL);
+    EXPECT_NE(status.snapshot().find(line), std::string::npos) << status.snapshot();
 }
 
 }  // namespace
