@@ -42,10 +42,14 @@ std::optional<DigitLooks> learnDigitLooks(const std::filesystem::path& file, con
             height = frame->height();
             const PictureRegion& r = window.region;
             const PictureRegion& d = window.lastDigit;
-            x0 = std::clamp(static_cast<int>((r.x + d.x * r.w) * width), 0, width - 1);
-            y0 = std::clamp(static_cast<int>((r.y + d.y * r.h) * height), 0, height - 1);
-            w = std::clamp(static_cast<int>(std::lround(d.w * r.w * width)), 1, width - x0);
-            h = std::clamp(static_cast<int>(std::lround(d.h * r.h * height)), 1, height - y0);
+            // A pixel or two more all round: the change the place was found by may fall short of
+            // the digit's strokes.
+            const double left = (r.x + d.x * r.w) * width, top = (r.y + d.y * r.h) * height;
+            const double pad = std::max(1.0, d.h * r.h * height / 8);
+            x0 = std::clamp(static_cast<int>(left - pad), 0, width - 1);
+            y0 = std::clamp(static_cast<int>(top - pad), 0, height - 1);
+            w = std::clamp(static_cast<int>(std::lround(left + d.w * r.w * width + pad)) - x0, 1, width - x0);
+            h = std::clamp(static_cast<int>(std::lround(top + d.h * r.h * height + pad)) - y0, 1, height - y0);
         }
         if (frame->width() != width || frame->height() != height) return std::nullopt;
         const auto& reading = window.readings[i];

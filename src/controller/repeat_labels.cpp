@@ -102,15 +102,13 @@ void readLabelsAtRepeats(const ScanJob& job, const BurntInWindow& window, ScanRe
     std::set<std::int64_t> repeatedSet;
     for (const Cut& c : repeats.repeated) repeatedSet.insert(c.frame);
 
-    std::size_t read = 0;
     // False once the places have run out: the rest is not read from `at` on.
     auto spend = [&](const Cut& at) {
-        if (read == most) {
+        if (repeats.labelPlacesRead == static_cast<std::int64_t>(most)) {
             repeats.labelsUnreadFrom = at;
-            repeats.labelPlacesRead = static_cast<std::int64_t>(read);
             return false;
         }
-        ++read;
+        ++repeats.labelPlacesRead;
         return true;
     };
     auto tellRepeat = [&](const Cut& at, const PlaceReading& r) {

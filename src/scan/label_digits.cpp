@@ -13,8 +13,9 @@ constexpr int kTellingPart = 3;
 constexpr int kLeastTelling = 24;
 // Figures that differ by less than this over all telling pixels, a few strokes' worth, are one look.
 constexpr std::uint32_t kLeastApart = 4 * 255;
-// Most crops must be taken for their own figure by the looks made without them.
-constexpr std::size_t kRightInTen = 9;
+// Most crops must be taken for their own figure by the looks made without them (a small
+// window over a busy picture is taken right some four times in five).
+constexpr std::size_t kRightInTen = 8;
 
 std::uint32_t distance(const std::vector<std::uint8_t>& crop, const std::vector<std::uint8_t>& look,
                        const std::vector<std::uint32_t>& telling) {

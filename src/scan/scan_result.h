@@ -73,9 +73,9 @@ struct PictureRepeats {
     std::vector<DroppedFrames> dropped;
     std::vector<RepeatedLabel> labelsShownTwice;  // where a burnt-in window was read
     std::vector<LabelJump> labelJumps;            // where a burnt-in window was followed
-    // Where the labels were last read when there were more places to read than are read.
+    std::int64_t labelPlacesRead = 0;  // places the window was read at after the scan
+    // The first place not read when there were more places to read than are read.
     std::optional<Cut> labelsUnreadFrom;
-    std::int64_t labelPlacesRead = 0;  // before it
     std::optional<FollowedDigits> followed;  // until the labels are read
 };
 

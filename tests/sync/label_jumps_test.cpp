@@ -12,7 +12,10 @@
 #include "controller/sync_report.h"
 #include "scan/run_scan.h"
 #include "support/desk.h"
+#include "scan/repeated_frames.h"
+#include "support/burnt_in_matrix.h"
 #include "support/scan_runner.h"
+#include "timecode/tc_distance.h"
 #include "support/sync_videos.h"
 
 namespace kestrin {
@@ -31,55 +34,68 @@ std::string syncLines(const std::string& console) {
     return out;
 }
 
+struct AfterScan {
+    std::string console;
+    std::int64_t placesRead = 0;  // where the window was read after the scan
+};
+
 // The video chosen with its window read, Video start and the session from its first label, and
-// a whole scan run.
-std::string consoleAfterScan(const std::filesystem::path& video, std::size_t row, ScanMode mode) {
+// a scan run from `start` frames into it to its end.
+AfterScan scanned(const std::filesystem::path& video, std::size_t row, ScanMode mode, int start = 0) {
     Desk d;
     d.rate(row);
     d.controller.readBurntInTimecode(true);
     d.chooseJob(video);
     EXPECT_TRUE(d.controller.video()->burntIn) << d.view.console;
     d.controller.useVideoTimecodePressed();
-    const std::string start = Timecode::tcToString(d.controller.timecode(F::VideoStart)).text;
-    d.type(F::SessionStart, start);
-    d.type(F::Start, start);
+    const Timecode first = d.controller.timecode(F::VideoStart);
+    d.type(F::SessionStart, Timecode::tcToString(first).text);
+    const auto scanStart = labelOfCount(*frameDistance(Timecode(0, 0, 0, 0), first, FrameRateTable[row]) + start, FrameRateTable[row]);
+    d.type(F::Start, Timecode::tcToString(*scanStart).text);
     d.controller.modeButton(mode);
     d.controller.runPressed();
     EXPECT_TRUE(d.controller.isRunning()) << d.view.console;
     d.finishRun();
     EXPECT_NE(d.view.console.find("SUCCESS"), std::string::npos) << d.view.console;
-    return d.view.console;
+    const auto& result = d.controller.lastScan();
+    return {d.view.console, result ? result->repeats.labelPlacesRead : -1};
 }
 
+// Each anomaly is read at its one place and nothing else is: the labels are not read on every frame.
 TEST(LabelJumps, ALabelLeftOutOrShownAgainWhileThePictureMovesOnIsToldAtItsSessionTimecode) {
     struct Case {
         const char* what;
+        int start;  // frames into the video the scan starts
         std::string lines;
+        std::int64_t places;
     };
+    const char* skip25 = "burnt-in label skips from 01:00:02:09 to 01:00:02:11 at 01:00:02:10: 1 frame dropped and closed up\n";
     const Case cases[] = {
-        {"25, clean", ""},
-        {"25, a label left out",
-         "burnt-in label skips from 01:00:02:09 to 01:00:02:11 at 01:00:02:10: 1 frame dropped and closed up\n"},
-        {"25, a label shown again", "burnt-in label 01:00:02:19 shown again at 01:00:02:20 while the picture moves on\n"},
+        {"25, clean", 0, "", 0},
+        {"25, clean", 20, "", 0},
+        {"25, a label left out", 0, skip25, 1},
+        {"25, a label left out", 20, skip25, 1},
+        {"25, a label shown again", 0, "burnt-in label 01:00:02:19 shown again at 01:00:02:20 while the picture moves on\n", 1},
         // After both the labels are where the picture's frames put them again.
-        {"25, a label left out and one shown again",
-         "burnt-in label skips from 01:00:02:09 to 01:00:02:11 at 01:00:02:10: 1 frame dropped and closed up\n"
-         "burnt-in label 01:00:03:10 shown again at 01:00:03:10 while the picture moves on\n"},
+        {"25, a label left out and one shown again", 0,
+         std::string(skip25) + "burnt-in label 01:00:03:10 shown again at 01:00:03:10 while the picture moves on\n", 2},
         // The two labels the minute skips are no jump.
-        {"29.97 DF, clean across the minute", ""},
-        {"29.97 DF, the minute's first label left out",
-         "burnt-in label skips from 01:00:59;29 to 01:01:00;03 at 01:01:00;02: 1 frame dropped and closed up\n"},
-        {"29.97 DF, a label shown again", "burnt-in label 01:01:00;21 shown again at 01:01:00;22 while the picture moves on\n"},
+        {"29.97 DF, clean across the minute", 0, "", 0},
+        {"29.97 DF, the minute's first label left out", 0,
+         "burnt-in label skips from 01:00:59;29 to 01:01:00;03 at 01:01:00;02: 1 frame dropped and closed up\n", 1},
+        {"29.97 DF, a label shown again", 0,
+         "burnt-in label 01:01:00;21 shown again at 01:01:00;22 while the picture moves on\n", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + ", scanned from frame " + std::to_string(c.start));
         const auto& all = videos::labelVideos();
         const auto v = std::find_if(all.begin(), all.end(), [&](const auto& l) { return std::string(l.what) == c.what; });
         ASSERT_NE(v, all.end());
         for (const ScanMode mode : {ScanMode::CompareFrames, ScanMode::DetectShots}) {
             SCOPED_TRACE(mode == ScanMode::CompareFrames ? "compare frames" : "detect shots");
-            const std::string console = consoleAfterScan(videos::labelled(*v), v->row, mode);
-            EXPECT_EQ(syncLines(console), c.lines) << console;
+            const AfterScan after = scanned(videos::labelled(*v), v->row, mode, c.start);
+            EXPECT_EQ(syncLines(after.console), c.lines) << after.console;
+            EXPECT_EQ(after.placesRead, c.places);
         }
     }
 }
@@ -100,8 +116,9 @@ TEST(LabelJumps, ALabelShownTwiceWithItsPictureIsNoJumpOfItsOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string console = consoleAfterScan(c.video, 3, ScanMode::CompareFrames);
-        EXPECT_EQ(syncLines(console), c.lines) << console;
+        const AfterScan after = scanned(c.video, 3, ScanMode::CompareFrames);
+        EXPECT_EQ(syncLines(after.console), c.lines) << after.console;
+        EXPECT_EQ(after.placesRead, 1);
     }
 }
 
@@ -137,6 +154,36 @@ TEST(LabelJumps, PlacesPastTheMostReadAreToldAsNotRead) {
     char line[200];
     std::snprintf(line, sizeof line, msg::kBurntInLabelsNotRead, "01:00:03:10", 1LL);
     EXPECT_NE(status.snapshot().find(line), std::string::npos) << status.snapshot();
+}
+
+// Over the slice of drawn windows (fonts, sizes, positions, boxes, pictures, rates), all clean: a
+// digit followed reads no place and tells no jump; in most of them the digit can be followed.
+TEST(LabelJumps, OverCleanWindowsOfEveryLookTheFollowedDigitReadsNothing) {
+    using namespace test::burnt_matrix;
+    const std::vector<Case> all = slice();
+    std::size_t followedCases = 0;
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Job job = jobFor(burnt_matrix::video(c), dir.path(), c.row);
+        job.scan.distanceToBeScanned = job.scan.video.totalVideoLengthInFrames;
+        const auto grid = gridOf(job.scan.video);
+        ASSERT_TRUE(grid);
+        const auto window = readBurntInWindow(burnt_matrix::video(c), *grid);
+        ASSERT_TRUE(window);
+        if (!*window) continue;
+        const ScanJob followed = withLabelFollowed(job.scan, ScanMode::CompareFrames, **window);
+        if (!followed.labelDigit) continue;
+        ++followedCases;
+        RecordingProgress progress;
+        StopFlag stop{false};
+        ScanResult result = runScan(ScanMode::CompareFrames, followed, progress, stop);
+        ASSERT_EQ(result.end, ScanEnd::Finished);
+        readLabelsAtRepeats(followed, **window, result);
+        EXPECT_TRUE(result.repeats.labelJumps.empty());
+        EXPECT_EQ(result.repeats.labelPlacesRead, static_cast<std::int64_t>(repeatPatterns(result.repeats.repeated).size()));
+    }
+    EXPECT_GE(followedCases * 4, all.size() * 3);
 }
 
 }  // namespace
