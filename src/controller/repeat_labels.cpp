@@ -75,6 +75,14 @@ std::uint8_t lastFigure(std::int64_t count, const rateStructure& rate) {
     return label ? static_cast<std::uint8_t>(label->frame() % 10) : kUnclearDigit;
 }
 
+// Whether a jump of `step` on `frame` keeps the distance and the step of the last two.
+bool continuesPattern(const std::vector<LabelJump>& jumps, std::int64_t frame, std::int64_t step) {
+    if (jumps.size() < 2) return false;
+    const LabelJump& last = jumps.back();
+    const LabelJump& before = jumps[jumps.size() - 2];
+    return last.step == step && before.step == step && frame - last.at.frame == last.at.frame - before.at.frame;
+}
+
 }  // namespace
 
 ScanJob withLabelFollowed(const ScanJob& job, ScanMode mode, const BurntInWindow& window) {
@@ -147,14 +155,22 @@ void readLabelsAtRepeats(const ScanJob& job, const BurntInWindow& window, ScanRe
             }
             if (pictureRepeats && d == lastFigure(count, rate)) continue;
         }
+        // The next of a regular pattern of jumps is taken from the digit: the pattern was read
+        // where it started, and is told once.
+        const std::int64_t step = d == lastFigure(count, rate) ? 0 : d == lastFigure(count + 2, rate) ? 2 : -1;
+        if (!picturePlace && step >= 0 && continuesPattern(repeats.labelJumps, at.frame, step)) {
+            repeats.labelJumps.push_back({at, reader.text(count), reader.text(count + step), step});
+            count += step;
+            continue;
+        }
         if (!spend(at)) return;
         const PlaceReading r = reader.read(beforeTime, at.time);
         if (picturePlace) tellRepeat(at, r);
         if (r.before && r.at) {
-            const std::int64_t step = *r.at - *r.before;
+            const std::int64_t read = *r.at - *r.before;
             // A label shown twice with its picture is the picture's repeat or hold, told with it or not at all.
-            if (step != 1 && !(step == 0 && pictureRepeats)) {
-                repeats.labelJumps.push_back({at, reader.text(*r.before), reader.text(*r.at), step});
+            if (read != 1 && !(read == 0 && pictureRepeats)) {
+                repeats.labelJumps.push_back({at, reader.text(*r.before), reader.text(*r.at), read});
             }
             count = *r.at;
         } else if (r.at) {

@@ -81,7 +81,22 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
                       label(d.at).c_str());
         status.append(line);
     }
-    for (const LabelJump& j : repeats.labelJumps) {
+    const std::vector<LabelJump>& jumps = repeats.labelJumps;
+    for (std::size_t k = 0; k < jumps.size(); ++k) {
+        const LabelJump& j = jumps[k];
+        // Three or more of one step at one distance: a pattern, told once with its cadence.
+        std::size_t end = k + 1;
+        const std::int64_t every = end < jumps.size() ? jumps[end].at.frame - j.at.frame : 0;
+        while (end < jumps.size() && jumps[end].step == j.step && jumps[end].at.frame - jumps[end - 1].at.frame == every) ++end;
+        if (end - k >= 3 && (j.step == 0 || j.step == 2)) {
+            const auto e = static_cast<long long>(every);
+            std::snprintf(line, sizeof line, j.step == 0 ? msg::kBurntInLabelAgainCadence : msg::kBurntInLabelSkipCadence, e,
+                          ordinalSuffix(e), label(j.at).c_str(), label(jumps[end - 1].at).c_str(),
+                          static_cast<long long>(end - k), j.step == 0 ? e - 1 : e + 1, e);
+            status.append(line);
+            k = end - 1;
+            continue;
+        }
         if (j.step == 0) {
             std::snprintf(line, sizeof line, msg::kBurntInLabelShownAgain, j.label.c_str(), label(j.at).c_str());
         } else if (j.step > 1) {

@@ -160,6 +160,8 @@ const std::vector<LabelVideo>& labelVideos() {
          "loop=loop=1:size=1:start=70"},
         {"25, a label left out and one shown again", "label25_two.mp4", "25", 3, "01\\:00\\:00\\:00", box,
          "select='not(eq(n\\,60))',loop=loop=1:size=1:start=85"},
+        {"25, every 5th label left out", "label25_fifth_out.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "select='lt(n\\,60)+not(eq(mod(n-60\\,5)\\,4))'"},
         {"29.97 DF, clean across the minute", "label2997_clean.mp4", "30000/1001", 2, "01\\:00\\:58;00", border, "null"},
         {"29.97 DF, the minute's first label left out", "label2997_skip.mp4", "30000/1001", 2, "01\\:00\\:58;00", border,
          "select='not(eq(n\\,60))'"},

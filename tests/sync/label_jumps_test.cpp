@@ -79,6 +79,11 @@ TEST(LabelJumps, ALabelLeftOutOrShownAgainWhileThePictureMovesOnIsToldAtItsSessi
         // After both the labels are where the picture's frames put them again.
         {"25, a label left out and one shown again", 0,
          std::string(skip25) + "burnt-in label 01:00:03:10 shown again at 01:00:03:10 while the picture moves on\n", 2},
+        // A pattern is read where it starts and told once.
+        {"25, every 5th label left out", 0,
+         "burnt-in label skips every 4th frame from 01:00:02:14 to 01:00:03:21 (9 times): 5 labels made 4, frames dropped "
+         "and closed up\n",
+         2},
         // The two labels the minute skips are no jump.
         {"29.97 DF, clean across the minute", 0, "", 0},
         {"29.97 DF, the minute's first label left out", 0,
