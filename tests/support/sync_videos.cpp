@@ -160,6 +160,8 @@ const std::vector<LabelVideo>& labelVideos() {
          "loop=loop=1:size=1:start=70"},
         {"25, a label left out and one shown again", "label25_two.mp4", "25", 3, "01\\:00\\:00\\:00", box,
          "select='not(eq(n\\,60))',loop=loop=1:size=1:start=85"},
+        {"25, a frame left out with its label", "label25_frame_out.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "select='not(eq(n\\,60))'", true},
         {"25, every 5th label left out", "label25_fifth_out.mp4", "25", 3, "01\\:00\\:00\\:00", box,
          "select='lt(n\\,60)+not(eq(mod(n-60\\,5)\\,4))'"},
         {"29.97 DF, clean across the minute", "label2997_clean.mp4", "30000/1001", 2, "01\\:00\\:58;00", border, "null"},
@@ -174,6 +176,12 @@ const std::vector<LabelVideo>& labelVideos() {
 std::filesystem::path labelled(const LabelVideo& v) {
     const std::string rate = v.rate;
     // The layer's frames numbered again one by one (N in its own time base, which is exact).
+    if (v.pictureToo) {
+        return fixtureVideo(v.file, "-f lavfi -i testsrc2=s=640x360:r=" + rate +
+                                        " -vf \"drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:timecode='" +
+                                        v.start + "':rate=" + rate + ":fontsize=28:" + v.look + ":x=200:y=300," +
+                                        v.labelFilters + ",setpts=N\" -frames:v 100 -c:v libx264 -pix_fmt yuv420p -threads 1");
+    }
     const std::string layer = std::string("[1]drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:timecode='") +
                               v.start + "':rate=" + rate + ":fontsize=28:" + v.look + ":x=200:y=300," + v.labelFilters +
                               ",setpts=N[l];[0][l]overlay=shortest=1";

@@ -79,7 +79,8 @@ std::filesystem::path burntInPatternLeftIn();
 
 // 100 frames of a moving pattern at 640x360 under a timecode window from `start`, drawn on a layer
 // of its own whose frames alone `labelFilters` (ffmpeg's) change before it is laid over the
-// picture: a label left out and the rest closed up, or one shown again, while the picture moves on.
+// picture: a label left out and the rest closed up, or one shown again, while the picture moves on
+// (or, `pictureToo`, a frame of both left out).
 struct LabelVideo {
     const char* what;
     const char* file;
@@ -88,6 +89,7 @@ struct LabelVideo {
     const char* start;  // the window's first label, as drawtext takes it
     const char* look;   // drawtext colours and box
     const char* labelFilters;
+    bool pictureToo = false;  // the filters change the picture with its window drawn on it instead
 };
 const std::vector<LabelVideo>& labelVideos();
 std::filesystem::path labelled(const LabelVideo& v);

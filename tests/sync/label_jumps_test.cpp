@@ -75,6 +75,8 @@ TEST(LabelJumps, ALabelLeftOutOrShownAgainWhileThePictureMovesOnIsToldAtItsSessi
         {"25, clean", 20, "", 0},
         {"25, a label left out", 0, skip25, 1},
         {"25, a label left out", 20, skip25, 1},
+        // The picture moves on by two frames as well, too little to tell.
+        {"25, a frame left out with its label", 0, skip25, 1},
         {"25, a label shown again", 0, "burnt-in label 01:00:02:19 shown again at 01:00:02:20 while the picture moves on\n", 1},
         // After both the labels are where the picture's frames put them again.
         {"25, a label left out and one shown again", 0,
