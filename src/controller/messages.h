@@ -173,6 +173,21 @@ inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s
 inline constexpr const char* kPictureRepeatsFrameLabel = "picture repeats frame at %s (label %s shown twice)\n";
 inline constexpr const char* kPictureRepeatCadence =
     "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
+inline constexpr const char* kPictureRepeatCadenceLabel =
+    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in (label %s "
+    "shown twice first)\n";
+inline constexpr const char* kBurntInLabelShownAgain = "burnt-in label %s shown again at %s while the picture moves on\n";
+inline constexpr const char* kBurntInLabelSkips =
+    "burnt-in label skips from %s to %s at %s: %lld frame%s dropped and closed up\n";
+inline constexpr const char* kBurntInLabelAgainCadence =
+    "burnt-in label shown again every %lld%s frame from %s to %s (%lld times) while the picture moves on: %lld labels "
+    "made %lld\n";
+inline constexpr const char* kBurntInLabelSkipCadence =
+    "burnt-in label skips every %lld%s frame from %s to %s (%lld times): %lld labels made %lld, frames dropped and "
+    "closed up\n";
+inline constexpr const char* kBurntInLabelGoesBack = "burnt-in label goes back from %s to %s at %s\n";
+inline constexpr const char* kBurntInLabelsNotRead =
+    "burnt-in labels not read from %s on: a scan reads them at %lld places at most\n";
 inline constexpr const char* kPictureDropsFrames = "picture drops %lld frame%s before %s\n";
 // The sound's 2-pop, two seconds before the first frame of action.
 inline constexpr const char* kTwoPopInSync = "2-pop at %s, 2 s before %s: in sync\n";

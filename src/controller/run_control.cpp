@@ -72,9 +72,11 @@ void RootController::startRun() {
     std::optional<BurntInWindow> window = video_ ? video_->burntIn : std::nullopt;
     startTask([job = job_.scan, mode = job_.mode, window = std::move(window)](ScanProgress& progress,
                                                                          const StopFlag& stop) -> Completion {
-        auto result = std::make_shared<ScanResult>(runScan(mode, job, progress, stop));
+        // The window's last digit followed on every frame finds where its labels do not count on.
+        const ScanJob scanned = window ? withLabelFollowed(job, mode, *window) : job;
+        auto result = std::make_shared<ScanResult>(runScan(mode, scanned, progress, stop));
         // Where the picture repeats a frame, its burnt-in label says whether it was shown twice.
-        if (window && result->end == ScanEnd::Finished) readLabelsAtRepeats(job, *window, *result);
+        if (window && result->end == ScanEnd::Finished) readLabelsAtRepeats(scanned, *window, *result);
         return [result](RootController& c) { c.completeRun(std::move(*result)); };
     });
 }

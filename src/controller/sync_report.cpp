@@ -47,15 +47,15 @@ Timecode nearestMinute(const Timecode& label, const rateStructure& rate) {
 
 void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& status) {
     const PictureRepeats& repeats = result.repeats;
-    if (repeats.repeated.empty() && repeats.dropped.empty()) return;
+    if (repeats.repeated.empty() && repeats.dropped.empty() && repeats.labelJumps.empty() && !repeats.labelsUnreadFrom) return;
     const auto clock = CutListTiming::make(exportInputOf(job, {}));
     if (!clock) return;
     auto label = [&](const Cut& at) { return clock->sessionText(timecodeFrameOf(job, at)); };
     char line[300];
     for (const RepeatPattern& p : repeatPatterns(repeats.repeated)) {
+        const RepeatedLabel* shown = nullptr;
+        for (const RepeatedLabel& l : repeats.labelsShownTwice) shown = l.frame == p.first.frame ? &l : shown;
         if (p.every == 0) {
-            const RepeatedLabel* shown = nullptr;
-            for (const RepeatedLabel& l : repeats.labelsShownTwice) shown = l.frame == p.first.frame ? &l : shown;
             if (shown) {
                 std::snprintf(line, sizeof line, msg::kPictureRepeatsFrameLabel, label(p.first).c_str(), shown->label.c_str());
             } else {
@@ -63,9 +63,15 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
             }
         } else {
             const auto every = static_cast<long long>(p.every);
-            std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
-                          label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
-                          every);
+            if (shown) {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatCadenceLabel, every, ordinalSuffix(every),
+                              label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
+                              every, shown->label.c_str());
+            } else {
+                std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
+                              label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
+                              every);
+            }
         }
         status.append(line);
     }
@@ -73,6 +79,39 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
         const auto missing = static_cast<long long>(d.missing);
         std::snprintf(line, sizeof line, msg::kPictureDropsFrames, missing, missing == 1 ? "" : "s",
                       label(d.at).c_str());
+        status.append(line);
+    }
+    const std::vector<LabelJump>& jumps = repeats.labelJumps;
+    for (std::size_t k = 0; k < jumps.size(); ++k) {
+        const LabelJump& j = jumps[k];
+        // Three or more of one step at one distance: a pattern, told once with its cadence.
+        std::size_t end = k + 1;
+        const std::int64_t every = end < jumps.size() ? jumps[end].at.frame - j.at.frame : 0;
+        while (end < jumps.size() && jumps[end].step == j.step && jumps[end].at.frame - jumps[end - 1].at.frame == every) ++end;
+        if (end - k >= 3 && (j.step == 0 || j.step == 2)) {
+            const auto e = static_cast<long long>(every);
+            std::snprintf(line, sizeof line, j.step == 0 ? msg::kBurntInLabelAgainCadence : msg::kBurntInLabelSkipCadence, e,
+                          ordinalSuffix(e), label(j.at).c_str(), label(jumps[end - 1].at).c_str(),
+                          static_cast<long long>(end - k), j.step == 0 ? e - 1 : e + 1, e);
+            status.append(line);
+            k = end - 1;
+            continue;
+        }
+        if (j.step == 0) {
+            std::snprintf(line, sizeof line, msg::kBurntInLabelShownAgain, j.label.c_str(), label(j.at).c_str());
+        } else if (j.step > 1) {
+            const auto dropped = static_cast<long long>(j.step - 1);
+            std::snprintf(line, sizeof line, msg::kBurntInLabelSkips, j.before.c_str(), j.label.c_str(),
+                          label(j.at).c_str(), dropped, dropped == 1 ? "" : "s");
+        } else {
+            std::snprintf(line, sizeof line, msg::kBurntInLabelGoesBack, j.before.c_str(), j.label.c_str(),
+                          label(j.at).c_str());
+        }
+        status.append(line);
+    }
+    if (repeats.labelsUnreadFrom) {
+        std::snprintf(line, sizeof line, msg::kBurntInLabelsNotRead, label(*repeats.labelsUnreadFrom).c_str(),
+                      static_cast<long long>(repeats.labelPlacesRead));
         status.append(line);
     }
 }

@@ -50,7 +50,7 @@ ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopF
 
 ScanResult compareFrames(const ScanJob& job, ScanProgress& progress, const StopFlag& stop, SoundListening* sound) {
     CompareConsumer rule(job.sensitivity, progress);
-    FrameDifferences differences;
+    FrameDifferences differences(job.labelDigit);
     FrameConsumer* consumers[] = {&rule, &differences};
     ScanResult result = driveScan(job, consumers, progress, stop, sound);
     result.cuts = std::move(rule.cuts);

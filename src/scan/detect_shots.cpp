@@ -164,7 +164,7 @@ ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFla
 
 ScanResult detectShots(const ScanJob& job, ScanProgress& progress, const StopFlag& stop, SoundListening* sound) {
     ShotConsumer scorer(job.ignore);
-    FrameDifferences differences;
+    FrameDifferences differences(job.labelDigit);
     FrameConsumer* consumers[] = {&scorer, &differences};
     ScanResult result = driveScan(job, consumers, progress, stop, sound);
     scorer.finish();

@@ -38,6 +38,7 @@ std::uint8_t lumaAt(const VideoFrame& frame, int x, int y) {
 void FrameDifferences::reserve(std::size_t frames) {
     differences.reserve(frames);
     times.reserve(frames);
+    if (digit_) digits.reserve(frames);
 }
 
 Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_t time) {
@@ -91,6 +92,7 @@ Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_
         differences.push_back({rank(75), rank(90)});
     }
     times.push_back(time);
+    if (digit_) digits.push_back(digitShown(frame, *digit_));
     std::swap(previous_, current_);
     return {};
 }
@@ -160,12 +162,16 @@ std::vector<RepeatPattern> repeatPatterns(const std::vector<Cut>& repeated) {
     return patterns;
 }
 
-void findPictureRepeats(const FrameDifferences& seen, ScanResult& result) {
+void findPictureRepeats(FrameDifferences& seen, ScanResult& result) {
     auto timeOf = [&](std::int64_t frame) { return seen.times[static_cast<std::size_t>(frame)]; };
     for (const std::int64_t frame : repeatedFrames(seen.differences)) result.repeats.repeated.push_back({frame, timeOf(frame)});
     for (const MissingFrames& gap : framesMissingBefore(seen.times)) {
         result.repeats.dropped.push_back({{gap.frame, timeOf(gap.frame)}, gap.missing});
     }
+    if (seen.digits.empty()) return;
+    std::vector<bool> same(seen.times.size(), false);
+    for (std::size_t k = 0; k < seen.differences.size() && k + 1 < same.size(); ++k) same[k + 1] = seen.differences[k].widest <= kNoise;
+    result.repeats.followed = FollowedDigits{std::move(seen.digits), std::move(seen.times), std::move(same)};
 }
 
 }  // namespace kestrin

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "scan/label_digits.h"
 #include "scan/scan_driver.h"
 #include "scan/scan_result.h"
 
@@ -16,16 +18,20 @@ struct FrameDifference {
     float widest = 0;   // the block nine tenths up: a picture that barely moves still moves here
 };
 
-// Every frame's difference to the one before; the first frame has nothing before it.
+// Every frame's difference to the one before; the first frame has nothing before it. Given the
+// looks of a burnt-in label's last digit, also the figure each frame shows there.
 class FrameDifferences : public FrameConsumer {
 public:
+    explicit FrameDifferences(std::shared_ptr<const DigitLooks> digit = {}) : digit_(std::move(digit)) {}
     void reserve(std::size_t frames) override;
     Status take(const VideoFrame& frame, std::int64_t index, std::int64_t time) override;
 
     std::vector<FrameDifference> differences;  // of every frame after the first, to the frame before
     std::vector<std::int64_t> times;  // of every frame
+    std::vector<std::uint8_t> digits;  // of every frame, when a digit's looks were given
 
 private:
+    std::shared_ptr<const DigitLooks> digit_;
     std::vector<std::uint8_t> previous_, current_;
     // Where the grid's points fall, worked out once for the frame's size.
     int width_ = -1, height_ = -1;
@@ -57,7 +63,8 @@ struct RepeatPattern {
 };
 std::vector<RepeatPattern> repeatPatterns(const std::vector<Cut>& repeated);
 
-// What the frame differences tell of the picture's frames, into the result.
-void findPictureRepeats(const FrameDifferences& seen, ScanResult& result);
+// What the frame differences tell of the picture's frames, into the result, and the digits
+// followed with the frames' times, for the labels to be read where they do not count on.
+void findPictureRepeats(FrameDifferences& seen, ScanResult& result);
 
 }  // namespace kestrin

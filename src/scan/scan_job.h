@@ -7,6 +7,7 @@
 
 #include "scan/file_identity.h"
 #include "scan/frame_grid.h"
+#include "scan/label_digits.h"
 #include "scan/sample_track.h"
 #include "scan/shot_detector.h"
 
@@ -52,6 +53,8 @@ struct ScanJob {
     IgnoreRegion ignore;            // detect shots: the part of the picture left out
     std::int32_t minShotFrames = ShotSettings{}.minShotFrames;  // detect shots: the shortest shot
     std::uint32_t fps = 30;  // of the timecode: the key-frame survey covers 300 x fps frames
+    // Compare frames and detect shots: a burnt-in label's last digit, followed on every frame.
+    std::shared_ptr<const DigitLooks> labelDigit;
 };
 
 }  // namespace kestrin

@@ -51,10 +51,32 @@ struct RepeatedLabel {
     bool operator==(const RepeatedLabel&) const = default;
 };
 
+// A burnt-in label that does not count on by one where the picture moves on: shown again, or
+// skipping labels (a frame dropped and the rest closed up), as read on it and the frame before.
+struct LabelJump {
+    Cut at;
+    std::string before, label;
+    std::int64_t step = 0;  // labels from the one before: 0 shown again, 2 one skipped, ...
+    bool operator==(const LabelJump&) const = default;
+};
+
+// The figure a burnt-in label's last digit showed on every frame of the scan (kUnclearDigit
+// where it could not be told), with the frames' times.
+struct FollowedDigits {
+    std::vector<std::uint8_t> digits;
+    std::vector<std::int64_t> times;
+    std::vector<bool> samePicture;  // within the decoder's noise of the frame before
+};
+
 struct PictureRepeats {
     std::vector<Cut> repeated;
     std::vector<DroppedFrames> dropped;
     std::vector<RepeatedLabel> labelsShownTwice;  // where a burnt-in window was read
+    std::vector<LabelJump> labelJumps;            // where a burnt-in window was followed
+    std::int64_t labelPlacesRead = 0;  // places the window was read at after the scan
+    // The first place not read when there were more places to read than are read.
+    std::optional<Cut> labelsUnreadFrom;
+    std::optional<FollowedDigits> followed;  // until the labels are read
 };
 
 struct ScanResult {

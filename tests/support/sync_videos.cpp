@@ -139,4 +139,55 @@ std::filesystem::path burntInLabelRepeated() {
                         "-frames:v 100 -c:v libx264 -pix_fmt yuv420p -threads 1");
 }
 
+std::filesystem::path burntInPatternLeftIn() {
+    return fixtureVideo("burnt_label_pattern.mp4",
+                        "-f lavfi -i testsrc2=s=640x360:r=25 -filter_complex \"[0]drawtext=fontfile=/usr/share/fonts/truetype/"
+                        "dejavu/DejaVuSansMono.ttf:timecode='01\\:00\\:00\\:00':rate=25:fontsize=28:fontcolor=white:box=1:"
+                        "boxcolor=black:boxborderw=6:x=200:y=300,split[a][b];[a]trim=end_frame=60[p];[b]trim=start_frame=60,"
+                        "setpts=(PTS-STARTPTS)*5/4,fps=25[q];[p][q]concat\" -frames:v 100 -c:v libx264 -pix_fmt yuv420p "
+                        "-threads 1");
+}
+
+const std::vector<LabelVideo>& labelVideos() {
+    static const char* box = "fontcolor=white:box=1:boxcolor=black:boxborderw=6";
+    static const char* border = "fontcolor=white:borderw=2:bordercolor=black";
+    // Each change comes after the opening frames the window is read on. At 29.97 drop-frame the
+    // minute turns on frame 60, its first two labels skipped.
+    static const std::vector<LabelVideo> videos = {
+        {"25, clean", "label25_clean.mp4", "25", 3, "01\\:00\\:00\\:00", box, "null"},
+        {"25, a label left out", "label25_skip.mp4", "25", 3, "01\\:00\\:00\\:00", box, "select='not(eq(n\\,60))'"},
+        {"25, a label shown again", "label25_again.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "loop=loop=1:size=1:start=70"},
+        {"25, a label left out and one shown again", "label25_two.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "select='not(eq(n\\,60))',loop=loop=1:size=1:start=85"},
+        {"25, a frame left out with its label", "label25_frame_out.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "select='not(eq(n\\,60))'", true},
+        {"25, every 5th label left out", "label25_fifth_out.mp4", "25", 3, "01\\:00\\:00\\:00", box,
+         "select='lt(n\\,60)+not(eq(mod(n-60\\,5)\\,4))'"},
+        {"29.97 DF, clean across the minute", "label2997_clean.mp4", "30000/1001", 2, "01\\:00\\:58;00", border, "null"},
+        {"29.97 DF, the minute's first label left out", "label2997_skip.mp4", "30000/1001", 2, "01\\:00\\:58;00", border,
+         "select='not(eq(n\\,60))'"},
+        {"29.97 DF, a label shown again", "label2997_again.mp4", "30000/1001", 2, "01\\:00\\:58;00", box,
+         "loop=loop=1:size=1:start=80"},
+    };
+    return videos;
+}
+
+std::filesystem::path labelled(const LabelVideo& v) {
+    const std::string rate = v.rate;
+    // The layer's frames numbered again one by one (N in its own time base, which is exact).
+    if (v.pictureToo) {
+        return fixtureVideo(v.file, "-f lavfi -i testsrc2=s=640x360:r=" + rate +
+                                        " -vf \"drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:timecode='" +
+                                        v.start + "':rate=" + rate + ":fontsize=28:" + v.look + ":x=200:y=300," +
+                                        v.labelFilters + ",setpts=N\" -frames:v 100 -c:v libx264 -pix_fmt yuv420p -threads 1");
+    }
+    const std::string layer = std::string("[1]drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:timecode='") +
+                              v.start + "':rate=" + rate + ":fontsize=28:" + v.look + ":x=200:y=300," + v.labelFilters +
+                              ",setpts=N[l];[0][l]overlay=shortest=1";
+    return fixtureVideo(v.file, "-f lavfi -i testsrc2=s=640x360:r=" + rate + " -f lavfi -i \"color=c=black@0:s=640x360:r=" +
+                                    rate + ",format=rgba\" -filter_complex \"" + layer +
+                                    "\" -frames:v 100 -c:v libx264 -pix_fmt yuv420p -threads 1");
+}
+
 }  // namespace kestrin::test::videos

@@ -72,4 +72,26 @@ std::filesystem::path burntIn(const BurntInVideo& v);
 // frame 36 shown again as frame 37: the picture and its label repeat together.
 std::filesystem::path burntInLabelRepeated();
 
+// 100 frames at 25 fps of a pattern with a timecode window from 01:00:00:00 drawn first; after
+// frame 59 both are slowed to four frames in five, so that every 5th frame from 64 repeats the
+// one before, its label with it: a rate change left in after the opening frames.
+std::filesystem::path burntInPatternLeftIn();
+
+// 100 frames of a moving pattern at 640x360 under a timecode window from `start`, drawn on a layer
+// of its own whose frames alone `labelFilters` (ffmpeg's) change before it is laid over the
+// picture: a label left out and the rest closed up, or one shown again, while the picture moves on
+// (or, `pictureToo`, a frame of both left out).
+struct LabelVideo {
+    const char* what;
+    const char* file;
+    const char* rate;  // as ffmpeg takes it
+    std::size_t row;   // the timecode rate of the window
+    const char* start;  // the window's first label, as drawtext takes it
+    const char* look;   // drawtext colours and box
+    const char* labelFilters;
+    bool pictureToo = false;  // the filters change the picture with its window drawn on it instead
+};
+const std::vector<LabelVideo>& labelVideos();
+std::filesystem::path labelled(const LabelVideo& v);
+
 }  // namespace kestrin::test::videos
