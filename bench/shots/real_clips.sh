@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the Debian packages that hold the real clips of the shot-detection development set
 # into a folder of the build, without installing them (most pull in large dependencies, and
-# together they come to about 570 MB): `apt-get download`, then `dpkg -x`, keeping only the
+# together they come to about 1.3 GB): `apt-get download`, then `dpkg -x`, keeping only the
 # clips the labels name. Packages already unpacked are kept. The labels in bench/shots/labels/
 # name each file and its sha256.
 #
