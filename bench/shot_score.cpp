@@ -10,8 +10,11 @@
 //   video PATH            relative paths are taken from --videos; absolute ones from --root
 //                         when the file is there (packages unpacked without installing)
 //   set generated|real
-//   half tuning|held-out  which half of the real set a clip is in: the detector is tuned on
-//                         the tuning half only, and the table shows each half beside the set
+//   half tuning|held-out|unseen
+//                         which half of the real set a clip is in: the detector is tuned on
+//                         the tuning half only, and the table shows each half beside the set;
+//                         unseen clips were labelled after the rules were fixed and count in
+//                         their own row only, never in the set's
 //   package NAME VERSION  the Debian package a real clip comes from
 //   sha256 HEX            the clip is skipped when the file differs
 //   frames FIRST END      examine only these frames of the file (END exclusive)
@@ -78,7 +81,7 @@ bool parse(const fs::path& file, Clip& clip, std::string& error) {
         bool ok = true;
         if (key == "video") ok = static_cast<bool>(words >> clip.video);
         else if (key == "set") ok = static_cast<bool>(words >> clip.set);
-        else if (key == "half") ok = static_cast<bool>(words >> clip.half) && (clip.half == "tuning" || clip.half == "held-out");
+        else if (key == "half") ok = static_cast<bool>(words >> clip.half) && (clip.half == "tuning" || clip.half == "held-out" || clip.half == "unseen");
         else if (key == "package") ok = static_cast<bool>(words >> clip.package >> clip.version);
         else if (key == "sha256") ok = static_cast<bool>(words >> clip.sha256);
         else if (key == "frames") ok = static_cast<bool>(words >> clip.first >> clip.end);
@@ -243,9 +246,11 @@ int transitionMarkers(const Clip& clip, const std::vector<std::int64_t>& markers
     return n;
 }
 
-// The rows a clip counts in: its set, and its half of the set when it has one.
+// The rows a clip counts in: its set, and its half of the set when it has one. The unseen half
+// stays out of the set's row, so that the figures the rules were chosen by keep their meaning.
 std::vector<std::string> groups(const Clip& clip) {
     if (clip.half.empty()) return {clip.set};
+    if (clip.half == "unseen") return {clip.set + "/" + clip.half};
     return {clip.set, clip.set + "/" + clip.half};
 }
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Unpacks the Debian packages that hold the real clips of the shot-detection development set
 # into a folder of the build, without installing them (most pull in large dependencies, and
-# together they come to about 570 MB): `apt-get download`, then `dpkg -x`, keeping only the
-# clips the labels name. Packages already unpacked are kept. The labels in bench/shots/labels/
-# name each file and its sha256.
+# together they come to about 1.3 GB): `apt-get download`, then `dpkg -x`, keeping only the
+# clips the labels name. Packages already unpacked are kept, unless a label names a file of
+# theirs that is not there yet. The labels in bench/shots/labels/ name each file and its sha256.
 #
 #   bench/shots/real_clips.sh ROOT
 set -euo pipefail
@@ -14,7 +14,13 @@ packages=$(grep -h '^package ' "$labels"/*.txt | awk '{print $2 "=" $3}' | sort 
 updated=0
 for p in $packages; do
   name=${p%%=*}
-  [ -f "$root/debs/$name.unpacked" ] && continue
+  if [ -f "$root/debs/$name.unpacked" ]; then
+    missing=0
+    for label in $(grep -l "^package $name " "$labels"/*.txt); do
+      [ -f "$root$(awk '$1 == "video" {print $2}' "$label")" ] || missing=1
+    done
+    [ "$missing" -eq 0 ] && continue
+  fi
   echo "real_clips: fetching $p" >&2
   if ! (cd "$root/debs" && apt-get download "$p" >/dev/null 2>&1); then
     if [ "$updated" -eq 0 ] && [ "$(id -u)" -eq 0 ]; then
