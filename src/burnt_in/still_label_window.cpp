@@ -93,8 +93,8 @@ std::vector<CountingWindow> stillLabelWindows(const std::vector<LumaPicture>& fr
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.parts > b.parts; });
     std::vector<CountingWindow> out;
-    for (const Row& row : rows) {
-        if (out.size() + 2 > most) break;
+    for (std::size_t i = 0; i < rows.size() && i < most; ++i) {
+        const Row& row = rows[i];
         const double rowH = row.y1 - row.y0 + 1.0;
         const double left = std::max(0.0, row.x0 - 0.4 * rowH), top = std::max(0.0, row.y0 - 0.3 * rowH);
         const double bottom = std::min(static_cast<double>(h), row.y1 + 1 + 0.3 * rowH);
@@ -105,7 +105,7 @@ std::vector<CountingWindow> stillLabelWindows(const std::vector<LumaPicture>& fr
             const PictureRegion label{left / w, top / h, (right - left) / w, (bottom - top) / h};
             const PictureRegion part{(row.x0 - left) / (right - left), (row.y0 - top) / (bottom - top),
                                      (row.x1 + 1.0 - row.x0) / (right - left), rowH / (bottom - top)};
-            out.push_back({label, part});
+            addWindow(out, label, part);
         }
     }
     return out;
