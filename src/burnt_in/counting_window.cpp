@@ -1,6 +1,7 @@
 #include "burnt_in/counting_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
