@@ -75,14 +75,19 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         for (const CountingWindow& candidate : candidates) {
             for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
                 std::vector<std::optional<BurntInLabel>> trial(kept.size());
-                for (std::size_t i = 0; i < kept.size(); i += kTrialStep) {
+                const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
+                auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
+                // A way that has already missed too many frames to agree on enough is given up.
+                std::size_t missed = 0;
+                for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
                     trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels);
+                    missed += !trial[i];
                 }
+                if (!enough(trials - missed)) continue;
                 const auto row = labelRateRow(grid.rate, trial);
                 if (!row) return false;
                 const auto start = agreedStart(trial, FrameRateTable[*row]);
-                const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
-                if (start && start->agreeing * 4 >= trials * 3 && start->agreeing >= 2) {
+                if (start && enough(start->agreeing)) {
                     found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels};
                     return true;
                 }

@@ -1,6 +1,7 @@
 #include "burnt_in/counting_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,7 +17,22 @@ using mask::dilate;
 // A change of luma this large is a character's stroke coming or going, not the decoder's noise.
 constexpr int kStrokeChange = 40;
 
+bool sameRegion(const PictureRegion& a, const PictureRegion& b) {
+    constexpr double kPixel = 1e-4;
+    return std::abs(a.x - b.x) < kPixel && std::abs(a.y - b.y) < kPixel && std::abs(a.w - b.w) < kPixel &&
+           std::abs(a.h - b.h) < kPixel;
+}
+
 }  // namespace
+
+void addWindow(std::vector<CountingWindow>& windows, const PictureRegion& label, const PictureRegion& part) {
+    for (const PictureRegion& judged : {PictureRegion{}, part}) {
+        const bool known = std::any_of(windows.begin(), windows.end(), [&](const CountingWindow& w) {
+            return sameRegion(w.label, label) && sameRegion(w.lastDigit, judged);
+        });
+        if (!known) windows.push_back({label, judged});
+    }
+}
 
 std::vector<CountingWindow> countingWindows(const std::vector<LumaPicture>& frames, std::size_t most) {
     if (frames.size() < 4) return {};
@@ -85,10 +101,9 @@ std::vector<CountingWindow> countingWindows(const std::vector<LumaPicture>& fram
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
     std::vector<CountingWindow> out;
-    for (const Candidate& c : found) {
-        if (out.size() + 2 > most) break;
-        out.push_back(c.narrow);
-        out.push_back(c.wide);
+    for (std::size_t i = 0; i < found.size() && i < most; ++i) {
+        addWindow(out, found[i].narrow.label, found[i].narrow.lastDigit);
+        addWindow(out, found[i].wide.label, found[i].wide.lastDigit);
     }
     return out;
 }

@@ -7,18 +7,24 @@
 
 namespace kestrin {
 
-// A place a whole label may take, and where in it its last digit changes (in fractions of it).
+// A place a whole label may take, and the part of it (in fractions of it) where the characters'
+// level is judged: where its last digit changes, or the whole of it.
 struct CountingWindow {
     PictureRegion label;
     PictureRegion lastDigit;
 };
+
+// Adds the window at `label` twice, unless it is there already: its level judged over the whole of
+// it first (all its characters, where the picture behind the digit alone may mislead), then on
+// `part` (where the picture behind the rest of the label would).
+void addWindow(std::vector<CountingWindow>& windows, const PictureRegion& label, const PictureRegion& part);
 
 // Where a timecode window may be, from a stretch of consecutive frames (a dozen or so, all of one
 // size): a timecode's last digit changes on every frame, in one small place, while the picture
 // around it changes elsewhere or not at all. Each small, character-shaped place that changes on
 // (nearly) every frame of the stretch gives the region a whole label ending there would take,
 // in fractions of the picture, narrower and wider (fonts differ); the most character-like
-// places first, at most `most` regions.
-std::vector<CountingWindow> countingWindows(const std::vector<LumaPicture>& frames, std::size_t most = 6);
+// places first, at most `most` places.
+std::vector<CountingWindow> countingWindows(const std::vector<LumaPicture>& frames, std::size_t most = 3);
 
 }  // namespace kestrin

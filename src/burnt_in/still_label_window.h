@@ -12,8 +12,8 @@ namespace kestrin {
 // keeping the same level and the same contrast to what lies beside them on every frame, while
 // nothing else of a moving picture does. A row of such character-sized places, side by side at
 // one height, gives the regions a whole label starting there would take, narrower and wider;
-// the longest rows first, at most `most` regions. `lastDigit` is then the still part, where the
+// the longest rows first, at most `most` rows. `lastDigit` is then the still part, where the
 // characters' level is judged.
-std::vector<CountingWindow> stillLabelWindows(const std::vector<LumaPicture>& frames, std::size_t most = 4);
+std::vector<CountingWindow> stillLabelWindows(const std::vector<LumaPicture>& frames, std::size_t most = 2);
 
 }  // namespace kestrin

@@ -1,8 +1,47 @@
 #include "sync/burnt_in_matrix_check.h"
 
+#include <algorithm>
+
+#include "burnt_in/counting_window.h"
+#include "burnt_in/still_label_window.h"
+#include "scan/frame_reader.h"
 #include "scan/video_probe.h"
 
 namespace kestrin::test::burnt_matrix {
+namespace {
+
+// Whether a region of the 640x360 picture covers the label drawn.
+bool overLabel(const Case& c, const PictureRegion& r) {
+    const double left = r.x * 640, right = (r.x + r.w) * 640, top = r.y * 360, bottom = (r.y + r.h) * 360;
+    bool across = false;
+    switch (c.anchor) {
+        case Anchor::Left: across = left <= c.x + 2 && right > c.x + 2 * c.size; break;
+        case Anchor::Right: across = right >= c.x - 2 && left < c.x - 2 * c.size; break;
+        case Anchor::Centre: across = left < c.x && right > c.x; break;
+    }
+    return across && top <= c.y + 0.35 * c.size && bottom >= c.y + 0.75 * c.size;
+}
+
+// Where a case without a window fails: no place looked at lies over its label, or one does and
+// is not read there.
+std::string placesTried(const Case& c, const std::filesystem::path& file, const FrameGrid& grid) {
+    auto reader = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
+    if (!reader) return "";
+    std::vector<LumaPicture> frames;
+    while (frames.size() < 12) {
+        const VideoFrame* frame = (*reader)->next();
+        if (!frame) break;
+        frames.push_back(lumaOf(*frame));
+    }
+    auto over = [&](const std::vector<CountingWindow>& windows) {
+        return std::count_if(windows.begin(), windows.end(), [&](const CountingWindow& w) { return overLabel(c, w.label); });
+    };
+    const auto counting = countingWindows(frames), still = stillLabelWindows(frames);
+    return " (places over the label: " + std::to_string(over(counting)) + " of " + std::to_string(counting.size()) +
+           " changing, " + std::to_string(over(still)) + " of " + std::to_string(still.size()) + " still)";
+}
+
+}  // namespace
 
 Checked check(const Case& c) {
     Checked out;
@@ -18,19 +57,11 @@ Checked check(const Case& c) {
         return out;
     }
     if (!*window) {
-        out.detail = "no window found";
+        out.detail = "no window found" + placesTried(c, file, probe->grid);
         return out;
     }
     const BurntInWindow& w = **window;
-    const PictureRegion& r = w.region;
-    const double left = r.x * 640, right = (r.x + r.w) * 640, top = r.y * 360, bottom = (r.y + r.h) * 360;
-    bool across = false;
-    switch (c.anchor) {
-        case Anchor::Left: across = left <= c.x + 2 && right > c.x + 2 * c.size; break;
-        case Anchor::Right: across = right >= c.x - 2 && left < c.x - 2 * c.size; break;
-        case Anchor::Centre: across = left < c.x && right > c.x; break;
-    }
-    out.windowOverLabel = across && top <= c.y + 0.35 * c.size && bottom >= c.y + 0.75 * c.size;
+    out.windowOverLabel = overLabel(c, w.region);
     const auto start = agreedStart(w.readings, FrameRateTable[w.rateRow]);
     out.window = std::move(*window);
     if (!start) {

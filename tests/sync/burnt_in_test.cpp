@@ -10,6 +10,7 @@
 #include "support/scan_runner.h"
 #include "sync/burnt_in_matrix_check.h"
 #include "support/sync_videos.h"
+#include "support/video_fixtures.h"
 #include "scan/video_probe.h"
 #include "timecode/drop_frame.h"
 
@@ -137,6 +138,59 @@ TEST(BurntIn, AWindowWithoutABoxOverAPictureMovingEverywhereIsFoundByItsStillPar
         EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
         ASSERT_TRUE(r.window);
         EXPECT_TRUE(r.windowOverLabel);
+    }
+}
+
+// Windows beyond the matrix's fonts, sizes, positions and starts: a condensed font whose border
+// joins its characters over a picture that changes everywhere, a bold one over the test
+// pattern, a dark label lined in white. Each is read right and found over its label.
+TEST(BurntIn, WindowsInOtherFontsAndPlacesAreFoundOverTheirLabelAndRead) {
+    using namespace test::burnt_matrix;
+    const std::string fonts = "/usr/share/fonts/truetype/";
+    const std::string life = "life=s=320x180:r=25:mold=5:ratio=0.5:seed=7:life_color=#e0e0e0:death_color=#101010,"
+                             "scale=640x360:flags=neighbor,format=yuv420p,gblur=sigma=0.7";
+    const Case table[] = {
+        {"burnt_other_narrow.mp4", "a narrow font lined in black over life", "25", 3, {0, 0, 0, 0}, life,
+         fonts + "liberation/LiberationSansNarrow-Regular.ttf", 16, "fontcolor=white:borderw=2:bordercolor=black",
+         Anchor::Left, 90, 40, false},
+        {"burnt_other_bold.mp4", "a bold font lined in black over the test pattern", "25", 3, {0, 0, 0, 0},
+         "testsrc2=s=640x360:r=25", fonts + "dejavu/DejaVuSans-Bold.ttf", 16,
+         "fontcolor=white:borderw=2:bordercolor=black", Anchor::Left, 90, 40, false},
+        {"burnt_other_dark.mp4", "a dark bold mono font lined in white over mandelbrot", "24000/1001", 5, {0, 30, 0, 0},
+         "mandelbrot=s=640x360:r=24000/1001:start_scale=2", fonts + "liberation/LiberationMono-Bold.ttf", 52,
+         "fontcolor=black:borderw=2:bordercolor=white", Anchor::Right, 500, 120, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.what);
+        const Checked r = check(c);
+        EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        ASSERT_TRUE(r.window);
+        EXPECT_TRUE(r.windowOverLabel);
+    }
+}
+
+// Pictures that move everywhere, one with a clock of its own that does not count in frames, and a
+// label that stands still: no window is found in any, so none is left out of shot detection.
+TEST(BurntIn, NoWindowIsFoundWhereNoLabelCounts) {
+    const std::string still = "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:"
+                              "text='01\\:00\\:00\\:00':fontsize=28:fontcolor=white:borderw=2:x=40:y=300";
+    const struct {
+        const char* file;
+        std::string picture;
+    } table[] = {
+        {"no_label_testsrc2.mp4", "testsrc2=s=640x360:r=25"},
+        {"no_label_life.mp4", "life=s=160x90:r=25:mold=10:ratio=0.3:seed=11,scale=640x360:flags=neighbor,format=yuv420p,gblur=sigma=1"},
+        {"no_label_mandelbrot.mp4", "mandelbrot=s=640x360:r=25"},
+        {"no_label_still_text.mp4", "testsrc2=s=640x360:r=25," + still},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.file);
+        const auto file = fixtureVideo(c.file, "-f lavfi -i \"" + c.picture + "\" -frames:v 50 -c:v libx264 -pix_fmt yuv420p -threads 1");
+        const auto probe = probeVideo(file);
+        ASSERT_TRUE(probe) << probe.error().detail;
+        const auto window = readBurntInWindow(file, probe->grid);
+        ASSERT_TRUE(window) << window.error().detail;
+        EXPECT_FALSE(window->has_value());
     }
 }
 
