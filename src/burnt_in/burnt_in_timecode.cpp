@@ -17,6 +17,9 @@ namespace {
 
 // Tesseract reads best with characters some 30 pixels high; windows are often smaller.
 constexpr int kLeastHeight = 60;
+// The least height of a character as it is handed over (the smallest windows' digits are some
+// 40 pixels high by then): a lone speck of the picture is less.
+constexpr int kLeastCharacter = 8;
 
 // The level that parts a histogram into two classes of the least spread within (Otsu's).
 int otsuLevel(const std::array<long long, 256>& histogram) {
@@ -144,6 +147,32 @@ void clearFromEdges(std::vector<std::uint8_t>& picture, int w, int h, int margin
     }
 }
 
+// Whether a black area of the picture is at least `least` pixels high.
+bool holdsCharacterHigh(const std::vector<std::uint8_t>& picture, int w, int h, int least) {
+    std::vector<bool> seen(picture.size());
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (picture[static_cast<std::size_t>(start)] != 0 || seen[static_cast<std::size_t>(start)]) continue;
+        int top = start / w, bottom = top;
+        seen[static_cast<std::size_t>(start)] = true;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % w, y = p / w;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (const int q : {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1, y + 1 < h ? p + w : -1}) {
+                if (q < 0 || picture[static_cast<std::size_t>(q)] != 0 || seen[static_cast<std::size_t>(q)]) continue;
+                seen[static_cast<std::size_t>(q)] = true;
+                stack.push_back(q);
+            }
+        }
+        if (bottom - top + 1 >= least) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
@@ -228,6 +257,9 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     // Where the characters' level was judged on a part, what reaches the region's edge at that
     // level is the picture around the window, not a character: it is cleared.
     if (characters) clearFromEdges(picture, pictureW, pictureH, margin);
+    // Handed a page with nothing on it but specks, Tesseract prints its statistics to the
+    // terminal; and there is nothing to read.
+    if (!holdsCharacterHigh(picture, pictureW, pictureH, kLeastCharacter)) return std::nullopt;
     engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
     return text ? parseBurntInLabel(text.get()) : std::nullopt;

@@ -1,6 +1,9 @@
 // Burnt-in timecode windows drawn by FFmpeg, read with Tesseract frame by frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "burnt_in/burnt_in_reading.h"
@@ -137,6 +140,72 @@ TEST(BurntIn, AWindowWithoutABoxOverAPictureMovingEverywhereIsFoundByItsStillPar
         EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
         ASSERT_TRUE(r.window);
         EXPECT_TRUE(r.windowOverLabel);
+    }
+}
+
+// What a file descriptor is sent while the object lives.
+class CapturedOutput {
+public:
+    explicit CapturedOutput(int fd) : fd_(fd), file_(std::tmpfile()) {
+        std::fflush(nullptr);
+        saved_ = ::dup(fd_);
+        ::dup2(::fileno(file_), fd_);
+    }
+    ~CapturedOutput() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::string out;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(nullptr);
+        ::dup2(saved_, fd_);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int fd_;
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+// A window with nothing in it but the picture's specks reads as nothing, and Tesseract, which
+// prints its statistics of a page with nothing to read, is not handed it.
+TEST(BurntIn, AWindowWithNothingCharacterSizedReadsAsNothingAndPrintsNothing) {
+    struct Picture {
+        const char* what;
+        std::uint8_t level, speck;
+        std::vector<std::pair<int, int>> specks;
+    };
+    const Picture pictures[] = {
+        {"flat grey", 128, 128, {}},
+        {"flat black", 0, 0, {}},
+        {"grey with a few light pixels", 120, 250, {{30, 5}, {31, 5}, {150, 20}, {90, 31}}},
+        {"dark with a light speck of two by two", 20, 230, {{100, 10}, {101, 10}, {100, 11}, {101, 11}}},
+    };
+    auto ocr = TimecodeOcr::open();
+    ASSERT_TRUE(ocr) << ocr.error().detail;
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.what);
+        LumaPicture window;
+        window.width = 200;
+        window.height = 36;
+        window.levels.assign(200 * 36, p.level);
+        for (const auto& [x, y] : p.specks) window.levels[static_cast<std::size_t>(y * 200 + x)] = p.speck;
+        CapturedOutput err(STDERR_FILENO), out(STDOUT_FILENO);
+        for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+            EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels));
+            EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels));
+        }
+        EXPECT_EQ(out.text(), "");
+        EXPECT_EQ(err.text(), "");
     }
 }
 
