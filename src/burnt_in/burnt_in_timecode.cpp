@@ -17,6 +17,9 @@ namespace {
 
 // Tesseract reads best with characters some 30 pixels high; windows are often smaller.
 constexpr int kLeastHeight = 60;
+// The height a window is shrunk to for the second reading: the model misreads some fonts' digits
+// at one size and not at another (a slashed zero as a two or an eight).
+constexpr int kSmallHeight = 44;
 // The least height of a character as it is handed over (the smallest windows' digits are some
 // 40 pixels high by then): a lone speck of the picture is less.
 constexpr int kLeastCharacter = 8;
@@ -173,18 +176,54 @@ bool holdsCharacterHigh(const std::vector<std::uint8_t>& picture, int w, int h, 
     return false;
 }
 
+// The picture made smaller by `factor` (below 1), each pixel the mean of the ones it covers.
+std::vector<std::uint8_t> shrunk(const std::vector<std::uint8_t>& picture, int w, int h, double factor, int& outW,
+                                 int& outH) {
+    outW = std::max(1, static_cast<int>(std::lround(w * factor)));
+    outH = std::max(1, static_cast<int>(std::lround(h * factor)));
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+    for (int y = 0; y < outH; ++y) {
+        const double y0 = y / factor, y1 = std::min<double>(h, (y + 1) / factor);
+        for (int x = 0; x < outW; ++x) {
+            const double x0 = x / factor, x1 = std::min<double>(w, (x + 1) / factor);
+            double sum = 0, area = 0;
+            for (int sy = static_cast<int>(y0); sy < static_cast<int>(std::ceil(y1)); ++sy) {
+                const double fy = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+                for (int sx = static_cast<int>(x0); sx < static_cast<int>(std::ceil(x1)); ++sx) {
+                    const double f = fy * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
+                    sum += f * picture[static_cast<std::size_t>(sy * w + sx)];
+                    area += f;
+                }
+            }
+            out[static_cast<std::size_t>(y * outW + x)] = static_cast<std::uint8_t>(std::lround(area > 0 ? sum / area : 255));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels,
+                                              ReadingSize size) {
+    return readWindow(windowOf(frame, region), characters, levels, size);
+}
+
+LumaPicture windowOf(const VideoFrame& frame, const PictureRegion& region) {
     const PixelRect r = pixelsOf(region, frame.width(), frame.height());
-    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters, levels);
+    return lumaOf(frame, r.x0, r.y0, r.w, r.h);
 }
 
 std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels,
+                                              ReadingSize size) {
     const PixelRect r = pixelsOf(region, picture.width, picture.height);
-    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters, levels);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters, levels, size);
+    return readWindow(windowOf(picture, region), characters, levels, size);
+}
+
+LumaPicture windowOf(const LumaPicture& picture, const PictureRegion& region) {
+    const PixelRect r = pixelsOf(region, picture.width, picture.height);
     LumaPicture window;
     window.width = r.w;
     window.height = r.h;
@@ -192,12 +231,12 @@ std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const 
     for (int y = r.y0; y < r.y0 + r.h; ++y) {
         for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
     }
-    return readWindow(window, characters, levels);
+    return window;
 }
 
 std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
                                                     const std::optional<PictureRegion>& characters,
-                                                    CharacterLevels levels) {
+                                                    CharacterLevels levels, ReadingSize size) {
     const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
@@ -260,8 +299,21 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     // Handed a page with nothing on it but specks, Tesseract prints its statistics to the
     // terminal; and there is nothing to read.
     if (!holdsCharacterHigh(picture, pictureW, pictureH, kLeastCharacter)) return std::nullopt;
-    engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
+    int readW = pictureW, readH = pictureH;
+    if (size == ReadingSize::Small && outH > kSmallHeight) {
+        picture = shrunk(picture, pictureW, pictureH, static_cast<double>(kSmallHeight) / outH, readW, readH);
+    }
+    engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
+    auto label = text ? parseBurntInLabel(text.get()) : std::nullopt;
+    if (label) return label;
+    // Read as one line the model sometimes leaves out a leading digit; read as raw characters, in
+    // a line found without its layout analysis, it keeps them (and misses separators, so it comes
+    // second).
+    engine_->api.SetPageSegMode(tesseract::PSM_RAW_LINE);
+    engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
+    text.reset(engine_->api.GetUTF8Text());
+    engine_->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     return text ? parseBurntInLabel(text.get()) : std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "scan/run_scan.h"
 #include "support/scan_runner.h"
 #include "sync/burnt_in_matrix_check.h"
+#include "support/burnt_in_other_windows.h"
 #include "support/sync_videos.h"
 #include "scan/video_probe.h"
 #include "timecode/drop_frame.h"
@@ -143,6 +144,23 @@ TEST(BurntIn, AWindowWithoutABoxOverAPictureMovingEverywhereIsFoundByItsStillPar
     }
 }
 
+// Windows whose digits the model misreads at one size and not at another (Noto's slashed zero
+// read as a two or an eight, on boxes, drop-frame among them), whose leading digit it leaves out
+// when reading the line (FreeSerif), or whose shadowed characters over a busy picture it reads on
+// few frames: read right, in the matrix and elsewhere.
+TEST(BurntIn, AWindowMisreadAtOneSizeIsReadRightAtAnother) {
+    using namespace test::burnt_matrix;
+    std::vector<Case> drawn;
+    for (const std::size_t i : {3u, 86u, 91u, 119u}) drawn.push_back(cases()[i]);
+    for (const std::size_t i : {9u, 23u, 45u}) drawn.push_back(otherCases()[i]);
+    for (const Case& c : drawn) {
+        SCOPED_TRACE(c.what);
+        const Checked r = check(c);
+        EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        EXPECT_TRUE(r.window && r.windowOverLabel);
+    }
+}
+
 // What a file descriptor is sent while the object lives.
 class CapturedOutput {
 public:
@@ -201,8 +219,10 @@ TEST(BurntIn, AWindowWithNothingCharacterSizedReadsAsNothingAndPrintsNothing) {
         for (const auto& [x, y] : p.specks) window.levels[static_cast<std::size_t>(y * 200 + x)] = p.speck;
         CapturedOutput err(STDERR_FILENO), out(STDOUT_FILENO);
         for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
-            EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels));
-            EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels));
+            for (const ReadingSize size : {ReadingSize::Large, ReadingSize::Small}) {
+                EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels, size));
+                EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels, size));
+            }
         }
         EXPECT_EQ(out.text(), "");
         EXPECT_EQ(err.text(), "");
