@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <string>
@@ -305,11 +306,14 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     }
     engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
-    auto label = text ? parseBurntInLabel(text.get()) : std::nullopt;
-    if (label) return label;
+    if (!text) return std::nullopt;
+    if (auto label = parseBurntInLabel(text.get())) return label;
     // Read as one line the model sometimes leaves out a leading digit; read as raw characters, in
     // a line found without its layout analysis, it keeps them (and misses separators, so it comes
-    // second).
+    // second). A reading far from a label's eight digits is not worth the second look.
+    if (std::count_if(text.get(), text.get() + std::strlen(text.get()), [](char c) { return c >= '0' && c <= '9'; }) < 6) {
+        return std::nullopt;
+    }
     engine_->api.SetPageSegMode(tesseract::PSM_RAW_LINE);
     engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     text.reset(engine_->api.GetUTF8Text());
