@@ -81,6 +81,7 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
                 std::size_t missed = 0;
                 for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
                     trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels);
+                    if (!trial[i]) trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels, ReadingSize::Small);
                     missed += !trial[i];
                 }
                 if (!enough(trials - missed)) continue;
@@ -106,20 +107,40 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     auto& readings = found->readings;
     // A frame the window's own way does not read (the picture behind it nearer the characters'
     // level there) is tried the other ways; the agreement still outvotes a misread.
-    auto readFrame = [&](const auto& picture) {
-        auto reading = ocr->read(picture, found->region, found->lastDigit, found->levels);
+    auto readFrame = [&](const LumaPicture& window, ReadingSize size) {
+        const PictureRegion whole{0, 0, 1, 1};
+        auto reading = ocr->read(window, whole, found->lastDigit, found->levels, size);
         for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
             if (reading || other == found->levels) continue;
-            reading = ocr->read(picture, found->region, found->lastDigit, other);
+            reading = ocr->read(window, whole, found->lastDigit, other, size);
         }
         return reading;
     };
+    // The window alone on every frame, kept for a second reading.
+    std::vector<LumaPicture> windows;
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i % kTrialStep != 0) readings[i] = readFrame(kept[i]);
+        windows.push_back(windowOf(kept[i], found->region));
+        if (i % kTrialStep != 0) readings[i] = readFrame(windows.back(), ReadingSize::Large);
     }
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) readings.push_back(readFrame(*frame));
+    while (readings.size() < frames && (frame = (*reader)->next())) {
+        windows.push_back(windowOf(*frame, found->region));
+        readings.push_back(readFrame(windows.back(), ReadingSize::Large));
+    }
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
+    // Where they do not agree well enough, every frame is read again at another size: a label
+    // read both ways stands, one read one way only stands, and a frame read as two labels is
+    // taken as not read, as a misread of one size is seldom made at the other.
+    const auto start = agreedStart(readings, FrameRateTable[found->rateRow]);
+    if (!start || !trustworthy(*start)) {
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            const auto again = readFrame(windows[i], ReadingSize::Small);
+            if (!readings[i]) readings[i] = again;
+            else if (again && !again->label.sameLabel(readings[i]->label)) readings[i].reset();
+            else if (again) readings[i]->dropFrame = readings[i]->dropFrame || again->dropFrame;
+        }
+        found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
+    }
     return found;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <string>
@@ -17,6 +18,12 @@ namespace {
 
 // Tesseract reads best with characters some 30 pixels high; windows are often smaller.
 constexpr int kLeastHeight = 60;
+// The height a window is shrunk to for the second reading: the model misreads some fonts' digits
+// at one size and not at another (a slashed zero as a two or an eight).
+constexpr int kSmallHeight = 44;
+// The least height of a character as it is handed over (the smallest windows' digits are some
+// 40 pixels high by then): a lone speck of the picture is less.
+constexpr int kLeastCharacter = 8;
 
 // The level that parts a histogram into two classes of the least spread within (Otsu's).
 int otsuLevel(const std::array<long long, 256>& histogram) {
@@ -144,18 +151,80 @@ void clearFromEdges(std::vector<std::uint8_t>& picture, int w, int h, int margin
     }
 }
 
+// Whether a black area of the picture is at least `least` pixels high.
+bool holdsCharacterHigh(const std::vector<std::uint8_t>& picture, int w, int h, int least) {
+    std::vector<bool> seen(picture.size());
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (picture[static_cast<std::size_t>(start)] != 0 || seen[static_cast<std::size_t>(start)]) continue;
+        int top = start / w, bottom = top;
+        seen[static_cast<std::size_t>(start)] = true;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % w, y = p / w;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (const int q : {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1, y + 1 < h ? p + w : -1}) {
+                if (q < 0 || picture[static_cast<std::size_t>(q)] != 0 || seen[static_cast<std::size_t>(q)]) continue;
+                seen[static_cast<std::size_t>(q)] = true;
+                stack.push_back(q);
+            }
+        }
+        if (bottom - top + 1 >= least) return true;
+    }
+    return false;
+}
+
+// The picture made smaller by `factor` (below 1), each pixel the mean of the ones it covers.
+std::vector<std::uint8_t> shrunk(const std::vector<std::uint8_t>& picture, int w, int h, double factor, int& outW,
+                                 int& outH) {
+    outW = std::max(1, static_cast<int>(std::lround(w * factor)));
+    outH = std::max(1, static_cast<int>(std::lround(h * factor)));
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+    for (int y = 0; y < outH; ++y) {
+        const double y0 = y / factor, y1 = std::min<double>(h, (y + 1) / factor);
+        for (int x = 0; x < outW; ++x) {
+            const double x0 = x / factor, x1 = std::min<double>(w, (x + 1) / factor);
+            double sum = 0, area = 0;
+            for (int sy = static_cast<int>(y0); sy < static_cast<int>(std::ceil(y1)); ++sy) {
+                const double fy = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+                for (int sx = static_cast<int>(x0); sx < static_cast<int>(std::ceil(x1)); ++sx) {
+                    const double f = fy * (std::min<double>(sx + 1, x1) - std::max<double>(sx, x0));
+                    sum += f * picture[static_cast<std::size_t>(sy * w + sx)];
+                    area += f;
+                }
+            }
+            out[static_cast<std::size_t>(y * outW + x)] = static_cast<std::uint8_t>(std::lround(area > 0 ? sum / area : 255));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<BurntInLabel> TimecodeOcr::read(const VideoFrame& frame, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels,
+                                              ReadingSize size) {
+    return readWindow(windowOf(frame, region), characters, levels, size);
+}
+
+LumaPicture windowOf(const VideoFrame& frame, const PictureRegion& region) {
     const PixelRect r = pixelsOf(region, frame.width(), frame.height());
-    return readWindow(lumaOf(frame, r.x0, r.y0, r.w, r.h), characters, levels);
+    return lumaOf(frame, r.x0, r.y0, r.w, r.h);
 }
 
 std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const PictureRegion& region,
-                                              const std::optional<PictureRegion>& characters, CharacterLevels levels) {
+                                              const std::optional<PictureRegion>& characters, CharacterLevels levels,
+                                              ReadingSize size) {
     const PixelRect r = pixelsOf(region, picture.width, picture.height);
-    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters, levels);
+    if (r.x0 == 0 && r.y0 == 0 && r.w == picture.width && r.h == picture.height) return readWindow(picture, characters, levels, size);
+    return readWindow(windowOf(picture, region), characters, levels, size);
+}
+
+LumaPicture windowOf(const LumaPicture& picture, const PictureRegion& region) {
+    const PixelRect r = pixelsOf(region, picture.width, picture.height);
     LumaPicture window;
     window.width = r.w;
     window.height = r.h;
@@ -163,12 +232,12 @@ std::optional<BurntInLabel> TimecodeOcr::read(const LumaPicture& picture, const 
     for (int y = r.y0; y < r.y0 + r.h; ++y) {
         for (int x = r.x0; x < r.x0 + r.w; ++x) window.levels.push_back(picture.at(x, y));
     }
-    return readWindow(window, characters, levels);
+    return window;
 }
 
 std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
                                                     const std::optional<PictureRegion>& characters,
-                                                    CharacterLevels levels) {
+                                                    CharacterLevels levels, ReadingSize size) {
     const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
@@ -228,8 +297,27 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     // Where the characters' level was judged on a part, what reaches the region's edge at that
     // level is the picture around the window, not a character: it is cleared.
     if (characters) clearFromEdges(picture, pictureW, pictureH, margin);
-    engine_->api.SetImage(picture.data(), pictureW, pictureH, 1, pictureW);
+    // Handed a page with nothing on it but specks, Tesseract prints its statistics to the
+    // terminal; and there is nothing to read.
+    if (!holdsCharacterHigh(picture, pictureW, pictureH, kLeastCharacter)) return std::nullopt;
+    int readW = pictureW, readH = pictureH;
+    if (size == ReadingSize::Small && outH > kSmallHeight) {
+        picture = shrunk(picture, pictureW, pictureH, static_cast<double>(kSmallHeight) / outH, readW, readH);
+    }
+    engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
+    if (!text) return std::nullopt;
+    if (auto label = parseBurntInLabel(text.get())) return label;
+    // Read as one line the model sometimes leaves out a leading digit; read as raw characters, in
+    // a line found without its layout analysis, it keeps them (and misses separators, so it comes
+    // second). A reading far from a label's eight digits is not worth the second look.
+    if (std::count_if(text.get(), text.get() + std::strlen(text.get()), [](char c) { return c >= '0' && c <= '9'; }) < 6) {
+        return std::nullopt;
+    }
+    engine_->api.SetPageSegMode(tesseract::PSM_RAW_LINE);
+    engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
+    text.reset(engine_->api.GetUTF8Text());
+    engine_->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     return text ? parseBurntInLabel(text.get()) : std::nullopt;
 }
 

@@ -31,6 +31,11 @@ std::optional<BurntInLabel> parseBurntInLabel(std::string_view text);
 // own level with a border or shadow the other way.
 enum class CharacterLevels { Parted, Lightest, Darkest };
 
+// The size a window is handed to Tesseract at: large (at least some 60 pixels high, never
+// shrunk), or small (shrunk to some 44), for a second reading that tells a misread of one size
+// from the label.
+enum class ReadingSize { Large, Small };
+
 // Reads timecode labels off pictures with Tesseract's English model, told to see digits and
 // separators only.
 class TimecodeOcr {
@@ -47,19 +52,26 @@ public:
     // a picture of another brightness does not pass for the characters.
     std::optional<BurntInLabel> read(const VideoFrame& frame, const PictureRegion& region,
                                      const std::optional<PictureRegion>& characters = std::nullopt,
-                                     CharacterLevels levels = CharacterLevels::Parted);
+                                     CharacterLevels levels = CharacterLevels::Parted,
+                                     ReadingSize size = ReadingSize::Large);
     // The same of a picture kept, or of the window alone kept (its region the whole of it).
     std::optional<BurntInLabel> read(const LumaPicture& picture, const PictureRegion& region,
                                      const std::optional<PictureRegion>& characters = std::nullopt,
-                                     CharacterLevels levels = CharacterLevels::Parted);
+                                     CharacterLevels levels = CharacterLevels::Parted,
+                                     ReadingSize size = ReadingSize::Large);
 
 private:
     struct Engine;
     explicit TimecodeOcr(std::unique_ptr<Engine> engine);
     std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters,
-                                           CharacterLevels levels);
+                                           CharacterLevels levels, ReadingSize size);
     std::unique_ptr<Engine> engine_;
 };
+
+// The region of a frame alone, as `TimecodeOcr::read` takes it: read again later as the whole
+// of a picture kept.
+LumaPicture windowOf(const VideoFrame& frame, const PictureRegion& region);
+LumaPicture windowOf(const LumaPicture& picture, const PictureRegion& region);
 
 // What a stretch of readings says of the first frame's label: the label each reading implies for
 // frame 0 (its own less its frame's distance from it, counted at `rate`), the one most readings

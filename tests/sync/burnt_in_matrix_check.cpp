@@ -77,4 +77,15 @@ Checked check(const Case& c) {
     return out;
 }
 
+std::string readingsText(const BurntInWindow& window) {
+    std::string out;
+    for (const auto& reading : window.readings) {
+        if (!out.empty()) out += ' ';
+        out += reading ? Timecode::tcToString(reading->label).text.substr(6) + (reading->dropFrame ? ";" : "") : "--";
+    }
+    return out;
+}
+
+bool onABox(const Case& c) { return c.look.find("box=1") != std::string::npos; }
+
 }  // namespace kestrin::test::burnt_matrix

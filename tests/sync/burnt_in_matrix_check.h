@@ -20,4 +20,11 @@ struct Checked {
 
 Checked check(const Case& c);
 
+// Each frame's reading of a window, its seconds and frames ("59:14" and ";" for drop-frame, "--"
+// where none was read): what a case that is not read right shows of why.
+std::string readingsText(const BurntInWindow& window);
+
+// Whether the case's window is drawn on a box.
+bool onABox(const Case& c);
+
 }  // namespace kestrin::test::burnt_matrix

@@ -1,6 +1,9 @@
 // Burnt-in timecode windows drawn by FFmpeg, read with Tesseract frame by frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "burnt_in/burnt_in_reading.h"
@@ -9,6 +12,7 @@
 #include "scan/run_scan.h"
 #include "support/scan_runner.h"
 #include "sync/burnt_in_matrix_check.h"
+#include "support/burnt_in_other_windows.h"
 #include "support/sync_videos.h"
 #include "support/video_fixtures.h"
 #include "scan/video_probe.h"
@@ -191,6 +195,91 @@ TEST(BurntIn, NoWindowIsFoundWhereNoLabelCounts) {
         const auto window = readBurntInWindow(file, probe->grid);
         ASSERT_TRUE(window) << window.error().detail;
         EXPECT_FALSE(window->has_value());
+    }
+}
+
+// Windows whose digits the model misreads at one size and not at another (Noto's slashed zero
+// read as a two or an eight, on boxes, drop-frame among them), whose leading digit it leaves out
+// when reading the line (FreeSerif), or whose shadowed characters over a busy picture it reads on
+// few frames: read right, in the matrix and elsewhere.
+TEST(BurntIn, AWindowMisreadAtOneSizeIsReadRightAtAnother) {
+    using namespace test::burnt_matrix;
+    std::vector<Case> drawn;
+    for (const std::size_t i : {3u, 86u, 91u, 119u}) drawn.push_back(cases()[i]);
+    for (const std::size_t i : {9u, 23u, 45u}) drawn.push_back(otherCases()[i]);
+    for (const Case& c : drawn) {
+        SCOPED_TRACE(c.what);
+        const Checked r = check(c);
+        EXPECT_EQ(r.outcome, Outcome::Right) << r.detail;
+        EXPECT_TRUE(r.window && r.windowOverLabel);
+    }
+}
+
+// What a file descriptor is sent while the object lives.
+class CapturedOutput {
+public:
+    explicit CapturedOutput(int fd) : fd_(fd), file_(std::tmpfile()) {
+        std::fflush(nullptr);
+        saved_ = ::dup(fd_);
+        ::dup2(::fileno(file_), fd_);
+    }
+    ~CapturedOutput() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::string out;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(nullptr);
+        ::dup2(saved_, fd_);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int fd_;
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+// A window with nothing in it but the picture's specks reads as nothing, and Tesseract, which
+// prints its statistics of a page with nothing to read, is not handed it.
+TEST(BurntIn, AWindowWithNothingCharacterSizedReadsAsNothingAndPrintsNothing) {
+    struct Picture {
+        const char* what;
+        std::uint8_t level, speck;
+        std::vector<std::pair<int, int>> specks;
+    };
+    const Picture pictures[] = {
+        {"flat grey", 128, 128, {}},
+        {"flat black", 0, 0, {}},
+        {"grey with a few light pixels", 120, 250, {{30, 5}, {31, 5}, {150, 20}, {90, 31}}},
+        {"dark with a light speck of two by two", 20, 230, {{100, 10}, {101, 10}, {100, 11}, {101, 11}}},
+    };
+    auto ocr = TimecodeOcr::open();
+    ASSERT_TRUE(ocr) << ocr.error().detail;
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.what);
+        LumaPicture window;
+        window.width = 200;
+        window.height = 36;
+        window.levels.assign(200 * 36, p.level);
+        for (const auto& [x, y] : p.specks) window.levels[static_cast<std::size_t>(y * 200 + x)] = p.speck;
+        CapturedOutput err(STDERR_FILENO), out(STDOUT_FILENO);
+        for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+            for (const ReadingSize size : {ReadingSize::Large, ReadingSize::Small}) {
+                EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels, size));
+                EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels, size));
+            }
+        }
+        EXPECT_EQ(out.text(), "");
+        EXPECT_EQ(err.text(), "");
     }
 }
 
