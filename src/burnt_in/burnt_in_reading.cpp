@@ -80,8 +80,8 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
                 // A way that has already missed too many frames to agree on enough is given up.
                 std::size_t missed = 0;
                 for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
-                    trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels);
-                    if (!trial[i]) trial[i] = ocr->read(kept[i], candidate.label, candidate.lastDigit, levels, ReadingSize::Small);
+                    trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels);
+                    if (!trial[i]) trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels, ReadingSize::Small);
                     missed += !trial[i];
                 }
                 if (!enough(trials - missed)) continue;
@@ -89,7 +89,7 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
                 if (!row) return false;
                 const auto start = agreedStart(trial, FrameRateTable[*row]);
                 if (start && enough(start->agreeing)) {
-                    found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels};
+                    found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, candidate.judged};
                     return true;
                 }
             }
@@ -109,10 +109,10 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     // level there) is tried the other ways; the agreement still outvotes a misread.
     auto readFrame = [&](const LumaPicture& window, ReadingSize size) {
         const PictureRegion whole{0, 0, 1, 1};
-        auto reading = ocr->read(window, whole, found->lastDigit, found->levels, size);
+        auto reading = ocr->read(window, whole, found->judged, found->levels, size);
         for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
             if (reading || other == found->levels) continue;
-            reading = ocr->read(window, whole, found->lastDigit, other, size);
+            reading = ocr->read(window, whole, found->judged, other, size);
         }
         return reading;
     };

@@ -15,10 +15,11 @@ namespace kestrin {
 // A timecode window found in a video's opening frames and what it read on each of them.
 struct BurntInWindow {
     PictureRegion region;                               // in fractions of the picture
-    PictureRegion lastDigit;                            // where its characters' level is judged, in fractions of the region
+    PictureRegion lastDigit;                            // where it changes on every frame, in fractions of the region
     std::vector<std::optional<BurntInLabel>> readings;  // frame 0 of the video first
     std::size_t rateRow = 0;                            // the rate its labels count at
     CharacterLevels levels = CharacterLevels::Parted;   // how its characters part from the rest
+    std::optional<PictureRegion> judged;                // where that is judged; nothing: over the whole region
 };
 
 // The row of the rate table whose labels a video at `videoRate` shows: its nominal rate, 29.97

@@ -26,11 +26,12 @@ bool sameRegion(const PictureRegion& a, const PictureRegion& b) {
 }  // namespace
 
 void addWindow(std::vector<CountingWindow>& windows, const PictureRegion& label, const PictureRegion& part) {
-    for (const PictureRegion& judged : {PictureRegion{}, part}) {
+    for (const std::optional<PictureRegion>& judged : {std::optional<PictureRegion>{PictureRegion{}}, std::optional<PictureRegion>{part}}) {
         const bool known = std::any_of(windows.begin(), windows.end(), [&](const CountingWindow& w) {
-            return sameRegion(w.label, label) && sameRegion(w.lastDigit, judged);
+            return sameRegion(w.label, label) && w.judged.has_value() == judged.has_value() &&
+                   (!judged || sameRegion(*w.judged, *judged));
         });
-        if (!known) windows.push_back({label, judged});
+        if (!known) windows.push_back({label, part, judged});
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "burnt_in/luma_picture.h"
@@ -7,16 +9,18 @@
 
 namespace kestrin {
 
-// A place a whole label may take, and the part of it (in fractions of it) where the characters'
-// level is judged: where its last digit changes, or the whole of it.
+// A place a whole label may take, where in it (in fractions of it) its last digit changes, and
+// the part where the characters' level is judged (nothing: over the whole label).
 struct CountingWindow {
     PictureRegion label;
     PictureRegion lastDigit;
+    std::optional<PictureRegion> judged;
 };
 
-// Adds the window at `label` twice, unless it is there already: its level judged over the whole of
-// it first (all its characters, where the picture behind the digit alone may mislead), then on
-// `part` (where the picture behind the rest of the label would).
+// Adds the window at `label` twice, unless it is there already: its level judged on the label's
+// corner first (the characters are then what lies the other side of mid-grey from its box or the
+// picture there, where the picture behind the digit alone may mislead), then on `part` (where the
+// picture behind the rest of the label would).
 void addWindow(std::vector<CountingWindow>& windows, const PictureRegion& label, const PictureRegion& part);
 
 // Where a timecode window may be, from a stretch of consecutive frames (a dozen or so, all of one
