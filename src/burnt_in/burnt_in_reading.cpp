@@ -81,7 +81,6 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
                 std::size_t missed = 0;
                 for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
                     trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels);
-                    if (!trial[i]) trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels, ReadingSize::Small);
                     missed += !trial[i];
                 }
                 if (!enough(trials - missed)) continue;
