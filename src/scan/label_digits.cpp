@@ -16,6 +16,8 @@ constexpr std::uint32_t kLeastApart = 4 * 255;
 // Most crops must be taken for their own figure by the looks made without them (a small
 // window over a busy picture is taken right some four times in five).
 constexpr std::size_t kRightInTen = 8;
+// How far a proportional font's digits move the last one sideways, in pixels.
+constexpr int kMostShift = 2;
 
 std::uint32_t distance(const std::vector<std::uint8_t>& crop, const std::vector<std::uint8_t>& look,
                        const std::vector<std::uint32_t>& telling) {
@@ -124,10 +126,19 @@ std::optional<DigitLooks> digitLooksOf(int frameWidth, int frameHeight, int x0, 
 
 std::uint8_t digitShown(const VideoFrame& frame, const DigitLooks& looks) {
     if (frame.width() != looks.frameWidth || frame.height() != looks.frameHeight) return kUnclearDigit;
-    const std::vector<std::uint8_t> crop = digitCrop(frame, looks.x0, looks.y0, looks.w, looks.h);
-    const Nearest seen = nearestFigure(crop, looks.telling, [&](std::uint8_t f) -> const std::vector<std::uint8_t>& {
-        return looks.looks[f];
-    });
+    // A proportional font moves the last digit sideways when a digit before it changes width: the
+    // crop is taken where it is most like one of the figures, a few pixels either way.
+    Nearest seen{0, std::numeric_limits<std::uint32_t>::max(), std::numeric_limits<std::uint32_t>::max()};
+    for (int dx = -kMostShift; dx <= kMostShift; ++dx) {
+        const int x0 = looks.x0 + dx;
+        if (x0 < 0 || x0 + looks.w > frame.width()) continue;
+        const std::vector<std::uint8_t> crop = digitCrop(frame, x0, looks.y0, looks.w, looks.h);
+        const Nearest here = nearestFigure(crop, looks.telling, [&](std::uint8_t f) -> const std::vector<std::uint8_t>& {
+            return looks.looks[f];
+        });
+        if (here.best < seen.best) seen = here;
+    }
+    if (seen.best == std::numeric_limits<std::uint32_t>::max()) return kUnclearDigit;
     // Nearly as like another figure: a picture behind the digit that changes as much as it does.
     if (seen.second - seen.best < looks.nearest / 4) return kUnclearDigit;
     return seen.figure;
