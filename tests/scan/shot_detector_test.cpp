@@ -412,8 +412,11 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"four frames are shots", s, threshold(12, 1), {10, 14}});
     }
     {
+        // Frames 11 and 12 change about as much as the cuts either side of them: no shot of
+        // their own, but a stretch where the picture changes all the time.
         auto s = steady(30);
-        s[10] = at(3000, 3000, 3000);
+        s[10] = at(5000, 5000, 3000);
+        s[11] = s[12] = at(3000, 3000, 300);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
         cases.push_back({"the stronger of cuts closer than a shot", s, threshold(12, 6), {13, 19}});
@@ -523,7 +526,8 @@ TEST(ShotDecision, SuppressionsKeepTheirRule) {
     }
     {
         auto s = steady(30);
-        s[10] = at(3000, 3000, 3000);
+        s[10] = at(5000, 5000, 3000);
+        s[11] = s[12] = at(3000, 3000, 300);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
         cases.push_back({"a cut closer than a shot to a stronger one", s, 12, {13, 19}, {{10, ShotRule::MinimumShot}}, 6});
