@@ -21,7 +21,8 @@ struct ShotSettings {
     // over the neighbouring frames.
     int threshold = 12;
     // Frames a shot lasts at least; of cuts closer than this the stronger stays, but for the two
-    // cuts of a single frame of a picture of its own (not a blend of the frames either side).
+    // cuts of a shorter shot of a picture of its own: a frame that is no blend of the frames
+    // either side, or frames that change far less among themselves than at both cuts.
     int minShotFrames = 2;
     // Used by the scorer only: changing it needs a new pass over the video.
     IgnoreRegion ignore;
@@ -209,7 +210,7 @@ std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Why a frame that would have cut is no cut.
 enum class ShotRule : std::uint8_t {
-    MinimumShot,    // closer than the minimum shot length to a stronger cut
+    MinimumShot,    // closer than the minimum shot length to a stronger cut, with no shot between
     Flash,          // a flash of light, or the return from one
     PartOfScreen,   // the change held too little of the picture's content
     MovedOnScreen,  // the change was found again moved, on a screen that stays

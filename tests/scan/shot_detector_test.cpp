@@ -149,7 +149,7 @@ std::string stretchAt(const std::string& rate, const std::string& source, int fr
 
 std::string fileRate(const std::string& rate) { return rate == "24" ? "24" : "2997"; }
 
-// A shot of a few frames is a shot: both its cuts stay, at the default minimum shot length, and
+// A shot of a few frames is a shot: both its cuts stay, at any minimum shot length, and
 // also when the picture after it is the shot before it again. Only a flash of light that returns
 // to the picture it left (a white or black frame, the same picture over-exposed) is none.
 TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
@@ -191,6 +191,11 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
         const auto signal = signalOf(fixtureVideo(c.file, c.args));
         ASSERT_GE(signal.size(), 55u) << c.file;
         EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), c.cuts) << c.file;
+        // A shot shorter than the user's minimum is a shot all the same.
+        for (const int minShot : {1, 3, 4, 6, 8}) {
+            EXPECT_EQ(decideShotCuts(signal, ShotSettings{.threshold = ShotSettings{}.threshold, .minShotFrames = minShot, .ignore = {}}), c.cuts)
+                << c.file << ", shortest shot " << minShot;
+        }
     }
 }
 
@@ -422,6 +427,32 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"the stronger of cuts closer than a shot", s, threshold(12, 6), {13, 19}});
         cases.push_back({"a shorter minimum keeps them", s, threshold(12, 3), {10, 13, 19}});
         cases.push_back({"as does the default", s, {}, {10, 13, 19}});
+        // With frames 11 and 12 as still as the rest, frames 10 to 12 are a shot of three
+        // frames: a shot shorter than the minimum keeps both its cuts.
+        s[10] = at(3000, 3000, 3000);
+        s[11] = s[12] = at(200, 300, 100);
+        cases.push_back({"a shot of its own shorter than the minimum", s, threshold(12, 6), {10, 13, 19}});
+        cases.push_back({"at any minimum", s, threshold(12, 12), {10, 13, 19}});
+    }
+    {
+        // Shots of 2 and 3 frames in a row, the cut between them the weakest: decided strongest
+        // first, the first cut is kept once the weakest one parts the frames after it.
+        auto s = steady(30);
+        s[10] = at(5000, 5000, 3000);
+        s[12] = at(4000, 4000, 4000);
+        s[15] = at(6000, 6000, 3000);
+        cases.push_back({"a montage of shots shorter than the minimum", s, threshold(12, 6), {10, 12, 15}});
+    }
+    {
+        // Cards on a drifting background 6 frames apart: the cards change by little more than
+        // the drift, but the frames between them change no cell.
+        auto s = steady(30, at(150, 200, 100));
+        s[10] = s[16] = at(250, 250, 100, -1, 300, 6000);
+        cases.push_back({"cards closer than the minimum", s, threshold(12, 8), {10, 16}});
+        // Frame 13 changes as many cells, by too little for a card: the first of equals stays.
+        s[13].changedCells = 300;
+        s[13].changedLevel = 1000;
+        cases.push_back({"unless a frame between changes as many cells", s, threshold(12, 8), {10}});
     }
     {
         // A fast fade to white: the picture is nearly white two frames after it began to fade.
