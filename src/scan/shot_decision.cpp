@@ -6,6 +6,7 @@
 #include <set>
 
 #include "scan/shot_detector.h"
+#include "scan/shot_jumps.h"
 
 namespace kestrin {
 namespace {
@@ -175,9 +176,12 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
-        r.unruled = std::max({0.0, moving, still, card});
+        // A jump within a living scene may change as little of the content as a part of a screen.
+        const double jump = jumpInLivingScene(signal, i);
+        r.unruled = std::max({0.0, moving, still, card, jump});
         if (content < kPartContent) {
-            r.rule = ShotRule::PartOfScreen;
+            r.strength = jump;
+            if (r.strength < r.unruled) r.rule = ShotRule::PartOfScreen;
         } else if (share(signal[i].moved) < kMovedShare) {
             r.rule = ShotRule::MovedOnScreen;
         } else if (fadedOut) {

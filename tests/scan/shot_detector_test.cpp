@@ -49,6 +49,16 @@ const std::string kTimecodeStrip =
     "drawbox=x=0:y=ih*0.7:w=iw:h=ih*0.3:c=black:t=fill,"
     "drawtext=fontfile=" + kFont + ":timecode='10\\:00\\:00\\:00':rate=25:fontsize=18:fontcolor=white:x=8:y=h*0.72";
 
+// Three small figures walking on a still set, seen from a fixed camera, from frame `from`.
+std::string walkers(int from, int frames, const std::string& label) {
+    std::string graph = "colorchart=r=25:preset=reference,format=rgb24,scale=" + kSize;
+    for (const char* at : {"x='20+1.2*n':y=100", "x='170-0.8*n':y=90", "x='220+0.6*n':y=110"}) {
+        graph += ",drawtext=fontfile=" + kFont + ":text='\xe2\x96\x88':fontsize=20:fontcolor=0x303030:" + at;
+    }
+    return graph + ",trim=start_frame=" + std::to_string(from) + ":end_frame=" + std::to_string(from + frames) +
+           ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+}
+
 // A steady picture under a running timecode and a large caption that changes once, at frame 30.
 std::string captioned() {
     return encode("smptehdbars=s=" + kSize + ":r=25,format=yuv420p,noise=alls=6:allf=t," + kTimecodeStrip + "," +
@@ -127,6 +137,11 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
                 stretch("life=seed=11:mold=10:ratio=0.4:life_color=#40d070:death_color=#501818:mold_color=#182850", 0, 30, "[b]") +
                 "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.1':u='128+(val-128)*0.1':v='128+(val-128)*0.1',noise=alls=6:allf=t[v]"),
          {30}},
+        // A jump within one shot: the people on a still set jump forward, a small part of the
+        // picture, as a tile on a screen; but they moved before and after it.
+        {"shot_walkers_jump.mp4", encode(walkers(0, 30, "[a]") + walkers(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {30}},
+        {"shot_walkers.mp4", encode(walkers(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -510,6 +525,24 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"a change found again moved", s, threshold(0), {}});
         s[10].moved = 4000;
         cases.push_back({"a change mostly not found again", s, {}, {10}});
+    }
+    {
+        // People walking on a still set change a percent of the cells a frame, by a little; when
+        // they jump, five times as many by five times as much, a fifth of the picture's content.
+        ShotSignal walking = at(150, 200, 80, -1, 120, 500);
+        walking.changedLevel = 1400;
+        auto s = steady(20, walking);
+        s[10] = at(600, 650, 190, 300, 630, 2200);
+        s[10].changedLevel = 6900;
+        s[10].moved = 3500;
+        cases.push_back({"a jump within one shot of a living scene", s, {}, {10}});
+        // A screen that stands still but for the part that changes, or where only a pointer moves.
+        for (std::size_t i : {8u, 9u, 11u, 12u}) s[i].changedCells = 20;
+        cases.push_back({"the same change on a screen that stays", s, threshold(0), {}});
+        for (std::size_t i : {8u, 9u, 11u, 12u}) s[i].changedCells = 120;
+        s[10].changedCells = 300;
+        s[10].changedLevel = 1400;
+        cases.push_back({"people who only walk faster for a frame", s, threshold(0), {}});
     }
     {
         // Cards of text on a drifting background: the picture changes by 1.5 levels a frame,
