@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "scan/shot_busy.h"
 #include "scan/shot_detector.h"
 #include "scan/shot_jumps.h"
 
@@ -178,7 +179,7 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         Reading& r = out[i];
         // A jump within a living scene may change as little of the content as a part of a screen.
         const double jump = jumpInLivingScene(signal, i);
-        r.unruled = std::max({0.0, moving, still, card, jump});
+        r.unruled = std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});
         if (content < kPartContent) {
             r.strength = jump;
             if (r.strength < r.unruled) r.rule = ShotRule::PartOfScreen;

@@ -203,7 +203,8 @@ struct ShotScorer::Sampled {
 // change and 4 times the lead less one (1.2 levels and four times), and for a card of text a
 // reading of its changed cells, when they changed by far more than the line, and for a jump
 // within one shot of a moving scene a reading of how far its changed cells lead those of the
-// frames either side, all of which move (jumpInLivingScene). A picture of one colour reached over
+// frames either side, all of which move (jumpInLivingScene), and for a cut between a busy picture
+// and a calm one the still reading against the calm side alone (busyToCalm). A picture of one colour reached over
 // more than one frame (a fade to black or white) has only the card reading; a change to a part of
 // the picture's content has only the jump reading, and one found again moved no strength. A
 // frame above the threshold is a candidate; the flash and minimum-shot rules of decideShotCuts

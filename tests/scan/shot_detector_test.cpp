@@ -142,6 +142,14 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         {"shot_walkers_jump.mp4", encode(walkers(0, 30, "[a]") + walkers(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {30}},
         {"shot_walkers.mp4", encode(walkers(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
+        // Sparks that change all over every frame, then a nearly empty sound picture: the cut
+        // changes no more than the sparks do from frame to frame, but far more than the frames after.
+        {"shot_busy_to_calm.mp4",
+         encode("nullsrc=s=" + kSize + ":r=25,geq=lum='255*gt(random(1)\\,0.94)':cb=128:cr=128,trim=end_frame=40,format=yuv420p,settb=1/25[a];"
+                "aevalsrc='0.4*sin(2*PI*(220+90*sin(2*PI*t/2))*t)*(0.6+0.4*sin(2*PI*3*t))+0.2*sin(2*PI*660*t)':s=22050,"
+                "showspectrum=s=" + kSize + ":slide=replace:mode=separate,fps=25,setpts=N/25/TB,trim=end_frame=40,setpts=PTS-STARTPTS,"
+                "format=yuv420p,settb=1/25[b];[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {40}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -525,6 +533,17 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"a change found again moved", s, threshold(0), {}});
         s[10].moved = 4000;
         cases.push_back({"a change mostly not found again", s, {}, {10}});
+    }
+    {
+        // A busy picture changing by 10 levels a frame, a cut to a calm one changing by 1.6: the cut
+        // leads the busy side too little, the calm one by six times, and its colours moved ten
+        // times as much as theirs.
+        auto s = steady(20, at(1000, 1000, 200));
+        for (std::size_t i = 11; i < 20; ++i) s[i] = at(160, 200, 40);
+        s[10] = at(950, 1000, 1500);
+        cases.push_back({"a cut from a busy picture to a calm one", s, {}, {10}});
+        s[10].histogramChange = 500;
+        cases.push_back({"as much change with colours that moved as the busy ones'", s, {}, {}});
     }
     {
         // People walking on a still set change a percent of the cells a frame, by a little; when
