@@ -5,7 +5,9 @@
 #include <optional>
 #include <set>
 
+#include "scan/shot_busy.h"
 #include "scan/shot_detector.h"
+#include "scan/shot_jumps.h"
 
 namespace kestrin {
 namespace {
@@ -78,7 +80,9 @@ constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 // twice as much. Less than this share of its two changes between its neighbours makes it a
 // picture of its own: a shot of one frame, whose cuts the minimum shot length leaves both. Only
 // when both its changes stand kStandOut times above those of the frames either side: in noise
-// or grain that hides it, the sums say nothing.
+// or grain that hides it, the sums say nothing. A shot of two frames or more is one picture when
+// both its cuts stand kStandOut times above every change within it; in a busy stretch, where
+// every frame changes about as much, two candidates closer than the minimum shot are no such shot.
 constexpr double kBlend = 0.75, kStandOut = 2.0;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
@@ -108,6 +112,25 @@ std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
         }
     }
     return out;
+}
+
+// Whether frames first to second - 1, between two candidate cuts, are a shot of their own: a
+// picture apart from those either side (a flash of light was taken out before), not a blend of
+// them nor a stretch where every frame changes as much as a cut.
+bool shotOfItsOwn(const std::vector<ShotSignal>& s, std::size_t first, std::size_t second) {
+    const double into = levels(s[first].change), out = levels(s[second].change);
+    if (second - first == 1) {
+        const double steady = std::max(levels(s[first - 1].change), second + 1 < s.size() ? levels(s[second + 1].change) : 0.0);
+        return std::min(into, out) >= kStandOut * steady && levels(s[second].skipChange) < kBlend * (into + out);
+    }
+    // By the mean change or by the cells that changed: a card on a still background changes few
+    // cells by much, and the frames of its shot none.
+    double within = 0, cellsWithin = 0;
+    for (std::size_t j = first + 1; j < second; ++j) {
+        within = std::max(within, levels(s[j].change)), cellsWithin = std::max(cellsWithin, share(s[j].changedCells));
+    }
+    const double cells = std::min(share(s[first].changedCells), share(s[second].changedCells));
+    return std::min(into, out) >= kStandOut * within || (cells > 0 && cells >= kStandOut * cellsWithin);
 }
 
 }  // namespace
@@ -154,9 +177,12 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         const bool cardLike = content >= kCardContent && levels(signal[i].changedLevel) >= kCardLevels;
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
-        r.unruled = std::max({0.0, moving, still, card});
+        // A jump within a living scene may change as little of the content as a part of a screen.
+        const double jump = jumpInLivingScene(signal, i);
+        r.unruled = std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});
         if (content < kPartContent) {
-            r.rule = ShotRule::PartOfScreen;
+            r.strength = jump;
+            if (r.strength < r.unruled) r.rule = ShotRule::PartOfScreen;
         } else if (share(signal[i].moved) < kMovedShare) {
             r.rule = ShotRule::MovedOnScreen;
         } else if (fadedOut) {
@@ -200,23 +226,26 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
                      [&](std::size_t a, std::size_t b) { return reading[a].strength > reading[b].strength; });
     const std::int64_t gap = std::max(settings.minShotFrames, 1);
     std::set<std::int64_t> cuts;
-    // Cuts at `first` and the frame after it, which is then a shot of one frame.
     auto ownPicture = [&](std::int64_t first, std::int64_t second) {
-        if (second - first != 1) return false;
-        const ShotSignal& after = signal[static_cast<std::size_t>(second)];
-        const double into = levels(signal[static_cast<std::size_t>(first)].change), out = levels(after.change);
-        const double steady = std::max(levels(signal[static_cast<std::size_t>(first - 1)].change),
-                                       static_cast<std::size_t>(second + 1) < signal.size() ? levels(signal[static_cast<std::size_t>(second + 1)].change) : 0.0);
-        return std::min(into, out) >= kStandOut * steady && levels(after.skipChange) < kBlend * (into + out);
+        return shotOfItsOwn(signal, static_cast<std::size_t>(first), static_cast<std::size_t>(second));
     };
-    for (const std::size_t c : candidates) {
-        const auto at = static_cast<std::int64_t>(c);
-        const auto next = cuts.lower_bound(at);
-        const bool tooClose = (next != cuts.end() && *next - at < gap && !ownPicture(at, *next)) ||
-                              (next != cuts.begin() && at - *std::prev(next) < gap && !ownPicture(*std::prev(next), at));
-        if (tooClose) suppress(c, reading[c].strength, ShotRule::MinimumShot);
-        else cuts.insert(at);
+    // A candidate too close to a stronger cut is tried again once weaker ones are placed: a cut
+    // between the two may make its frames a shot of their own (a montage of shots of 2 and 3
+    // frames, decided strongest first). Cuts are only added, so the passes end.
+    for (bool grew = true; grew;) {
+        grew = false;
+        std::vector<std::size_t> waiting;
+        for (const std::size_t c : candidates) {
+            const auto at = static_cast<std::int64_t>(c);
+            const auto next = cuts.lower_bound(at);
+            const bool tooClose = (next != cuts.end() && *next - at < gap && !ownPicture(at, *next)) ||
+                                  (next != cuts.begin() && at - *std::prev(next) < gap && !ownPicture(*std::prev(next), at));
+            if (tooClose) waiting.push_back(c);
+            else cuts.insert(at), grew = true;
+        }
+        candidates.swap(waiting);
     }
+    for (const std::size_t c : candidates) suppress(c, reading[c].strength, ShotRule::MinimumShot);
     out.cuts.assign(cuts.begin(), cuts.end());
     out.transitions = findTransitions(signal, out.cuts);
     std::sort(out.suppressed.begin(), out.suppressed.end(),

@@ -21,7 +21,8 @@ struct ShotSettings {
     // over the neighbouring frames.
     int threshold = 12;
     // Frames a shot lasts at least; of cuts closer than this the stronger stays, but for the two
-    // cuts of a single frame of a picture of its own (not a blend of the frames either side).
+    // cuts of a shorter shot of a picture of its own: a frame that is no blend of the frames
+    // either side, or frames that change far less among themselves than at both cuts.
     int minShotFrames = 2;
     // Used by the scorer only: changing it needs a new pass over the video.
     IgnoreRegion ignore;
@@ -200,16 +201,19 @@ struct ShotScorer::Sampled {
 // for moving pictures the smaller of the shifted change in levels and 7.5 times the lead less one
 // (at the default 12: 12 levels and 2.6 times), for still ones the smaller of 10 times the
 // change and 4 times the lead less one (1.2 levels and four times), and for a card of text a
-// reading of its changed cells, when they changed by far more than the line. A picture of one
-// colour reached over more than one frame (a fade to black or white) has only the card reading;
-// a change to a part of the picture's content, or one found again moved, has no strength. A
+// reading of its changed cells, when they changed by far more than the line, and for a jump
+// within one shot of a moving scene a reading of how far its changed cells lead those of the
+// frames either side, all of which move (jumpInLivingScene), and for a cut between a busy picture
+// and a calm one the still reading against the calm side alone (busyToCalm). A picture of one colour reached over
+// more than one frame (a fade to black or white) has only the card reading; a change to a part of
+// the picture's content has only the jump reading, and one found again moved no strength. A
 // frame above the threshold is a candidate; the flash and minimum-shot rules of decideShotCuts
 // then apply.
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal);
 
 // Why a frame that would have cut is no cut.
 enum class ShotRule : std::uint8_t {
-    MinimumShot,    // closer than the minimum shot length to a stronger cut
+    MinimumShot,    // closer than the minimum shot length to a stronger cut, with no shot between
     Flash,          // a flash of light, or the return from one
     PartOfScreen,   // the change held too little of the picture's content
     MovedOnScreen,  // the change was found again moved, on a screen that stays

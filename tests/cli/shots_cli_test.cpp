@@ -28,7 +28,8 @@ TEST(CommandLineShots, MarksTheCutAndNotTheDissolve) {
     EXPECT_EQ(file.markerTicks, (std::vector<std::int64_t>{0, exactTick(3, 85)}));
 }
 
-// A shot of three frames keeps both its cuts, unless the shortest shot asked for is longer.
+// A shot of three frames keeps both its cuts, even when the shortest shot asked for is longer:
+// it is a picture of its own.
 TEST(CommandLineShots, TheMinimumShotLength) {
     TempDir scratch;
     const auto video = videos::shortInsert();
@@ -38,7 +39,8 @@ TEST(CommandLineShots, TheMinimumShotLength) {
     } cases[] = {
         {{}, {0, exactTick(3, 30), exactTick(3, 33)}},
         {{"--min-shot", "3"}, {0, exactTick(3, 30), exactTick(3, 33)}},
-        {{"--min-shot", "4"}, {0, exactTick(3, 33)}},
+        {{"--min-shot", "4"}, {0, exactTick(3, 30), exactTick(3, 33)}},
+        {{"--min-shot", "8"}, {0, exactTick(3, 30), exactTick(3, 33)}},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -49,6 +49,16 @@ const std::string kTimecodeStrip =
     "drawbox=x=0:y=ih*0.7:w=iw:h=ih*0.3:c=black:t=fill,"
     "drawtext=fontfile=" + kFont + ":timecode='10\\:00\\:00\\:00':rate=25:fontsize=18:fontcolor=white:x=8:y=h*0.72";
 
+// Three small figures walking on a still set, seen from a fixed camera, from frame `from`.
+std::string walkers(int from, int frames, const std::string& label) {
+    std::string graph = "colorchart=r=25:preset=reference,format=rgb24,scale=" + kSize;
+    for (const char* at : {"x='20+1.2*n':y=100", "x='170-0.8*n':y=90", "x='220+0.6*n':y=110"}) {
+        graph += ",drawtext=fontfile=" + kFont + ":text='\xe2\x96\x88':fontsize=20:fontcolor=0x303030:" + at;
+    }
+    return graph + ",trim=start_frame=" + std::to_string(from) + ":end_frame=" + std::to_string(from + frames) +
+           ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+}
+
 // A steady picture under a running timecode and a large caption that changes once, at frame 30.
 std::string captioned() {
     return encode("smptehdbars=s=" + kSize + ":r=25,format=yuv420p,noise=alls=6:allf=t," + kTimecodeStrip + "," +
@@ -127,6 +137,19 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
                 stretch("life=seed=11:mold=10:ratio=0.4:life_color=#40d070:death_color=#501818:mold_color=#182850", 0, 30, "[b]") +
                 "[a][b]concat=n=2:v=1:a=0,lutyuv=y='16+val*0.1':u='128+(val-128)*0.1':v='128+(val-128)*0.1',noise=alls=6:allf=t[v]"),
          {30}},
+        // A jump within one shot: the people on a still set jump forward, a small part of the
+        // picture, as a tile on a screen; but they moved before and after it.
+        {"shot_walkers_jump.mp4", encode(walkers(0, 30, "[a]") + walkers(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {30}},
+        {"shot_walkers.mp4", encode(walkers(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
+        // Sparks that change all over every frame, then a nearly empty sound picture: the cut
+        // changes no more than the sparks do from frame to frame, but far more than the frames after.
+        {"shot_busy_to_calm.mp4",
+         encode("nullsrc=s=" + kSize + ":r=25,geq=lum='255*gt(random(1)\\,0.94)':cb=128:cr=128,trim=end_frame=40,format=yuv420p,settb=1/25[a];"
+                "aevalsrc='0.4*sin(2*PI*(220+90*sin(2*PI*t/2))*t)*(0.6+0.4*sin(2*PI*3*t))+0.2*sin(2*PI*660*t)':s=22050,"
+                "showspectrum=s=" + kSize + ":slide=replace:mode=separate,fps=25,setpts=N/25/TB,trim=end_frame=40,setpts=PTS-STARTPTS,"
+                "format=yuv420p,settb=1/25[b];[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {40}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
@@ -149,7 +172,7 @@ std::string stretchAt(const std::string& rate, const std::string& source, int fr
 
 std::string fileRate(const std::string& rate) { return rate == "24" ? "24" : "2997"; }
 
-// A shot of a few frames is a shot: both its cuts stay, at the default minimum shot length, and
+// A shot of a few frames is a shot: both its cuts stay, at any minimum shot length, and
 // also when the picture after it is the shot before it again. Only a flash of light that returns
 // to the picture it left (a white or black frame, the same picture over-exposed) is none.
 TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
@@ -191,6 +214,11 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
         const auto signal = signalOf(fixtureVideo(c.file, c.args));
         ASSERT_GE(signal.size(), 55u) << c.file;
         EXPECT_EQ(decideShotCuts(signal, ShotSettings{}), c.cuts) << c.file;
+        // A shot shorter than the user's minimum is a shot all the same.
+        for (const int minShot : {1, 3, 4, 6, 8}) {
+            EXPECT_EQ(decideShotCuts(signal, ShotSettings{.threshold = ShotSettings{}.threshold, .minShotFrames = minShot, .ignore = {}}), c.cuts)
+                << c.file << ", shortest shot " << minShot;
+        }
     }
 }
 
@@ -412,13 +440,42 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"four frames are shots", s, threshold(12, 1), {10, 14}});
     }
     {
+        // Frames 11 and 12 change about as much as the cuts either side of them: no shot of
+        // their own, but a stretch where the picture changes all the time.
         auto s = steady(30);
-        s[10] = at(3000, 3000, 3000);
+        s[10] = at(5000, 5000, 3000);
+        s[11] = s[12] = at(3000, 3000, 300);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
         cases.push_back({"the stronger of cuts closer than a shot", s, threshold(12, 6), {13, 19}});
         cases.push_back({"a shorter minimum keeps them", s, threshold(12, 3), {10, 13, 19}});
         cases.push_back({"as does the default", s, {}, {10, 13, 19}});
+        // With frames 11 and 12 as still as the rest, frames 10 to 12 are a shot of three
+        // frames: a shot shorter than the minimum keeps both its cuts.
+        s[10] = at(3000, 3000, 3000);
+        s[11] = s[12] = at(200, 300, 100);
+        cases.push_back({"a shot of its own shorter than the minimum", s, threshold(12, 6), {10, 13, 19}});
+        cases.push_back({"at any minimum", s, threshold(12, 12), {10, 13, 19}});
+    }
+    {
+        // Shots of 2 and 3 frames in a row, the cut between them the weakest: decided strongest
+        // first, the first cut is kept once the weakest one parts the frames after it.
+        auto s = steady(30);
+        s[10] = at(5000, 5000, 3000);
+        s[12] = at(4000, 4000, 4000);
+        s[15] = at(6000, 6000, 3000);
+        cases.push_back({"a montage of shots shorter than the minimum", s, threshold(12, 6), {10, 12, 15}});
+    }
+    {
+        // Cards on a drifting background 6 frames apart: the cards change by little more than
+        // the drift, but the frames between them change no cell.
+        auto s = steady(30, at(150, 200, 100));
+        s[10] = s[16] = at(250, 250, 100, -1, 300, 6000);
+        cases.push_back({"cards closer than the minimum", s, threshold(12, 8), {10, 16}});
+        // Frame 13 changes as many cells, by too little for a card: the first of equals stays.
+        s[13].changedCells = 300;
+        s[13].changedLevel = 1000;
+        cases.push_back({"unless a frame between changes as many cells", s, threshold(12, 8), {10}});
     }
     {
         // A fast fade to white: the picture is nearly white two frames after it began to fade.
@@ -478,6 +535,35 @@ TEST(ShotDecision, Rules) {
         cases.push_back({"a change mostly not found again", s, {}, {10}});
     }
     {
+        // A busy picture changing by 10 levels a frame, a cut to a calm one changing by 1.6: the cut
+        // leads the busy side too little, the calm one by six times, and its colours moved ten
+        // times as much as theirs.
+        auto s = steady(20, at(1000, 1000, 200));
+        for (std::size_t i = 11; i < 20; ++i) s[i] = at(160, 200, 40);
+        s[10] = at(950, 1000, 1500);
+        cases.push_back({"a cut from a busy picture to a calm one", s, {}, {10}});
+        s[10].histogramChange = 500;
+        cases.push_back({"as much change with colours that moved as the busy ones'", s, {}, {}});
+    }
+    {
+        // People walking on a still set change a percent of the cells a frame, by a little; when
+        // they jump, five times as many by five times as much, a fifth of the picture's content.
+        ShotSignal walking = at(150, 200, 80, -1, 120, 500);
+        walking.changedLevel = 1400;
+        auto s = steady(20, walking);
+        s[10] = at(600, 650, 190, 300, 630, 2200);
+        s[10].changedLevel = 6900;
+        s[10].moved = 3500;
+        cases.push_back({"a jump within one shot of a living scene", s, {}, {10}});
+        // A screen that stands still but for the part that changes, or where only a pointer moves.
+        for (std::size_t i : {8u, 9u, 11u, 12u}) s[i].changedCells = 20;
+        cases.push_back({"the same change on a screen that stays", s, threshold(0), {}});
+        for (std::size_t i : {8u, 9u, 11u, 12u}) s[i].changedCells = 120;
+        s[10].changedCells = 300;
+        s[10].changedLevel = 1400;
+        cases.push_back({"people who only walk faster for a frame", s, threshold(0), {}});
+    }
+    {
         // Cards of text on a drifting background: the picture changes by 1.5 levels a frame,
         // a new card by 2.5 levels over 3 percent of the cells.
         auto s = steady(20, at(150, 200, 100));
@@ -523,7 +609,8 @@ TEST(ShotDecision, SuppressionsKeepTheirRule) {
     }
     {
         auto s = steady(30);
-        s[10] = at(3000, 3000, 3000);
+        s[10] = at(5000, 5000, 3000);
+        s[11] = s[12] = at(3000, 3000, 300);
         s[13] = at(6000, 6000, 3000);
         s[19] = at(4000, 4000, 3000);
         cases.push_back({"a cut closer than a shot to a stronger one", s, 12, {13, 19}, {{10, ShotRule::MinimumShot}}, 6});
