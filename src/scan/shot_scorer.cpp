@@ -593,29 +593,68 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
     out.changedLevel = changed ? toHundredths(static_cast<double>(changedSum) / (16.0 * changed)) : 0;
 }
 
-std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const {
+namespace {
+
+struct OrderCounts {
+    std::int32_t pairs = 0, judged = 0, reversed = 0;
+};
+
+// The pairs of cells `step` apart (1: across, kColumns: down) from the cells of rows [r0, r1) and
+// columns [c0, c1) of luma `la`, against the same pairs of `lb` moved by (dx, dy).
+[[gnu::always_inline]] inline void countOrder(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted, int r0,
+                                              int r1, int c0, int c1, int dx, int dy, int step, OrderCounts& into) {
+    constexpr int C = ShotScorer::kColumns;
     constexpr std::int32_t kOrder = 4 * 16;
-    const std::uint16_t* la = thumbs_[a].data();
-    const std::uint16_t* lb = thumbs_[b].data();
-    const int c0 = std::max(0, -shift.dx), c1 = std::min(kColumns, kColumns - shift.dx);
-    const int r0 = std::max(0, -shift.dy), r1 = std::min(kRows, kRows - shift.dy);
-    std::int32_t judged = 0, reversed = 0, pairs = 0;
-    auto pair = [&](int i, int j, int step) {
-        const std::int32_t counted = cellCounted_[i] & cellCounted_[i + step] & cellCounted_[j] & cellCounted_[j + step] & 1;
-        const std::int32_t da = la[i] - la[i + step], db = lb[j] - lb[j + step];
-        const std::int32_t both = counted & (std::abs(da) > kOrder) & (std::abs(db) > kOrder);
-        pairs += counted;
-        judged += both;
-        reversed += both & ((da > 0) != (db > 0));
-    };
+    std::int32_t pairs = 0, judged = 0, reversed = 0;
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
-            const int i = r * kColumns + c, j = (r + shift.dy) * kColumns + c + shift.dx;
-            if (c + 1 < c1) pair(i, j, 1);
-            if (r + 1 < r1) pair(i, j, kColumns);
+            const int i = r * C + c, j = (r + dy) * C + c + dx;
+            const std::int32_t both = counted[i] & counted[i + step] & counted[j] & counted[j + step] & 1;
+            const std::int32_t da = la[i] - la[i + step], db = lb[j] - lb[j + step];
+            const std::int32_t ordered = both & (std::abs(da) > kOrder) & (std::abs(db) > kOrder);
+            pairs += both;
+            judged += ordered;
+            reversed += ordered & ((da > 0) != (db > 0));
         }
     }
-    return 100 * judged < pairs || judged == 0 ? 10000 : share(reversed, judged);
+    into.pairs += pairs, into.judged += judged, into.reversed += reversed;
+}
+
+// Across and down, in two loops without a branch, so that they vectorise.
+[[gnu::always_inline]] inline OrderCounts orderCounts(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted,
+                                                      int dx, int dy) {
+    constexpr int C = ShotScorer::kColumns, R = ShotScorer::kRows;
+    const int c0 = std::max(0, -dx), c1 = std::min(C, C - dx);
+    const int r0 = std::max(0, -dy), r1 = std::min(R, R - dy);
+    OrderCounts counts;
+    countOrder(la, lb, counted, r0, r1, c0, c1 - 1, dx, dy, 1, counts);
+    countOrder(la, lb, counted, r0, r1 - 1, c0, c1, dx, dy, C, counts);
+    return counts;
+}
+
+OrderCounts orderCountsPlain(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted, int dx, int dy) {
+    return orderCounts(la, lb, counted, dx, dy);
+}
+
+#if KESTRIN_WIDE_LOOPS
+[[gnu::target("avx2")]] OrderCounts orderCountsWide(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted,
+                                                    int dx, int dy) {
+    return orderCounts(la, lb, counted, dx, dy);
+}
+#endif
+
+}  // namespace
+
+std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const {
+    const std::uint16_t* la = thumbs_[a].data();
+    const std::uint16_t* lb = thumbs_[b].data();
+#if KESTRIN_WIDE_LOOPS
+    const OrderCounts n = wideLoops() ? orderCountsWide(la, lb, cellCounted_.data(), shift.dx, shift.dy)
+                                      : orderCountsPlain(la, lb, cellCounted_.data(), shift.dx, shift.dy);
+#else
+    const OrderCounts n = orderCountsPlain(la, lb, cellCounted_.data(), shift.dx, shift.dy);
+#endif
+    return 100 * n.judged < n.pairs || n.judged == 0 ? 10000 : share(n.reversed, n.judged);
 }
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
