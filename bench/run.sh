@@ -155,11 +155,13 @@ echo
 shots="$build/bench-shots"
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/shots/make_clips.sh" "$shots/generated"
-[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/real_clips.sh" "$shots/real" || true
-[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/visualiser_clips.sh" "$shots/real" "$shots/visual" || true
+# BENCH_REAL_ROOT names a folder where real_clips.sh has already unpacked the clips; it is only read.
+real_root=${BENCH_REAL_ROOT:-$shots/real}
+[ "${BENCH_REAL:-1}" = 0 ] || [ -n "${BENCH_REAL_ROOT:-}" ] || "$here/shots/real_clips.sh" "$real_root" || true
+[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/visualiser_clips.sh" "$real_root" "$shots/visual" || true
 # Real footage that decodes fast (480x352 H.264, 5,402 frames): there the scorer, not the
 # decoder, would set the pace.
-real=$shots/real/usr/share/openboard/library/videos/wannaworktogether.mp4
+real=$real_root/usr/share/openboard/library/videos/wannaworktogether.mp4
 if [ -f "$real" ]; then
   "$build/bench/shot_cost" "$real" 2000 || status=1
   echo
@@ -174,7 +176,7 @@ if [ -f "$real" ]; then
     "kestrin-cli compare" "$(compare "$real")" \
     "kestrin-cli shots" "$(shotmode "$real")"
 fi
-"$build/bench/shot_score" --videos "$shots/generated" --root "$shots/real" --targets 0.95 0.90 \
+"$build/bench/shot_score" --videos "$shots/generated" --root "$real_root" --targets 0.95 0.90 \
   "$shots"/generated/*.txt "$here"/shots/labels/*.txt $(ls "$shots"/visual/*.txt 2>/dev/null) 2>/dev/null || status=1
 echo
 [ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."

@@ -1,12 +1,15 @@
 // What the shot scorer costs per frame on the scan thread, beside the frame-comparison grid:
 // decodes a video and times each call on the decoded picture alone, and the sampling alone,
-// which is all of the scorer a shot scan does on that thread.
+// which is all of the scorer a shot scan does on that thread. The checksum folds in every field
+// of every frame's signal, so a change meant to make the scorer cheaper can show it kept the
+// signal as it was.
 //
-//   shot_cost VIDEO [FRAMES]
+//   shot_cost VIDEO [FRAMES]   (FRAMES 0: every frame)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,16 @@ using namespace kestrin;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// FNV-1a over the signal's fields, in their order.
+std::uint64_t fold(std::uint64_t hash, const ShotSignal& s) {
+    for (const std::uint16_t v : {s.change, s.skipChange, s.threeBackChange, s.fourBackChange, s.shiftedChange,
+                                  s.histogramChange, s.changedCells, s.changedContent, s.changedLevel, s.moved,
+                                  s.edgeCells, s.reordered, s.contrast}) {
+        for (const int byte : {v & 0xff, v >> 8}) hash = (hash ^ static_cast<std::uint64_t>(byte)) * 0x100000001b3ULL;
+    }
+    return hash;
+}
 
 double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
@@ -36,7 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: shot_cost VIDEO [FRAMES]\n");
         return 2;
     }
-    const long limit = argc > 2 ? std::atol(argv[2]) : 500;
+    long limit = argc > 2 ? std::atol(argv[2]) : 500;
+    if (limit <= 0) limit = std::numeric_limits<long>::max();
     auto opened = FrameReader::open(argv[1], MediaTime{0, 1});
     if (!opened) {
         std::fprintf(stderr, "shot_cost: %s\n", opened.error().detail.c_str());
@@ -46,7 +60,7 @@ int main(int argc, char** argv) {
     ShotScorer::Sampled sampled;
     std::vector<double> scorerUs, gridUs, sampleUs;
     int width = 0, height = 0;
-    std::int64_t sink = 0;
+    std::uint64_t sink = 0xcbf29ce484222325ULL;
     for (const VideoFrame* frame; static_cast<long>(scorerUs.size()) < limit && (frame = (*opened)->next());) {
         width = frame->width(), height = frame->height();
         const auto t0 = Clock::now();
@@ -56,7 +70,8 @@ int main(int argc, char** argv) {
         const auto t2 = Clock::now();
         sampler.sample(*frame, sampled);
         const auto t3 = Clock::now();
-        sink += s.change + (grid ? grid->r : 0) + sampled.thumb[0];
+        sink = fold(sink, s);
+        if (grid) sink = (sink ^ static_cast<std::uint64_t>(grid->r + 256 * (grid->g + 256 * grid->b))) * 0x100000001b3ULL;
         scorerUs.push_back(microseconds(t1 - t0));
         gridUs.push_back(microseconds(t2 - t1));
         sampleUs.push_back(microseconds(t3 - t2));
@@ -65,8 +80,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shot_cost: no frame decoded\n");
         return 1;
     }
-    std::printf("Per-frame cost on the scan thread, %dx%d, %zu frames (checksum %lld):\n", width, height,
-                scorerUs.size(), static_cast<long long>(sink));
+    std::printf("Per-frame cost on the scan thread, %dx%d, %zu frames (checksum %016llx):\n", width, height,
+                scorerUs.size(), static_cast<unsigned long long>(sink));
     report("shot scorer", scorerUs);
     report("compare grid (1 in 100)", gridUs);
     // What a shot scan leaves on it: the scoring runs on threads of its own.

@@ -8,6 +8,19 @@
 namespace kestrin {
 namespace {
 
+// The cell loops are sums of absolute differences of integers, and the base x86-64 instruction
+// set has no vector absolute value, so they stay scalar: the busiest are compiled a second time
+// for AVX2 and chosen once by the processor. Integer sums, so both give the same numbers.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KESTRIN_WIDE_LOOPS 1
+bool wideLoops() {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#else
+#define KESTRIN_WIDE_LOOPS 0
+#endif
+
 bool plainByte(const ComponentLayout& c) { return !c.wide && c.step == 1 && c.offset == 0 && c.shift == 0 && c.depth == 8; }
 
 int to8(int v, int depth) { return depth > 8 ? v >> (depth - 8) : depth < 8 ? v << (8 - depth) : v; }
@@ -183,7 +196,7 @@ namespace {
 // cell, 0 for one left out); nothing when they overlap in less than half of what is counted.
 // Integer sums keep the rows branch-free and let them vectorise.
 template <int Columns, int Rows, std::size_t N, std::size_t M>
-std::optional<double> shiftedMean(const std::array<std::int32_t, N>& a, const std::array<std::int32_t, N>& b,
+[[gnu::always_inline]] inline std::optional<double> shiftedMean(const std::array<std::int32_t, N>& a, const std::array<std::int32_t, N>& b,
                                   const std::array<std::int32_t, M>& mask, int total, int dx, int dy) {
     constexpr int plane = Columns * Rows;
     const int c0 = std::max(0, -dx), c1 = std::min(Columns, Columns - dx);
@@ -202,6 +215,28 @@ std::optional<double> shiftedMean(const std::array<std::int32_t, N>& a, const st
     }
     if (2 * n < total || n == 0) return std::nullopt;
     return (static_cast<double>(luma) + static_cast<double>(chroma) / 2) / (16.0 * static_cast<double>(n));
+}
+
+using CellLevels = std::array<std::int32_t, 3 * ShotScorer::kCells>;
+using CellCounts = std::array<std::int32_t, ShotScorer::kCells>;
+
+std::optional<double> cellShiftedMeanPlain(const CellLevels& a, const CellLevels& b, const CellCounts& mask, int total, int dx, int dy) {
+    return shiftedMean<ShotScorer::kColumns, ShotScorer::kRows>(a, b, mask, total, dx, dy);
+}
+
+#if KESTRIN_WIDE_LOOPS
+[[gnu::target("avx2")]] std::optional<double> cellShiftedMeanWide(const CellLevels& a, const CellLevels& b, const CellCounts& mask,
+                                                                  int total, int dx, int dy) {
+    return shiftedMean<ShotScorer::kColumns, ShotScorer::kRows>(a, b, mask, total, dx, dy);
+}
+#endif
+
+// shiftedMean over the cells.
+std::optional<double> cellShiftedMean(const CellLevels& a, const CellLevels& b, const CellCounts& mask, int total, int dx, int dy) {
+#if KESTRIN_WIDE_LOOPS
+    if (wideLoops()) return cellShiftedMeanWide(a, b, mask, total, dx, dy);
+#endif
+    return cellShiftedMeanPlain(a, b, mask, total, dx, dy);
 }
 
 }  // namespace
@@ -256,7 +291,7 @@ ShotScorer::Shift ShotScorer::bestShift(std::size_t a, std::size_t b) {
         for (int dy = fromY - step; dy <= fromY + step; dy += step) {
             for (int dx = fromX - step; dx <= fromX + step; dx += step) {
                 if (step == 1 && dx == fromX && dy == fromY) continue;
-                const auto d = shiftedMean<kColumns, kRows>(levelsA_, levelsB_, cellCounted_, counted_, dx, dy);
+                const auto d = cellShiftedMean(levelsA_, levelsB_, cellCounted_, counted_, dx, dy);
                 if (d && *d < best) best = *d, bestX = dx, bestY = dy;
             }
         }
@@ -308,18 +343,113 @@ std::int64_t nearestBlockDistance(const L& a, const L& b, const M& counted, int 
 }
 }  // namespace
 
+namespace {
+// blockDistance<kBlock> of every block at one move (x, y) at once, -1 where it does not apply:
+// the cells are taken a whole row at a time, so the inner loops run over the picture's width and
+// vectorise, instead of over four cells.
+template <class L, class M>
+[[gnu::always_inline]] inline void blockDistancesAt(const L& a, const L& b, const M& counted, bool allCounted, int x, int y,
+                                                    std::array<std::int64_t, ShotScorer::kCells / 16>& into) {
+    constexpr int C = ShotScorer::kColumns, R = ShotScorer::kRows, P = ShotScorer::kCells, B = 4;
+    constexpr int BC = C / B, BR = R / B;
+    static_assert(BC * BR == P / 16);
+    // Cells a move brings in from outside count nothing; their blocks are left out below.
+    const int c0 = std::max(0, -x), c1 = std::min(C, C - x);
+    for (int br = 0; br < BR; ++br) {
+        const int r0 = br * B + y;
+        if (r0 < 0 || r0 + B > R) {
+            for (int bc = 0; bc < BC; ++bc) into[static_cast<std::size_t>(br * BC + bc)] = -1;
+            continue;
+        }
+        // Per column, twice the luma distance and the chroma distances of the block's four rows;
+        // well inside 32 bits, as the blocks' sums are.
+        std::array<std::int32_t, C> column{};
+        std::array<std::int32_t, BC> ok{};
+        ok.fill(-1);
+        for (int r = 0; r < B; ++r) {
+            const int i0 = (br * B + r) * C, j0 = (r0 + r) * C + x;
+            for (int c = c0; c < c1; ++c) {
+                column[static_cast<std::size_t>(c)] += 2 * std::abs(a[i0 + c] - b[j0 + c]) + std::abs(a[P + i0 + c] - b[P + j0 + c]) +
+                                                       std::abs(a[2 * P + i0 + c] - b[2 * P + j0 + c]);
+            }
+            if (!allCounted) {
+                for (int bc = 0; bc < BC; ++bc) {
+                    const int c = bc * B + x;
+                    if (c < 0 || c + B > C) continue;
+                    for (int k = 0; k < B; ++k) ok[static_cast<std::size_t>(bc)] &= counted[static_cast<std::size_t>(j0 - x + c + k)];
+                }
+            }
+        }
+        for (int bc = 0; bc < BC; ++bc) {
+            const int c = bc * B + x;
+            const auto at = static_cast<std::size_t>(bc * B);
+            const bool inside = c >= 0 && c + B <= C && ok[static_cast<std::size_t>(bc)];
+            into[static_cast<std::size_t>(br * BC + bc)] = inside ? column[at] + column[at + 1] + column[at + 2] + column[at + 3] : -1;
+        }
+    }
+}
+
+using BlockDistances = std::array<std::int64_t, ShotScorer::kCells / 16>;
+
+void blockDistancesPlain(const CellLevels& a, const CellLevels& b, const CellCounts& counted, bool allCounted, int x, int y,
+                         BlockDistances& into) {
+    blockDistancesAt(a, b, counted, allCounted, x, y, into);
+}
+
+#if KESTRIN_WIDE_LOOPS
+[[gnu::target("avx2")]] void blockDistancesWide(const CellLevels& a, const CellLevels& b, const CellCounts& counted, bool allCounted,
+                                                int x, int y, BlockDistances& into) {
+    blockDistancesAt(a, b, counted, allCounted, x, y, into);
+}
+#endif
+
+void blockDistances(const CellLevels& a, const CellLevels& b, const CellCounts& counted, bool allCounted, int x, int y,
+                    BlockDistances& into) {
+#if KESTRIN_WIDE_LOOPS
+    if (wideLoops()) return blockDistancesWide(a, b, counted, allCounted, x, y, into);
+#endif
+    blockDistancesPlain(a, b, counted, allCounted, x, y, into);
+}
+}  // namespace
+
 // Each block of cells matched on its own, within a few cells of the whole picture's shift: what
 // moves apart from the rest (a hand-held camera's turn, a dragged tile) is followed, a new shot
-// is not. Mean over the blocks counted whole, in levels. Uses the levels bestShift left.
+// is not. Mean over the blocks counted whole, in levels. Uses the levels bestShift left. The
+// search is nearestBlockDistance's with reach 2 for every block, over the distances of all
+// blocks at each move, reckoned once when a block first asks for them.
 double ShotScorer::blockMatchedChange(const Shift& around) const {
+    constexpr int kReach = 2, kSide = 2 * kReach + 3;  // the moves searched: up to 3 cells each way
+    std::array<std::array<std::int64_t, kBlocks>, kSide * kSide> atMove;
+    std::array<bool, kSide * kSide> reckoned{};
+    const bool allCounted = countedBlocks_ == kBlocks && counted_ == kCells;
+    auto distance = [&](int k, int dx, int dy) {
+        const int m = (dy + kReach + 1) * kSide + dx + kReach + 1;
+        auto& at = atMove[static_cast<std::size_t>(m)];
+        if (!reckoned[static_cast<std::size_t>(m)]) {
+            blockDistances(levelsA_, levelsB_, cellCounted_, allCounted, around.dx + dx, around.dy + dy, at);
+            reckoned[static_cast<std::size_t>(m)] = true;
+        }
+        return at[static_cast<std::size_t>(k)];
+    };
     std::int64_t total = 0;
     int blocks = 0;
-    for (int br = 0; br < kBlockRows; ++br) {
-        for (int bc = 0; bc < kBlockColumns; ++bc) {
-            if (!blockCounted_[static_cast<std::size_t>(br * kBlockColumns + bc)]) continue;
-            const std::int64_t best = nearestBlockDistance<kBlock>(levelsA_, levelsB_, cellCounted_, br, bc, around.dx, around.dy, 2);
-            if (best >= 0) total += best, ++blocks;
+    for (int k = 0; k < kBlocks; ++k) {
+        if (!blockCounted_[static_cast<std::size_t>(k)]) continue;
+        std::int64_t best = -1;
+        int bx = 0, by = 0;
+        for (int dy = -kReach; dy <= kReach; dy += 2) {
+            for (int dx = -kReach; dx <= kReach; dx += 2) {
+                const std::int64_t d = distance(k, dx, dy);
+                if (d >= 0 && (best < 0 || d < best)) best = d, bx = dx, by = dy;
+            }
         }
+        for (int dy = by - 1; dy <= by + 1; ++dy) {
+            for (int dx = bx - 1; dx <= bx + 1; ++dx) {
+                const std::int64_t d = distance(k, dx, dy);
+                if (d >= 0 && (best < 0 || d < best)) best = d;
+            }
+        }
+        if (best >= 0) total += best, ++blocks;
     }
     return blocks ? static_cast<double>(total) / (2.0 * 16.0 * kBlock * kBlock * blocks) : 0.0;
 }
@@ -463,29 +593,68 @@ void ShotScorer::cellChanges(std::size_t a, std::size_t b, const CellMask& edges
     out.changedLevel = changed ? toHundredths(static_cast<double>(changedSum) / (16.0 * changed)) : 0;
 }
 
-std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const {
+namespace {
+
+struct OrderCounts {
+    std::int32_t pairs = 0, judged = 0, reversed = 0;
+};
+
+// The pairs of cells `step` apart (1: across, kColumns: down) from the cells of rows [r0, r1) and
+// columns [c0, c1) of luma `la`, against the same pairs of `lb` moved by (dx, dy).
+[[gnu::always_inline]] inline void countOrder(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted, int r0,
+                                              int r1, int c0, int c1, int dx, int dy, int step, OrderCounts& into) {
+    constexpr int C = ShotScorer::kColumns;
     constexpr std::int32_t kOrder = 4 * 16;
-    const std::uint16_t* la = thumbs_[a].data();
-    const std::uint16_t* lb = thumbs_[b].data();
-    const int c0 = std::max(0, -shift.dx), c1 = std::min(kColumns, kColumns - shift.dx);
-    const int r0 = std::max(0, -shift.dy), r1 = std::min(kRows, kRows - shift.dy);
-    std::int32_t judged = 0, reversed = 0, pairs = 0;
-    auto pair = [&](int i, int j, int step) {
-        const std::int32_t counted = cellCounted_[i] & cellCounted_[i + step] & cellCounted_[j] & cellCounted_[j + step] & 1;
-        const std::int32_t da = la[i] - la[i + step], db = lb[j] - lb[j + step];
-        const std::int32_t both = counted & (std::abs(da) > kOrder) & (std::abs(db) > kOrder);
-        pairs += counted;
-        judged += both;
-        reversed += both & ((da > 0) != (db > 0));
-    };
+    std::int32_t pairs = 0, judged = 0, reversed = 0;
     for (int r = r0; r < r1; ++r) {
         for (int c = c0; c < c1; ++c) {
-            const int i = r * kColumns + c, j = (r + shift.dy) * kColumns + c + shift.dx;
-            if (c + 1 < c1) pair(i, j, 1);
-            if (r + 1 < r1) pair(i, j, kColumns);
+            const int i = r * C + c, j = (r + dy) * C + c + dx;
+            const std::int32_t both = counted[i] & counted[i + step] & counted[j] & counted[j + step] & 1;
+            const std::int32_t da = la[i] - la[i + step], db = lb[j] - lb[j + step];
+            const std::int32_t ordered = both & (std::abs(da) > kOrder) & (std::abs(db) > kOrder);
+            pairs += both;
+            judged += ordered;
+            reversed += ordered & ((da > 0) != (db > 0));
         }
     }
-    return 100 * judged < pairs || judged == 0 ? 10000 : share(reversed, judged);
+    into.pairs += pairs, into.judged += judged, into.reversed += reversed;
+}
+
+// Across and down, in two loops without a branch, so that they vectorise.
+[[gnu::always_inline]] inline OrderCounts orderCounts(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted,
+                                                      int dx, int dy) {
+    constexpr int C = ShotScorer::kColumns, R = ShotScorer::kRows;
+    const int c0 = std::max(0, -dx), c1 = std::min(C, C - dx);
+    const int r0 = std::max(0, -dy), r1 = std::min(R, R - dy);
+    OrderCounts counts;
+    countOrder(la, lb, counted, r0, r1, c0, c1 - 1, dx, dy, 1, counts);
+    countOrder(la, lb, counted, r0, r1 - 1, c0, c1, dx, dy, C, counts);
+    return counts;
+}
+
+OrderCounts orderCountsPlain(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted, int dx, int dy) {
+    return orderCounts(la, lb, counted, dx, dy);
+}
+
+#if KESTRIN_WIDE_LOOPS
+[[gnu::target("avx2")]] OrderCounts orderCountsWide(const std::uint16_t* la, const std::uint16_t* lb, const std::int32_t* counted,
+                                                    int dx, int dy) {
+    return orderCounts(la, lb, counted, dx, dy);
+}
+#endif
+
+}  // namespace
+
+std::uint16_t ShotScorer::reorderedShare(std::size_t a, std::size_t b, const Shift& shift) const {
+    const std::uint16_t* la = thumbs_[a].data();
+    const std::uint16_t* lb = thumbs_[b].data();
+#if KESTRIN_WIDE_LOOPS
+    const OrderCounts n = wideLoops() ? orderCountsWide(la, lb, cellCounted_.data(), shift.dx, shift.dy)
+                                      : orderCountsPlain(la, lb, cellCounted_.data(), shift.dx, shift.dy);
+#else
+    const OrderCounts n = orderCountsPlain(la, lb, cellCounted_.data(), shift.dx, shift.dy);
+#endif
+    return 100 * n.judged < n.pairs || n.judged == 0 ? 10000 : share(n.reversed, n.judged);
 }
 
 ShotSignal ShotScorer::add(const VideoFrame& frame) {
