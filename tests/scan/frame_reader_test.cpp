@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "scan/frame_reader.h"
 #include "scan/grid_averages.h"
 #include "support/scan_runner.h"
+#include "support/video_fixtures.h"
 
 namespace kestrin {
 namespace {
@@ -59,6 +62,35 @@ TEST(FrameReader, StartBeyondTheLastFrameDeliversNothing) {
     auto reader = FrameReader::open(video, {500 * 512, 12800});
     ASSERT_TRUE(reader) << reader.error().detail;
     EXPECT_EQ((*reader)->next(), nullptr);
+}
+
+// Theora decoded on frame threads gives other colours from run to run on pictures like these
+// (every other frame's brightness black); a scan must see the same frames every time it reads a file.
+TEST(FrameReader, TheoraGivesTheSameFramesOnEveryReading) {
+    const auto video = fixtureVideo("theora_flashes.ogv",
+                                    "-f lavfi -i testsrc2=size=640x360:rate=25 -t 8 "
+                                    "-vf \"geq=lum='if(mod(N,2),lum(X,Y),16)':cb='cb(X,Y)':cr='cr(X,Y)'\" "
+                                    "-c:v libtheora -q:v 6");
+    auto sums = [&] {
+        std::vector<std::uint64_t> out;
+        auto reader = FrameReader::open(video, {0, 25});
+        EXPECT_TRUE(reader) << reader.error().detail;
+        if (!reader) return out;
+        while (const VideoFrame* frame = (*reader)->next()) {
+            std::uint64_t sum = 0;
+            for (int c = 0; c < 3; ++c) {
+                const ComponentLayout& plane = frame->component(c);
+                for (int y = 0; y < frame->height(); y += 1 << plane.subY) {
+                    for (int x = 0; x < frame->width(); x += 1 << plane.subX) sum = sum * 31 + static_cast<std::uint64_t>(plane.read(x, y));
+                }
+            }
+            out.push_back(sum);
+        }
+        return out;
+    };
+    const auto first = sums();
+    EXPECT_EQ(first.size(), 200u);
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(sums(), first) << "reading " << run + 2;
 }
 
 // The grid read straight from the decoder's planes against a conversion of the whole picture.

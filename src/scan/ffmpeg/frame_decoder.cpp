@@ -54,6 +54,9 @@ public:
         codec->pkt_timebase = input.stream->time_base;
         codec->thread_count = 0;  // as many as the machine has
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // This FFmpeg's Theora (VP3) decoder on frame threads gives other pictures from run to run
+        // on some files, so a scan would not find the same cuts twice; it decodes on one.
+        if (par->codec_id == AV_CODEC_ID_THEORA || par->codec_id == AV_CODEC_ID_VP3) codec->thread_type = FF_THREAD_SLICE;
         // A damaged header can claim a picture of 16000 x 16000, whose frames the decoder would
         // allocate at once; no real video has more pixels than 8192 x 8192.
         codec->max_pixels = std::int64_t{kLargestSide} * kLargestSide;
