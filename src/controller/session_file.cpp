@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "scan/scan_mode.h"
@@ -34,6 +37,45 @@ struct Refusal {
 
 void require(bool ok, const std::string& what) {
     if (!ok) throw Refusal{what};
+}
+
+// A number where a whole one of a field belongs: a fraction, or one beyond what the field holds,
+// is no session of ours (and the library would convert it with undefined behaviour).
+template <typename T>
+T integer(const Json& j) {
+    constexpr const char* kNotOne = "a number in it is not one its field can hold";
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        require(std::in_range<T>(v), kNotOne);
+        return static_cast<T>(v);
+    }
+    require(j.is_number_integer(), kNotOne);
+    const auto v = j.get<std::int64_t>();
+    require(std::in_range<T>(v), kNotOne);
+    return static_cast<T>(v);
+}
+
+template <typename T>
+std::vector<T> integerList(const Json& j) {
+    require(j.is_array(), "a part of it is missing or not what it should be");
+    std::vector<T> out;
+    out.reserve(j.size());
+    for (const Json& v : j) out.push_back(integer<T>(v));
+    return out;
+}
+
+template <typename T, std::size_t N>
+std::array<T, N> integers(const Json& j) {
+    require(j.is_array() && j.size() == N, "a part of it is missing or not what it should be");
+    std::array<T, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = integer<T>(j[i]);
+    return out;
+}
+
+template <typename T>
+std::set<T> integerSet(const Json& j) {
+    const std::vector<T> list = integerList<T>(j);
+    return {list.begin(), list.end()};
 }
 
 std::string checksum(const std::vector<std::uint8_t>& bytes) {
@@ -126,7 +168,7 @@ void readSignal(const Json& j, ScanResult& scan) {
     s.averages.resize(averages.size() / 3);
     for (std::size_t i = 0; i < s.averages.size(); ++i) s.averages[i] = {averages[3 * i], averages[3 * i + 1], averages[3 * i + 2]};
     s.keyFrames = unpacked(j, "keyFrames");
-    s.keyFrameInterval = j.at("keyFrameInterval").get<std::int64_t>();
+    s.keyFrameInterval = integer<std::int64_t>(j.at("keyFrameInterval"));
     const auto& shots = blob(j, "shots", kShotBytes);
     s.shots.resize(shots.size() / kShotBytes);
     for (std::size_t i = 0; i < s.shots.size(); ++i) {
@@ -136,7 +178,7 @@ void readSignal(const Json& j, ScanResult& scan) {
             at += 2;
         }
     }
-    s.minShotFrames = j.at("minShotFrames").get<std::int32_t>();
+    s.minShotFrames = integer<std::int32_t>(j.at("minShotFrames"));
     const auto cuts = unpacked(j, "cuts");
     require(cuts.size() % 2 == 0, "the signal's cuts are cut short");
     scan.cuts.clear();
@@ -154,12 +196,12 @@ Json timecodeJson(const Timecode& tc) {
 }
 
 Timecode readTimecode(const Json& j, std::size_t rateRow) {
-    const auto label = j.at("label").get<std::array<std::int32_t, 4>>();
+    const auto label = integers<std::int32_t, 4>(j.at("label"));
     Timecode tc(label[0], label[1], label[2], label[3]);
     tc.setSubs(j.at("subs").get<double>());
-    tc.setFps(j.at("fps").get<std::uint32_t>());
-    tc.setDropFrameFlag(j.at("dropFrame").get<std::int8_t>());
-    tc.setRateByte(j.at("rateByte").get<std::uint8_t>());
+    tc.setFps(integer<std::uint32_t>(j.at("fps")));
+    tc.setDropFrameFlag(integer<std::int8_t>(j.at("dropFrame")));
+    tc.setRateByte(integer<std::uint8_t>(j.at("rateByte")));
     require(Timecode::checkTCvalidity(tc, FrameRateTable[rateRow]), "a timecode does not exist at the session's rate");
     return tc;
 }
@@ -178,15 +220,15 @@ Json timingJson(const VideoTiming& t) {
 
 VideoTiming readTiming(const Json& j) {
     VideoTiming t;
-    t.timeScale = j.at("timeScale").get<std::int32_t>();
-    t.codecFrameFactor = j.at("codecFrameFactor").get<std::int64_t>();
-    t.totalVideoLengthInFrames = j.at("frames").get<std::int64_t>();
-    const auto rate = j.at("rate").get<std::array<std::int64_t, 2>>();
+    t.timeScale = integer<std::int32_t>(j.at("timeScale"));
+    t.codecFrameFactor = integer<std::int64_t>(j.at("codecFrameFactor"));
+    t.totalVideoLengthInFrames = integer<std::int64_t>(j.at("frames"));
+    const auto rate = integers<std::int64_t, 2>(j.at("rate"));
     t.rate = {rate[0], rate[1]};
     t.snapped = j.at("snapped").get<bool>();
     t.variableRate = j.at("variableRate").get<bool>();
-    t.endTime = j.at("endTime").get<std::int64_t>();
-    if (!j.at("firstStamp").is_null()) t.firstStamp = j.at("firstStamp").get<std::int64_t>();
+    t.endTime = integer<std::int64_t>(j.at("endTime"));
+    if (!j.at("firstStamp").is_null()) t.firstStamp = integer<std::int64_t>(j.at("firstStamp"));
     require(t.timeScale > 0 && t.codecFrameFactor > 0 && t.codecFrameFactor < kMostFrames, "the video's clock is not one");
     require(t.totalVideoLengthInFrames >= 0 && t.totalVideoLengthInFrames < kMostFrames, "the video's length is not one");
     require(t.rate.valid(), "the video's rate is not one");
@@ -221,7 +263,7 @@ Json tempoJson(const std::optional<TempoChoice>& choice) {
 
 template <typename E>
 E enumValue(const Json& j, int count, const char* what) {
-    const int v = j.get<int>();
+    const int v = integer<int>(j);
     require(v >= 0 && v < count, std::string("no such ") + what);
     return static_cast<E>(v);
 }
@@ -232,21 +274,21 @@ std::optional<TempoChoice> readTempo(const Json& j) {
     if (j.is_null()) return std::nullopt;
     TempoChoice c;
     const Json& s = j.at("search");
-    c.search.rateRow = s.at("rateRow").get<std::size_t>();
+    c.search.rateRow = integer<std::size_t>(s.at("rateRow"));
     require(c.search.rateRow < FrameRateTable.size(), "the tempo's rate does not exist");
     c.search.lowBpm = s.at("lowBpm").get<double>();
     c.search.highBpm = s.at("highBpm").get<double>();
     c.search.step = s.at("step").get<double>();
     c.search.unit = enumValue<BeatUnit>(s.at("unit"), 4, "beat unit");
-    const auto meter = s.at("meter").get<std::array<int, 2>>();
+    const auto meter = integers<int, 2>(s.at("meter"));
     c.search.meter = {meter[0], meter[1]};
     c.search.landing = enumValue<Landing>(s.at("landing"), 4, "landing");
     c.search.downbeat = enumValue<DownbeatRule>(s.at("downbeat"), 4, "downbeat rule");
-    c.search.downbeatHit = s.at("downbeatHit").get<std::size_t>();
-    c.search.scanStartFrame = s.at("scanStartFrame").get<std::int64_t>();
+    c.search.downbeatHit = integer<std::size_t>(s.at("downbeatHit"));
+    c.search.scanStartFrame = integer<std::int64_t>(s.at("scanStartFrame"));
     c.search.downbeatFrame = s.at("downbeatFrame").get<double>();
     c.search.toleranceFrames = s.at("toleranceFrames").get<double>();
-    c.search.results = s.at("results").get<std::size_t>();
+    c.search.results = integer<std::size_t>(s.at("results"));
     require(c.search.results >= 1 && c.search.results <= 1000, "the tempo's search is not one");
     require(c.search.scanStartFrame > -kMostFrames && c.search.scanStartFrame < kMostFrames, "the tempo's search is not one");
     require(finiteIn(c.search.lowBpm, 1, 1000) && finiteIn(c.search.highBpm, c.search.lowBpm, 1000) &&
@@ -258,12 +300,12 @@ std::optional<TempoChoice> readTempo(const Json& j) {
             "the tempo's meter is not one");
     c.sections.clear();
     for (const Json& section : j.at("sections")) {
-        TempoSection t{section.at("firstHit").get<std::size_t>(), section.at("bpm").get<double>()};
+        TempoSection t{integer<std::size_t>(section.at("firstHit")), section.at("bpm").get<double>()};
         require(finiteIn(t.bpm, 1, 1000), "a tempo section's tempo is not one");
         c.sections.push_back(t);
     }
     require(!c.sections.empty(), "the tempo has no section");
-    c.important = j.at("important").get<std::vector<std::size_t>>();
+    c.important = integerList<std::size_t>(j.at("important"));
     return c;
 }
 
@@ -282,7 +324,7 @@ ExportChoice readExports(const Json& j) {
 }
 
 std::int64_t distance(const Json& j, const char* key) {
-    const auto v = j.at(key).get<std::int64_t>();
+    const auto v = integer<std::int64_t>(j.at(key));
     require(v >= 0 && v < kMostFrames, std::string("the ") + key + " is not a distance");
     return v;
 }
@@ -317,7 +359,7 @@ Json jobJson(const Job& job) {
 
 Job readJob(const Json& j, const std::filesystem::path& video) {
     Job job;
-    job.rateRow = j.at("rateRow").get<std::size_t>();
+    job.rateRow = integer<std::size_t>(j.at("rateRow"));
     require(job.rateRow < FrameRateTable.size(), "the session's rate does not exist");
     const auto mode = scanModeForToken(j.at("mode").get<std::string>());
     require(mode.has_value(), "the session's scan mode does not exist");
@@ -336,7 +378,7 @@ Job readJob(const Json& j, const std::filesystem::path& video) {
     job.videoStart = readTimecode(j.at("videoStart"), job.rateRow);
     if (const Json& p = j.at("placedByTime"); !p.is_null()) {
         job.placedByTime = TimePlacement{distance(p, "distanceFromVideoToStart"), distance(p, "distanceToBeScanned"),
-                                         p.at("videoTimeScale").get<std::int32_t>()};
+                                         integer<std::int32_t>(p.at("videoTimeScale"))};
         require(job.placedByTime->videoTimeScale > 0, "the markers' time scale is not one");
     }
     const Json& s = j.at("scan");
@@ -344,12 +386,12 @@ Job readJob(const Json& j, const std::filesystem::path& video) {
     job.scan.video = readTiming(s.at("video"));
     job.scan.distanceFromVideoToStart = distance(s, "distanceFromVideoToStart");
     job.scan.distanceToBeScanned = distance(s, "distanceToBeScanned");
-    job.scan.sensitivity = s.at("sensitivity").get<std::int32_t>();
+    job.scan.sensitivity = integer<std::int32_t>(s.at("sensitivity"));
     const auto ignore = s.at("ignore").get<std::array<double, 4>>();
     job.scan.ignore = {ignore[0], ignore[1], ignore[2], ignore[3]};
     for (double v : ignore) require(finiteIn(v, 0, 100), "the ignored region is not one");
-    job.scan.minShotFrames = s.at("minShotFrames").get<std::int32_t>();
-    job.scan.fps = s.at("fps").get<std::uint32_t>();
+    job.scan.minShotFrames = integer<std::int32_t>(s.at("minShotFrames"));
+    job.scan.fps = integer<std::uint32_t>(s.at("fps"));
     require(job.scan.fps > 0 && job.scan.fps <= 1000, "the timecode's frames a second are not a rate");
     return job;
 }
@@ -369,13 +411,13 @@ Json spottingJson(const Spotting& spotting) {
 
 Spotting readSpotting(const Json& j) {
     std::vector<SpotHit> hits;
-    for (const Json& h : j.at("hits")) hits.push_back({h.at("frame").get<std::int64_t>(), h.at("name").get<std::string>()});
+    for (const Json& h : j.at("hits")) hits.push_back({integer<std::int64_t>(h.at("frame")), h.at("name").get<std::string>()});
     std::vector<Cue> cues;
     for (const Json& c : j.at("cues")) {
         Cue cue;
-        cue.in = c.at("in").get<std::int64_t>();
-        if (!c.at("out").is_null()) cue.out = c.at("out").get<std::int64_t>();
-        cue.sequence = c.at("sequence").get<int>();
+        cue.in = integer<std::int64_t>(c.at("in"));
+        if (!c.at("out").is_null()) cue.out = integer<std::int64_t>(c.at("out"));
+        cue.sequence = integer<int>(c.at("sequence"));
         cue.title = c.at("title").get<std::string>();
         cue.notes = c.at("notes").get<std::string>();
         cues.push_back(std::move(cue));
@@ -383,7 +425,7 @@ Spotting readSpotting(const Json& j) {
     const auto isFrame = [](std::int64_t f) { return f > -kMostFrames && f < kMostFrames; };
     for (const SpotHit& h : hits) require(isFrame(h.frame), "a hit lies outside any video");
     for (const Cue& c : cues) require(isFrame(c.in) && (!c.out || isFrame(*c.out)), "a cue lies outside any video");
-    return Spotting(j.at("reel").get<int>(), std::move(hits), std::move(cues));
+    return Spotting(integer<int>(j.at("reel")), std::move(hits), std::move(cues));
 }
 
 Json videoJson(const std::filesystem::path& file, const VideoMark& mark) {
@@ -394,11 +436,11 @@ Json videoJson(const std::filesystem::path& file, const VideoMark& mark) {
 
 VideoMark readVideoMark(const Json& j) {
     VideoMark mark;
-    mark.size = j.at("size").get<std::int64_t>();
-    mark.modifiedNs = j.at("modifiedNs").get<std::int64_t>();
+    mark.size = integer<std::int64_t>(j.at("size"));
+    mark.modifiedNs = integer<std::int64_t>(j.at("modifiedNs"));
     for (const Json& f : j.at("firstFrames")) {
         Fingerprint print;
-        print.cells = f.get<decltype(print.cells)>();
+        print.cells = integers<std::uint16_t, Fingerprint::kCells>(f);
         mark.firstFrames.push_back(print);
     }
     return mark;
@@ -412,13 +454,13 @@ Json cutsJson(const CutList::Edits& edits) {
 
 CutList::Edits readCuts(const Json& j) {
     CutList::Edits edits;
-    edits.threshold = j.at("threshold").get<std::int32_t>();
+    edits.threshold = integer<std::int32_t>(j.at("threshold"));
     for (const Json& e : j.at("entries")) {
         require(e.is_array() && e.size() == 3, "a cut is not a frame, a tick and a kind");
         edits.entries.push_back({e[0].get<std::int64_t>(), e[1].get<bool>(), e[2].get<bool>()});
     }
-    edits.unticked = j.at("unticked").get<std::set<std::int64_t>>();
-    edits.removed = j.at("removed").get<std::set<std::int64_t>>();
+    edits.unticked = integerSet<std::int64_t>(j.at("unticked"));
+    edits.removed = integerSet<std::int64_t>(j.at("removed"));
     return edits;
 }
 
@@ -490,7 +532,7 @@ Result<Session> parseSession(std::string_view text, const std::vector<std::uint8
     if (j.is_discarded() || !j.is_object()) return Error{ErrorKind::Malformed, "it is not a session file, or it is cut short"};
     try {
         require(j.contains(kFormatKey), "it is not a session file");
-        require(j.at(kFormatKey).get<int>() == kFormat, "it was written by another version of the program");
+        require(j.at(kFormatKey).is_number_integer() && j.at(kFormatKey).get<std::int64_t>() == kFormat, "it was written by another version of the program");
         Session s;
         const Json& video = j.at("video");
         s.video = readVideoMark(video);
@@ -499,19 +541,19 @@ Result<Session> parseSession(std::string_view text, const std::vector<std::uint8
         require(fields.is_array() && fields.size() == s.fields.size(), "it does not hold the four timecodes");
         for (std::size_t i = 0; i < s.fields.size(); ++i) s.fields[i] = readTimecode(fields[i], s.job.rateRow);
         const Json& scan = j.at("scan");
-        s.scan.examined = scan.at("examined").get<std::int64_t>();
-        s.scan.expected = scan.at("expected").get<std::int64_t>();
+        s.scan.examined = integer<std::int64_t>(scan.at("examined"));
+        s.scan.expected = integer<std::int64_t>(scan.at("expected"));
         s.scan.endedEarly = scan.at("endedEarly").get<bool>();
         const Json& kept = scan.at("signal");
-        s.signal = {kept.at("bytes").get<std::uint64_t>(), kept.at("checksum").get<std::string>()};
+        s.signal = {integer<std::uint64_t>(kept.at("bytes")), kept.at("checksum").get<std::string>()};
         require(s.signal == stampOf(signal), "its signal file is missing, damaged or of another session");
         const Json packedSignal = Json::from_cbor(signal, true, false);
         require(!packedSignal.is_discarded(), "its signal file is damaged");
         readSignal(packedSignal, s.scan);
         checkSignal(s);
         s.edits = readCuts(j.at("cuts"));
-        s.important = j.at("important").get<std::set<std::int64_t>>();
-        s.splits = j.at("splits").get<std::set<std::int64_t>>();
+        s.important = integerSet<std::int64_t>(j.at("important"));
+        s.splits = integerSet<std::int64_t>(j.at("splits"));
         s.tempo = readTempo(j.at("tempo"));
         s.spotting = readSpotting(j.at("spotting"));
         s.exports = readExports(j.at("exports"));
