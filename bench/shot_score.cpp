@@ -20,6 +20,8 @@
 //   frames FIRST END      examine only these frames of the file (END exclusive)
 //   ignore X Y W H        the region the detector leaves out, percent of the picture
 //   cut N...              first frames of new shots (file frame numbers)
+//   jump N...             cuts within one set-up, the shot jumping forward in time: scored as
+//                         cuts, and their recall apart
 //   transition A B        frames A to B (inclusive) of a dissolve, fade, flash or wipe: no marker
 //   unsure A B            frames nobody can call: markers there are neither right nor wrong
 #include <algorithm>
@@ -50,7 +52,7 @@ struct Clip {
     std::string name, video, set = "generated", half, package, version, sha256;
     std::int64_t first = 0, end = -1;
     IgnoreRegion ignore;
-    std::vector<std::int64_t> cuts;
+    std::vector<std::int64_t> cuts, jumps;
     std::vector<std::pair<std::int64_t, std::int64_t>> transitions, unsure;
     // Filled by the scan, indexed by examined frame.
     std::vector<ShotSignal> signal;
@@ -86,10 +88,13 @@ bool parse(const fs::path& file, Clip& clip, std::string& error) {
         else if (key == "sha256") ok = static_cast<bool>(words >> clip.sha256);
         else if (key == "frames") ok = static_cast<bool>(words >> clip.first >> clip.end);
         else if (key == "ignore") ok = static_cast<bool>(words >> clip.ignore.x >> clip.ignore.y >> clip.ignore.w >> clip.ignore.h);
-        else if (key == "cut") {
+        else if (key == "cut" || key == "jump") {
             std::int64_t n = 0;
             ok = false;
-            while (words >> n) clip.cuts.push_back(n), ok = true;
+            while (words >> n) {
+                clip.cuts.push_back(n), ok = true;
+                if (key == "jump") clip.jumps.push_back(n);
+            }
         } else if (key == "transition" || key == "unsure") {
             std::int64_t a = 0, b = 0;
             ok = static_cast<bool>(words >> a >> b) && a <= b;
@@ -327,7 +332,7 @@ int main(int argc, char** argv) {
     std::printf("TP FP FN F1 with a tolerance of one frame; 'in tr.' counts detector markers inside transitions.\n\n");
     std::printf("%-22s %-13s %6s %5s | %-20s %6s | %-20s | %-20s\n", "clip", "set", "frames", "cuts",
                 "detector  TP  FP  FN  F1", "in tr.", "compare@10  TP FP FN F1", "keyframes  TP FP FN F1");
-    std::map<std::string, Tally> detectorTotals, compareTotals, keyFrameTotals, transitionTotals;
+    std::map<std::string, Tally> detectorTotals, compareTotals, keyFrameTotals, transitionTotals, jumpTotals;
     for (const Clip& clip : clips) {
         if (!clip.scanned) {
             std::printf("%-22s %-13s skipped: %s\n", clip.name.c_str(), groups(clip).back().c_str(), clip.skipped.c_str());
@@ -336,7 +341,14 @@ int main(int argc, char** argv) {
         const auto markers = detect(clip, settings);
         const Tally d = score(clip, markers), c = score(clip, clip.compareMarkers), k = score(clip, clip.keyFrameMarkers);
         const Tally tr = scoreTransitions(clip, settings);
-        for (const std::string& g : groups(clip)) detectorTotals[g].add(d), compareTotals[g].add(c), keyFrameTotals[g].add(k), transitionTotals[g].add(tr);
+        Tally jumps;  // found when a marker lies within a frame of it
+        for (const std::int64_t j : clip.jumps) {
+            (std::any_of(markers.begin(), markers.end(), [&](std::int64_t m) { return std::llabs(m - j) <= 1; }) ? jumps.tp : jumps.fn)++;
+        }
+        for (const std::string& g : groups(clip)) {
+            detectorTotals[g].add(d), compareTotals[g].add(c), keyFrameTotals[g].add(k), transitionTotals[g].add(tr);
+            if (!clip.jumps.empty()) jumpTotals[g].add(jumps);
+        }
         std::printf("%-22s %-13s %6zu %5zu |          %s %6d |            %s |           %s\n", clip.name.c_str(),
                     groups(clip).back().c_str(), clip.signal.size(), clip.cuts.size(), cell(d).c_str(),
                     transitionMarkers(clip, markers), cell(c).c_str(), cell(k).c_str());
@@ -350,6 +362,9 @@ int main(int argc, char** argv) {
                     set.c_str(), d.precision(), d.recall(), d.f1(), c.precision(), c.recall(), c.f1(), k.precision(),
                     k.recall(), k.f1());
     }
+
+    std::printf("\nJump cuts (within one set-up) found by the detector:\n");
+    for (const auto& [set, t] : jumpTotals) std::printf("%-16s | %3d of %3d | R %.3f\n", set.c_str(), t.tp, t.tp + t.fn, t.recall());
 
     std::printf("\nDissolves and fades found as ranges (labelled transitions of %lld frames or more; half covered counts):\n",
                 static_cast<long long>(kShortestTransition));
