@@ -178,7 +178,7 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
         // A jump within a living scene may change as little of the content as a part of a screen.
-        const double jump = jumpInLivingScene(signal, i);
+        const double jump = std::max(jumpInLivingScene(signal, i), jumpAcrossMotion(signal, i));
         r.unruled = std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});
         if (content < kPartContent) {
             r.strength = jump;

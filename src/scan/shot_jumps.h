@@ -14,4 +14,10 @@ namespace kestrin {
 // frames either side do not all move.
 double jumpInLivingScene(const std::vector<ShotSignal>& signal, std::size_t i);
 
+// The strength of frame i as a jump within a shot that moves all over, frames four on each side
+// included (a crowd far off, a hand-held camera): its shifted change and its changed cells both
+// stand well above the frames around it, the product of the two leads read as the strength. 0
+// when a frame around it stands still or either lead is small.
+double jumpAcrossMotion(const std::vector<ShotSignal>& signal, std::size_t i);
+
 }  // namespace kestrin

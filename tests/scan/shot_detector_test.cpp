@@ -59,6 +59,18 @@ std::string walkers(int from, int frames, const std::string& label) {
            ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
 }
 
+// Six figures crossing a still set at their own paces, each swaying as it goes, from frame
+// `from`: every frame moves some of them by more than the others, as people far off do.
+std::string crowd(int from, int frames, const std::string& label) {
+    std::string graph = "colorchart=r=25:preset=reference,format=rgb24,scale=" + kSize;
+    for (const char* at : {"x='20+1.2*n+4*sin(n*1.3)':y=100", "x='170-0.8*n':y='90+3*sin(n*0.9)'", "x='220+0.6*n+3*sin(n*1.7)':y=110",
+                           "x='60+0.9*n':y='130+3*sin(n*1.1)'", "x='290-1.1*n+4*sin(n*0.7)':y=60", "x='120+0.7*n':y='40+4*sin(n*1.9)'"}) {
+        graph += ",drawtext=fontfile=" + kFont + ":text='\xe2\x96\x88':fontsize=22:fontcolor=0x303030:" + at;
+    }
+    return graph + ",trim=start_frame=" + std::to_string(from) + ":end_frame=" + std::to_string(from + frames) +
+           ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
+}
+
 // A steady picture under a running timecode and a large caption that changes once, at frame 30.
 std::string captioned() {
     return encode("smptehdbars=s=" + kSize + ":r=25,format=yuv420p,noise=alls=6:allf=t," + kTimecodeStrip + "," +
@@ -142,6 +154,11 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         {"shot_walkers_jump.mp4", encode(walkers(0, 30, "[a]") + walkers(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {30}},
         {"shot_walkers.mp4", encode(walkers(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
+        // The same with a crowd that sways: the frames either side of the jump move by more,
+        // so it leads them less, but it stands out in both its shifted change and its cells.
+        {"shot_crowd_jump.mp4", encode(crowd(0, 30, "[a]") + crowd(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {30}},
+        {"shot_crowd.mp4", encode(crowd(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
         // Sparks that change all over every frame, then a nearly empty sound picture: the cut
         // changes no more than the sparks do from frame to frame, but far more than the frames after.
         {"shot_busy_to_calm.mp4",
