@@ -42,6 +42,15 @@ constexpr std::size_t kReach = 3 * kWindow;
 // A short insert of another picture, even one that returns to the picture before it, is a shot.
 constexpr std::size_t kFlashFrames = 3;
 constexpr double kFlashShare = 0.5, kSameOrder = 0.25;
+// In a moving shot (a hand-held camera, a crowd) the picture moves on during the flash, so the
+// return differs from the frame before it by the motion of those frames as well. It is still a
+// return when it differs by less than all of what the flash's first frame and the return each
+// changed, and by less than kFlashMotion times what the shot moved over as many frames just
+// before the flash or just after the return. (A shot that moves more over the flash than the
+// flash changes it is not judged: its jumps would be taken for flashes.) Set on the tuning clips: white and black frames of
+// 2 frames in a hand-held shot and in old film return with 0.85 and 1.6 times that motion, while
+// a cut through a frame of one colour changes by far more than the shot moves.
+constexpr double kFlashMotion = 2.0;
 // A card of text replacing another on a still background moves few cells, but all at once,
 // too few for the mean change to show it. Such a frame cuts when at least kCardContent of the
 // picture's content changed: eight times the percent of its cells that changed, against one
@@ -103,9 +112,14 @@ std::vector<bool> inFlashes(const std::vector<ShotSignal>& s) {
             if (!lit) break;
             const ShotSignal& back = s[i + k];
             if (!oneColour(last) && !sameOrder(back)) continue;
-            const std::uint16_t toBefore = k == 1 ? back.skipChange : k == 2 ? back.threeBackChange : back.fourBackChange;
-            const double like = (flat ? kFlashShare : 1.0) * std::min(levels(s[i].change), levels(back.change));
-            if (levels(toBefore) < like) {
+            auto across = [k](const ShotSignal& f) { return levels(k == 1 ? f.skipChange : k == 2 ? f.threeBackChange : f.fourBackChange); };
+            const double toBefore = across(back);
+            const double both = std::min(levels(s[i].change), levels(back.change));
+            const double like = (flat ? kFlashShare : 1.0) * both;
+            // What the shot moved over as many frames as lie between the return and the frame
+            // before the flash, measured just before it and just after the return.
+            const double motion = std::max(i >= k + 2 ? across(s[i - 1]) : 0.0, i + 2 * k + 1 < s.size() ? across(s[i + 2 * k + 1]) : 0.0);
+            if (toBefore < like || (toBefore < both && toBefore < kFlashMotion * motion)) {
                 for (std::size_t j = i; j <= i + k; ++j) out[j] = true;
                 break;
             }
