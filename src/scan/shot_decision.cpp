@@ -93,6 +93,9 @@ constexpr double kFlatEdges = 0.01, kFadeStep = 1.0 / 3, kFadeReach = 1.5;
 // both its cuts stand kStandOut times above every change within it; in a busy stretch, where
 // every frame changes about as much, two candidates closer than the minimum shot are no such shot.
 constexpr double kBlend = 0.75, kStandOut = 2.0;
+// The strength above which a frame is a cut by itself, for the montage reading below: the default
+// threshold.
+constexpr double kMontageFloor = 12.0;
 
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
@@ -157,8 +160,10 @@ struct Reading {
     std::optional<ShotRule> rule;
 };
 
-std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
+// With `passOver`, frames it marks are passed over as neighbours, as repeated frames are.
+std::vector<Reading> readingsPassing(const std::vector<ShotSignal>& signal, const std::vector<bool>* passOver) {
     const std::size_t n = signal.size();
+    auto counts = [&](std::size_t j) { return levels(signal[j].change) >= kRepeat && !(passOver && (*passOver)[j]); };
     std::vector<Reading> out(n);
     for (std::size_t i = 1; i < n; ++i) {
         double shifted = 0, histogram = 0, cells = 0;  // cells: the most any neighbour changed
@@ -169,8 +174,8 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
             ++count;
         };
         for (std::size_t d = 1; d <= kReach; ++d) {
-            if (before < kWindow && i > d && levels(signal[i - d].change) >= kRepeat) take(signal[i - d]), ++before;
-            if (after < kWindow && i + d < n && levels(signal[i + d].change) >= kRepeat) take(signal[i + d]), ++after;
+            if (before < kWindow && i > d && counts(i - d)) take(signal[i - d]), ++before;
+            if (after < kWindow && i + d < n && counts(i + d)) take(signal[i + d]), ++after;
         }
         const double change = levels(signal[i].shiftedChange);
         const double spatialRatio = change / std::max(count ? shifted / count : 0.0, kSteadyLevels);
@@ -205,6 +210,29 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
         } else {
             r.strength = r.unruled;
         }
+    }
+    return out;
+}
+
+// In a rapid montage a cut's neighbours are cuts too, and their changes hide its lead. So each
+// frame is read again with the frames that read as cuts by themselves (above kMontageFloor)
+// passed over as neighbours, and keeps the higher strength; not beside such a frame, since the
+// frame after a cut often moves on from it (an encoder's first frame, a blend), and a shot of one
+// frame has its own rule. The floor is fixed, not the threshold, so that a frame's strength is
+// one number at every threshold.
+std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
+    std::vector<Reading> out = readingsPassing(signal, nullptr);
+    std::vector<bool> strong(signal.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        strong[i] = out[i].strength > kMontageFloor;
+        any = any || strong[i];
+    }
+    if (!any) return out;
+    const std::vector<Reading> again = readingsPassing(signal, &strong);
+    for (std::size_t i = 1; i + 1 < signal.size(); ++i) {
+        if (strong[i - 1] || strong[i] || strong[i + 1] || again[i].strength <= out[i].strength) continue;
+        out[i].strength = again[i].strength, out[i].unruled = std::max(out[i].unruled, again[i].unruled);
     }
     return out;
 }

@@ -205,6 +205,13 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
                                     stretchAt(rate, "mandelbrot", 0, 30, "[c]") + "[a][b][c]concat=n=3:v=1:a=0,noise=alls=6:allf=t[v]"),
                              {30, 30 + n}});
         }
+        // A jump within one shot into two frames of it, two of another picture, then a third:
+        // the jump's neighbours hold both later cuts, whose changes hide its lead over the shot.
+        cases.push_back({"shot_montage_" + fileRate(rate) + ".mp4",
+                         encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "testsrc2", 200, 2, "[b]") +
+                                stretchAt(rate, "smptebars", 0, 2, "[c]") + stretchAt(rate, "mandelbrot", 0, 30, "[d]") +
+                                "[a][b][c][d]concat=n=4:v=1:a=0,noise=alls=6:allf=t[v]"),
+                         {30, 32, 34}});
         // Two frames of another picture within one shot, which goes on after them.
         cases.push_back({"shot_insert_within_" + fileRate(rate) + ".mp4",
                          encode(stretchAt(rate, "testsrc2", 0, 30, "[a]") + stretchAt(rate, "mandelbrot", 0, 2, "[b]") +
