@@ -229,7 +229,7 @@ TEST(ShotDetector, ShortShotsKeepBothCutsAndFlashesOfLightNone) {
     // The same over a moving shot (a camera swaying over a busy picture), which moves on while
     // the flash lasts: the return is not the frame before it, but no further from it than the
     // shot moves over as many frames.
-    const std::string swaying = "mandelbrot=s=640x360:r=25,crop=320:180:'160+30*sin(n/5)':'90+20*cos(n/4)',trim=end_frame=60,format=yuv420p[a];";
+    const std::string swaying = "mandelbrot=s=400x225:r=25,crop=320:180:'40+30*sin(n/5)':'22+20*cos(n/4)',trim=end_frame=60,format=yuv420p[a];";
     for (const auto& l : lights) {
         for (const int n : {1, 2, 3}) {
             const std::string frames = ":enable='between(n,30," + std::to_string(29 + n) + ")',noise=alls=6:allf=t[v]";
