@@ -103,8 +103,10 @@ make j04_balle tuning "fixed camera, a ball thrown across a wall; 1.2 to 1.6 s t
   start:balle:0:60 jump:balle:90:150 jump:balle:190:250 -- over:100:1
 make j05_calais tuning "old film of a motor race, one shot with flicker; 1.7 s taken out" \
   start:calais:50:110 jump:calais:135:195 jump:calais:220:288 -- black:30:2
-make j06_launch tuning "rendered launch, two shots, each with a stretch taken out" \
-  start:launch:0:30 jump:launch:45:74 cut:launch:80:130 jump:launch:150:194 -- under:15:1
+# The launch's first shot hardly moves (a jump of 15 frames in it changes 0.3 levels): only its
+# second shot has a stretch taken out.
+make j06_launch tuning "rendered launch, two shots, the second with a stretch taken out" \
+  start:launch:0:45 cut:launch:80:130 jump:launch:150:194 -- under:15:1
 make j07_play105 tuning "game camera craning over a scene; 1.7 s taken out" \
   start:play105:0:40 jump:play105:60:108
 make j08_dog tuning "hand-held 1080p phone camera, a dog on a floor; 0.4 s taken out" \
