@@ -198,7 +198,9 @@ std::vector<Reading> readingsPassing(const std::vector<ShotSignal>& signal, cons
         Reading& r = out[i];
         // A jump within a living scene may change as little of the content as a part of a screen.
         const double jump = std::max(jumpInLivingScene(signal, i), jumpAcrossMotion(signal, i));
-        r.unruled = std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});
+        // Read again past the cuts (below), only the moving reading: a still picture that goes on
+        // changing a little after a cut (a window drawn) leads still neighbours by far.
+        r.unruled = passOver ? std::max(0.0, moving) : std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});
         if (content < kPartContent) {
             r.strength = jump;
             if (r.strength < r.unruled) r.rule = ShotRule::PartOfScreen;
@@ -218,7 +220,7 @@ std::vector<Reading> readingsPassing(const std::vector<ShotSignal>& signal, cons
 // frame is read again with the frames that read as cuts by themselves (above kMontageFloor)
 // passed over as neighbours, and keeps the higher strength; not beside such a frame, since the
 // frame after a cut often moves on from it (an encoder's first frame, a blend), and a shot of one
-// frame has its own rule. The floor is fixed, not the threshold, so that a frame's strength is
+// frame has its own rule; and by the moving reading alone. The floor is fixed, not the threshold, so that a frame's strength is
 // one number at every threshold.
 std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
     std::vector<Reading> out = readingsPassing(signal, nullptr);

@@ -167,6 +167,13 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
                 "showspectrum=s=" + kSize + ":slide=replace:mode=separate,fps=25,setpts=N/25/TB,trim=end_frame=40,setpts=PTS-STARTPTS,"
                 "format=yuv420p,settb=1/25[b];[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {40}},
+        // A window appears on a still screen and is drawn two frames later: the drawing is no
+        // cut, though beside the cut it goes on from the still picture leads by far.
+        {"shot_window_drawn.mp4",
+         encode("color=c=0x304050:s=" + kSize + ":r=25,format=yuv420p,drawbox=x=60:y=30:w=200:h=120:c=0xd0d0d0:t=fill:enable='gte(n,30)',"
+                "drawbox=x=70:y=40:w=120:h=8:c=0x404040:t=fill:enable='gte(n,32)',drawbox=x=70:y=60:w=150:h=8:c=0x404040:t=fill:enable='gte(n,32)',"
+                "trim=end_frame=60,noise=alls=2:allf=t[v]"),
+         {30}},
         // A caption that changes is a part of a picture that stays: no cut at any threshold.
         {"shot_caption.mp4", captioned(), {}, {}, 0},
     };
