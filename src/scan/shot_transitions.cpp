@@ -2,6 +2,7 @@
 #include <set>
 
 #include "scan/shot_detector.h"
+#include "scan/shot_fades.h"
 
 namespace kestrin {
 namespace {
@@ -88,6 +89,19 @@ std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const 
         }
         a = b + 1;
     }
+    // The fades found by their contrast, where they hold no cut, stand for what the runs found
+    // over the same frames.
+    std::vector<Transition> fades;
+    for (const Transition& f : findFades(s)) {
+        const auto next = cut.upper_bound(f.first);
+        if (next == cut.end() || *next > f.last) fades.push_back(f);
+    }
+    auto overlaps = [&](const Transition& t) {
+        return std::any_of(fades.begin(), fades.end(), [&](const Transition& f) { return f.first <= t.last && t.first <= f.last; });
+    };
+    out.erase(std::remove_if(out.begin(), out.end(), overlaps), out.end());
+    out.insert(out.end(), fades.begin(), fades.end());
+    std::sort(out.begin(), out.end(), [](const Transition& x, const Transition& y) { return x.first < y.first; });
     return out;
 }
 
