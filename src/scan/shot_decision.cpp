@@ -196,12 +196,12 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
     return out;
 }
 
-// Takes out of `cuts` those a fade holds after its first frame, and gives them with their strength.
+// Takes out of `cuts` those a fade holds, and gives them with their strength.
 std::vector<std::pair<std::int64_t, double>> dropCutsInFades(const std::vector<ShotSignal>& signal, std::set<std::int64_t>& cuts) {
     std::vector<std::pair<std::int64_t, double>> out;
     const std::vector<Reading> reading = readings(signal);
     for (const Transition& f : findFades(signal)) {
-        for (auto it = cuts.upper_bound(f.first); it != cuts.end() && *it <= f.last;) {
+        for (auto it = cuts.lower_bound(firstInside(f)); it != cuts.end() && *it <= f.last;) {
             out.emplace_back(*it, reading[static_cast<std::size_t>(*it)].strength);
             it = cuts.erase(it);
         }

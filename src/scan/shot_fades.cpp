@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kestrin {
 namespace {
@@ -12,12 +13,13 @@ constexpr double kFlat = 0.01;
 // share of it and this many levels at least: a linear fade over 48 frames steps by 2 percent at
 // its start, motion within a shot moves the contrast by less.
 constexpr double kStep = 0.01, kStepLevels = 0.1;
-// Less than this share of the neighbouring cells' order of brightness reversed: the same picture
-// lit differently, not another one (as the flash rule has it; 10000 means too few to judge, as
-// near the flat end of a fade).
-constexpr double kSameOrder = 0.25;
+// Less than this share of the neighbouring cells' order of brightness reversed: not plainly
+// another picture (10000 means too few to judge, as near the flat end of a fade). Motion within
+// a fading shot reverses up to 0.4 of it, and a picture held for two frames in an animation
+// alternates between none and that; the contrast's steady course says the rest.
+constexpr double kSameOrder = 0.5;
 // Fewer frames than this are a cut to or from black, not a fade.
-constexpr std::int64_t kShortest = 3;
+constexpr std::int64_t kShortest = 3, kShortestThrough = 2;
 // A fade's step into (out of) the flat picture is like its others; a cut to black from a picture
 // that was dimming anyway takes all that is left at once, this many times its largest step.
 constexpr double kJump = 3.0;
@@ -54,20 +56,34 @@ std::vector<Transition> findFades(const std::vector<ShotSignal>& s) {
     // The flat frame's contrast against the picture's.
     auto deep = [&](std::int64_t flatFrame, std::int64_t picture) { return contrast(at(flatFrame)) <= kDepth * contrast(at(picture)); };
     std::vector<Transition> out;
+    std::set<std::int64_t> fadeInStarts;
+    for (std::int64_t b = 1; b < n; ++b) {
+        if (flat(at(b - 1)) && !flat(at(b))) {  // left a flat picture: walk on over the fade in
+            std::int64_t last = b;
+            while (last + 1 < n && !flat(at(last + 1)) && brightened(last + 1)) ++last;
+            if (last - b + 1 >= kShortest && step(b) <= kJump * largestStep(b + 1, last) && deep(b - 1, last)) {
+                out.push_back({b, last, TransitionKind::FadeIn});
+                fadeInStarts.insert(b);
+            }
+        }
+    }
     for (std::int64_t b = 1; b < n; ++b) {
         if (flat(at(b)) && !flat(at(b - 1))) {  // reached a flat picture: walk back over the fade out
             std::int64_t first = b;
             while (first - 1 >= 1 && !flat(at(first - 1)) && dimmed(first - 1)) --first;
-            if (b - first + 1 >= kShortest && step(b) <= kJump * largestStep(first, b - 1) && deep(b, first - 1)) out.push_back({first, b, TransitionKind::FadeOut});
-        }
-        if (flat(at(b - 1)) && !flat(at(b))) {  // left a flat picture: walk on over the fade in
-            std::int64_t last = b;
-            while (last + 1 < n && !flat(at(last + 1)) && brightened(last + 1)) ++last;
-            if (last - b + 1 >= kShortest && step(b) <= kJump * largestStep(b + 1, last) && deep(b - 1, last)) out.push_back({b, last, TransitionKind::FadeIn});
+            // A fade through black or white may go out faster than it comes back in.
+            std::int64_t after = b;
+            while (after < n && flat(at(after))) ++after;
+            const std::int64_t shortest = fadeInStarts.count(after) ? kShortestThrough : kShortest;
+            if (b - first + 1 >= shortest && step(b) <= kJump * largestStep(first, b - 1) && deep(b, first - 1)) {
+                out.push_back({first, b, TransitionKind::FadeOut});
+            }
         }
     }
     std::sort(out.begin(), out.end(), [](const Transition& x, const Transition& y) { return x.first < y.first; });
     return out;
 }
+
+std::int64_t firstInside(const Transition& fade) { return fade.kind == TransitionKind::FadeOut ? fade.first : fade.first + 1; }
 
 }  // namespace kestrin

@@ -13,4 +13,8 @@ namespace kestrin {
 // fade holds (the bottom of a fast fade, reached too soon for the cut rules to see it coming).
 std::vector<Transition> findFades(const std::vector<ShotSignal>& signal);
 
+// The first frame a cut at or after it would lie inside the fade: a fade out's first frame is
+// already the old picture dimmed, a fade in's first frame may be a cut from black.
+std::int64_t firstInside(const Transition& fade);
+
 }  // namespace kestrin

@@ -93,7 +93,7 @@ std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const 
     // over the same frames.
     std::vector<Transition> fades;
     for (const Transition& f : findFades(s)) {
-        const auto next = cut.upper_bound(f.first);
+        const auto next = cut.lower_bound(firstInside(f));
         if (next == cut.end() || *next > f.last) fades.push_back(f);
     }
     auto overlaps = [&](const Transition& t) {
