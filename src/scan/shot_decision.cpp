@@ -197,9 +197,9 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
 }
 
 // Takes out of `cuts` those a fade holds, and gives them with their strength.
-std::vector<std::pair<std::int64_t, double>> dropCutsInFades(const std::vector<ShotSignal>& signal, std::set<std::int64_t>& cuts) {
+std::vector<std::pair<std::int64_t, double>> dropCutsInFades(const std::vector<ShotSignal>& signal, const std::vector<Reading>& reading,
+                                                             std::set<std::int64_t>& cuts) {
     std::vector<std::pair<std::int64_t, double>> out;
-    const std::vector<Reading> reading = readings(signal);
     for (const Transition& f : findFades(signal)) {
         for (auto it = cuts.lower_bound(firstInside(f)); it != cuts.end() && *it <= f.last;) {
             out.emplace_back(*it, reading[static_cast<std::size_t>(*it)].strength);
@@ -260,7 +260,7 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
         candidates.swap(waiting);
     }
     for (const std::size_t c : candidates) suppress(c, reading[c].strength, ShotRule::MinimumShot);
-    for (const auto& [frame, strength] : dropCutsInFades(signal, cuts)) suppress(static_cast<std::size_t>(frame), strength, ShotRule::Fade);
+    for (const auto& [frame, strength] : dropCutsInFades(signal, reading, cuts)) suppress(static_cast<std::size_t>(frame), strength, ShotRule::Fade);
     out.cuts.assign(cuts.begin(), cuts.end());
     out.transitions = findTransitions(signal, out.cuts);
     std::sort(out.suppressed.begin(), out.suppressed.end(),
