@@ -298,6 +298,12 @@ TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
          encode(stretch("life=mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 60, "[a]") +
                 stretch("testsrc2", 0, 30, "[b]") + "[a]fade=t=out:s=20:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {{20, 49, Kind::FadeOut}}},
+        // A dissolve of 30 frames out of the automaton: its colours move all along, its changes
+        // are no larger than the automaton's own.
+        {"shot_life_dissolve.mp4",
+         encode(stretch("life=mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 70, "[a]") +
+                stretch("testsrc2", 0, 70, "[b]") + "[a][b]xfade=transition=fade:duration=1.2:offset=1.6,noise=alls=6:allf=t[v]"),
+         {{40, 70, Kind::Dissolve}}},
         {"shot_hue_fade_out.mp4",
          encode(stretch("mandelbrot", 0, 60, "[a]") + stretch("testsrc2", 0, 30, "[b]") +
                 "[a]hue=h=n*12,fade=t=out:s=24:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
