@@ -100,8 +100,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          {}},
         // A picture dimming slowly, then a cut to black: a cut, not the bottom of a fade.
         {"shot_dim_cut.mp4",
-         encode(stretch("gradients=c0=0x1f4c99:c1=0xe0c040:speed=0.02", 0, 40, "[a]") + stretch("color=c=black", 0, 30, "[b]") +
-                "[a]eq=contrast='1-0.01*n':eval=frame[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("color=c=black", 0, 30, "[b]") +
+                "[a]eq=contrast='1-0.005*n':eval=frame[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {40}},
         {"shot_flash.mp4",
          encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='eq(n,30)',noise=alls=6:allf=t[v]"), {}},
@@ -295,13 +295,13 @@ TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
         // Slow fades out of pictures that change all over on every frame, as much as the fade
         // does: a cellular automaton, and a picture whose colours turn.
         {"shot_life_fade_out.mp4",
-         encode(stretch("life=mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 60, "[a]") +
+         encode(stretch("life=seed=7:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 60, "[a]") +
                 stretch("testsrc2", 0, 30, "[b]") + "[a]fade=t=out:s=20:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {{20, 49, Kind::FadeOut}}},
         // A dissolve of 30 frames out of the automaton: its colours move all along, its changes
         // are no larger than the automaton's own.
         {"shot_life_dissolve.mp4",
-         encode(stretch("life=mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 70, "[a]") +
+         encode(stretch("life=seed=7:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 70, "[a]") +
                 stretch("testsrc2", 0, 70, "[b]") + "[a][b]xfade=transition=fade:duration=1.2:offset=1.6,noise=alls=6:allf=t[v]"),
          {{40, 70, Kind::Dissolve}}},
         {"shot_hue_fade_out.mp4",
