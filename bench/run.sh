@@ -160,6 +160,7 @@ real_root=${BENCH_REAL_ROOT:-$shots/real}
 [ "${BENCH_REAL:-1}" = 0 ] || [ -n "${BENCH_REAL_ROOT:-}" ] || "$here/shots/real_clips.sh" "$real_root" || true
 [ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/visualiser_clips.sh" "$real_root" "$shots/visual" || true
 [ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/jump_clips.sh" "$real_root" "$shots/jumps" || true
+[ "${BENCH_REAL:-1}" = 0 ] || "$here/shots/transition_clips.sh" "$real_root" "$shots/transitions" || true
 # Real footage that decodes fast (480x352 H.264, 5,402 frames): there the scorer, not the
 # decoder, would set the pace.
 real=$real_root/usr/share/openboard/library/videos/wannaworktogether.mp4
@@ -178,7 +179,8 @@ if [ -f "$real" ]; then
     "kestrin-cli shots" "$(shotmode "$real")"
 fi
 "$build/bench/shot_score" --videos "$shots/generated" --root "$real_root" --targets 0.95 0.90 \
-  "$shots"/generated/*.txt "$here"/shots/labels/*.txt $(ls "$shots"/visual/*.txt "$shots"/jumps/*.txt 2>/dev/null) 2>/dev/null || status=1
+  "$shots"/generated/*.txt "$here"/shots/labels/*.txt \
+  $(ls "$shots"/visual/*.txt "$shots"/jumps/*.txt "$shots"/transitions/t*.txt 2>/dev/null) 2>/dev/null || status=1
 echo
 [ "$status" -eq 0 ] && echo "All marks met." || echo "Some marks were MISSED."
 exit "$status"

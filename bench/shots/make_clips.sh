@@ -286,14 +286,15 @@ cut; shot "$hand_test" 45; cut; shot "$hand_test" 40 from=110
 cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40; cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40 from=70
 finish "" "half held-out"
 
-# Fades whose bottom is not quite one colour, and flicker: no cut in either.
+# Fades whose bottom is not quite one colour (the fade within the fourth shot labelled too), and
+# flicker: no cut in either.
 begin g16_fade_flicker
 shot "$test2" 40 out=12; cut; shot "$mandel" 40 in=12; cut; shot "$life,eq=brightness='0.12*sin(n*2.4)':eval=frame" 50
 cut; shot "$grads,fade=t=out:s=20:n=14:c=0x141414" 34; cut; shot "$chart,eq=brightness='0.18*mod(n\,2)-0.09':eval=frame" 40
 cut; shot "$pan_mandel" 30 out=3; cut; shot "$life" 40 in=4; cut; shot "$pan_test,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
-finish "" "half tuning"
+finish "" "half tuning" "transition 150 163"
 begin g20_fade_flicker
 shot "$bars" 40 out=16; cut; shot "$sierp" 40 in=8; cut; shot "$test2,eq=brightness='0.15*(random(0)-0.5)':contrast='1+0.2*(random(1)-0.5)':eval=frame" 50
 cut; shot "$spectrum,fade=t=out:s=24:n=10:c=0x181818" 34; cut; shot "$mandel,eq=brightness='0.2*mod(n\,2)-0.1':eval=frame" 40
 cut; shot "$spin" 30 out=3; cut; shot "$cells" 40 in=3; cut; shot "$scroll_chart,eq=brightness='0.3*(random(0)-0.5)':eval=frame" 40
-finish "" "half held-out"
+finish "" "half held-out" "transition 154 163"

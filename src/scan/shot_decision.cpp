@@ -7,6 +7,7 @@
 
 #include "scan/shot_busy.h"
 #include "scan/shot_detector.h"
+#include "scan/shot_fades.h"
 #include "scan/shot_jumps.h"
 
 namespace kestrin {
@@ -239,6 +240,19 @@ std::vector<Reading> readings(const std::vector<ShotSignal>& signal) {
     return out;
 }
 
+// Takes out of `cuts` those a fade holds, and gives them with their strength.
+std::vector<std::pair<std::int64_t, double>> dropCutsInFades(const std::vector<ShotSignal>& signal, const std::vector<Reading>& reading,
+                                                             std::set<std::int64_t>& cuts) {
+    std::vector<std::pair<std::int64_t, double>> out;
+    for (const Transition& f : findFades(signal)) {
+        for (auto it = cuts.lower_bound(firstInside(f)); it != cuts.end() && *it <= f.last;) {
+            out.emplace_back(*it, reading[static_cast<std::size_t>(*it)].strength);
+            it = cuts.erase(it);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<double> shotCutStrengths(const std::vector<ShotSignal>& signal) {
@@ -290,6 +304,7 @@ ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettin
         candidates.swap(waiting);
     }
     for (const std::size_t c : candidates) suppress(c, reading[c].strength, ShotRule::MinimumShot);
+    for (const auto& [frame, strength] : dropCutsInFades(signal, reading, cuts)) suppress(static_cast<std::size_t>(frame), strength, ShotRule::Fade);
     out.cuts.assign(cuts.begin(), cuts.end());
     out.transitions = findTransitions(signal, out.cuts);
     std::sort(out.suppressed.begin(), out.suppressed.end(),

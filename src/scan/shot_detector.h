@@ -248,16 +248,17 @@ struct ShotDecision {
 };
 
 // The dissolves and fades of the signal, none holding a cut of `cuts`: a
-// run of frames whose colours move steadily, ending in (a fade out) or starting from (a fade in)
-// a picture of one colour, or else growing away from the picture before it frame after frame
-// (a dissolve). Independent of the threshold but for the cuts given.
+// run of frames whose contrast falls steadily to (a fade out) or rises from (a fade in) a picture
+// of one colour (findFades), or else a run whose colours move steadily, growing away from the
+// picture before it frame after frame (a dissolve). Independent of the threshold but for the cuts
+// given.
 std::vector<Transition> findTransitions(const std::vector<ShotSignal>& signal, const std::vector<std::int64_t>& cuts);
 
 // Cut positions as indices into the examined frames, ascending; a cut at i means frame i is
 // the first frame of the new shot. Frame 0 is never a cut. Every frame that is above the
 // threshold but for a rule is kept in `suppressed` with the first rule that takes it: part of the
-// screen, moved, fade (these three on the strength itself), then flash, then minimum shot. A pure
-// function of its inputs.
+// screen, moved, fade (these three on the strength itself), then flash, then minimum shot, then
+// fade again for a cut that a fade found by its contrast holds. A pure function of its inputs.
 ShotDecision decideShots(const std::vector<ShotSignal>& signal, const ShotSettings& settings);
 // decideShots(...).cuts.
 std::vector<std::int64_t> decideShotCuts(const std::vector<ShotSignal>& signal, const ShotSettings& settings);

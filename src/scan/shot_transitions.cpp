@@ -2,6 +2,7 @@
 #include <set>
 
 #include "scan/shot_detector.h"
+#include "scan/shot_fades.h"
 
 namespace kestrin {
 namespace {
@@ -48,6 +49,29 @@ bool dissolves(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b)
     return four >= kGrowth * one && inside >= kLead * around;
 }
 
+// A long dissolve where either shot moves: the changes are those of the motion, but the colours
+// move from one shot's to the other's all along, the median histogram change of at least
+// kLongest frames standing kSpread times above that of the kBeside frames either side (counted as
+// at least kCalm).
+constexpr std::int64_t kLongest = 10, kBeside = 8;
+constexpr double kSpread = 3.0, kCalm = 0.002;
+
+double medianHistogram(const std::vector<ShotSignal>& s, std::int64_t from, std::int64_t to) {
+    from = std::max<std::int64_t>(from, 1), to = std::min<std::int64_t>(to, static_cast<std::int64_t>(s.size()) - 1);
+    if (to < from) return -1;
+    std::vector<std::uint16_t> h;
+    for (std::int64_t j = from; j <= to; ++j) h.push_back(s[static_cast<std::size_t>(j)].histogramChange);
+    std::nth_element(h.begin(), h.begin() + static_cast<std::ptrdiff_t>(h.size() / 2), h.end());
+    return share(h[h.size() / 2]);
+}
+
+bool spreads(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
+    if (b - a + 1 < kLongest) return false;
+    const double before = medianHistogram(s, a - kBeside, a - 1), after = medianHistogram(s, b + 1, b + kBeside);
+    if (before < 0 || after < 0) return false;
+    return medianHistogram(s, a, b) >= kSpread * std::max({before, after, kCalm});
+}
+
 }  // namespace
 
 std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const std::vector<std::int64_t>& cuts) {
@@ -83,11 +107,24 @@ std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const 
             keep(a, b, TransitionKind::FadeIn);
         } else if (b + 1 < n && flat(at(b + 1))) {
             keep(a, b + 1, TransitionKind::FadeOut);
-        } else if (dissolves(s, a, b)) {
+        } else if (dissolves(s, a, b) || spreads(s, a, b)) {
             keep(a, b, TransitionKind::Dissolve);
         }
         a = b + 1;
     }
+    // The fades found by their contrast, where they hold no cut, stand for what the runs found
+    // over the same frames.
+    std::vector<Transition> fades;
+    for (const Transition& f : findFades(s)) {
+        const auto next = cut.lower_bound(firstInside(f));
+        if (next == cut.end() || *next > f.last) fades.push_back(f);
+    }
+    auto overlaps = [&](const Transition& t) {
+        return std::any_of(fades.begin(), fades.end(), [&](const Transition& f) { return f.first <= t.last && t.first <= f.last; });
+    };
+    out.erase(std::remove_if(out.begin(), out.end(), overlaps), out.end());
+    out.insert(out.end(), fades.begin(), fades.end());
+    std::sort(out.begin(), out.end(), [](const Transition& x, const Transition& y) { return x.first < y.first; });
     return out;
 }
 

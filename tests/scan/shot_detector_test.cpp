@@ -101,6 +101,20 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
          encode(stretch("testsrc2", 0, 50, "[a]") + stretch("smptehdbars", 0, 50, "[b]") +
                 "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
          {}},
+        // Through black in 12 and 8 frames: black within two or three, too soon for the cut rules.
+        {"shot_fadeblack12.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.48:offset=1.2,noise=alls=6:allf=t[v]"),
+         {}},
+        {"shot_fadeblack8.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.32:offset=1.2,noise=alls=6:allf=t[v]"),
+         {}},
+        // A picture dimming slowly, then a cut to black: a cut, not the bottom of a fade.
+        {"shot_dim_cut.mp4",
+         encode(stretch("testsrc2", 0, 40, "[a]") + stretch("color=c=black", 0, 30, "[b]") +
+                "[a]eq=contrast='1-0.005*n':eval=frame[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {40}},
         {"shot_flash.mp4",
          encode(stretch("testsrc2", 0, 60, "[a]") + "[a]drawbox=c=white:t=fill:enable='eq(n,30)',noise=alls=6:allf=t[v]"), {}},
         {"shot_flash3.mp4",
@@ -311,6 +325,30 @@ TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
                 "[a][b]xfade=transition=fadeblack:duration=0.8:offset=1.2,noise=alls=6:allf=t[v]"),
          // xfade's fade through black is black by frame 34 and fades in from there.
          {{30, 34, Kind::FadeOut}, {35, 49, Kind::FadeIn}}},
+        {"shot_fadeblack12.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.48:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 33, Kind::FadeOut}, {34, 42, Kind::FadeIn}}},
+        {"shot_fadeblack8.mp4",
+         encode(stretch("testsrc2", 0, 50, "[a]") + stretch("mandelbrot", 0, 50, "[b]") +
+                "[a][b]xfade=transition=fadeblack:duration=0.32:offset=1.2,noise=alls=6:allf=t[v]"),
+         {{30, 32, Kind::FadeOut}, {33, 38, Kind::FadeIn}}},
+        // Slow fades out of pictures that change all over on every frame, as much as the fade
+        // does: a cellular automaton, and a picture whose colours turn.
+        {"shot_life_fade_out.mp4",
+         encode(stretch("life=seed=7:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 60, "[a]") +
+                stretch("testsrc2", 0, 30, "[b]") + "[a]fade=t=out:s=20:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {{20, 49, Kind::FadeOut}}},
+        // A dissolve of 30 frames out of the automaton: its colours move all along, its changes
+        // are no larger than the automaton's own.
+        {"shot_life_dissolve.mp4",
+         encode(stretch("life=seed=7:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", 10, 70, "[a]") +
+                stretch("testsrc2", 0, 70, "[b]") + "[a][b]xfade=transition=fade:duration=1.2:offset=1.6,noise=alls=6:allf=t[v]"),
+         {{40, 70, Kind::Dissolve}}},
+        {"shot_hue_fade_out.mp4",
+         encode(stretch("mandelbrot", 0, 60, "[a]") + stretch("testsrc2", 0, 30, "[b]") +
+                "[a]hue=h=n*12,fade=t=out:s=24:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
+         {{24, 53, Kind::FadeOut}}},
         {"shot_jump.mp4",
          encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 200, 40, "[b]") +
                 "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
