@@ -98,15 +98,16 @@ std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const 
         std::int64_t from = a;
         for (std::int64_t j = a; j <= b; ++j) {
             if (!flat(at(j))) continue;
-            keep(from, j, TransitionKind::FadeOut);
+            if (evenCourse(s, j, from - 1)) keep(from, j, TransitionKind::FadeOut);
             from = j + 1;
         }
+        // A fade's contrast goes evenly; a logo flying in from a point gains it with its area.
         if (from > a) {
-            keep(from, b, TransitionKind::FadeIn);
+            if (evenCourse(s, from - 1, b)) keep(from, b, TransitionKind::FadeIn);
         } else if (flat(at(a - 1))) {
-            keep(a, b, TransitionKind::FadeIn);
+            if (evenCourse(s, a - 1, b)) keep(a, b, TransitionKind::FadeIn);
         } else if (b + 1 < n && flat(at(b + 1))) {
-            keep(a, b + 1, TransitionKind::FadeOut);
+            if (evenCourse(s, b + 1, a - 1)) keep(a, b + 1, TransitionKind::FadeOut);
         } else if (dissolves(s, a, b) || spreads(s, a, b)) {
             keep(a, b, TransitionKind::Dissolve);
         }
