@@ -26,6 +26,12 @@ constexpr double kJump = 3.0;
 // A fade takes the picture's contrast down to at most this share of what it was (up from it):
 // a picture that only grows plainer (a logo leaving for an empty background) keeps more.
 constexpr double kDepth = 0.25;
+// A fade's light, and with it the contrast, goes up (down) evenly: half of the way by half of the
+// run. A logo flying in from afar onto a flat ground gains contrast with its area, which grows most
+// in the last frames, as it comes near; below this share by half the run, over runs this long or
+// more, it is no fade.
+constexpr double kEven = 0.3;
+constexpr std::int64_t kJudgedEven = 5;
 
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 double contrast(const ShotSignal& s) { return s.contrast / 100.0; }
@@ -34,6 +40,14 @@ bool samePicture(const ShotSignal& s) { return share(s.reordered) < kSameOrder |
 bool lower(double now, double before) { return now < before - std::max(kStep * before, kStepLevels); }
 
 }  // namespace
+
+bool evenCourse(const std::vector<ShotSignal>& s, std::int64_t flatFrame, std::int64_t picture) {
+    const std::int64_t length = std::abs(picture - flatFrame);
+    if (length < kJudgedEven) return true;
+    auto at = [&](std::int64_t j) -> const ShotSignal& { return s[static_cast<std::size_t>(j)]; };
+    const double from = contrast(at(flatFrame)), to = contrast(at(picture));
+    return to <= from || contrast(at(flatFrame + (picture - flatFrame) / 2)) - from >= kEven * (to - from);
+}
 
 std::vector<Transition> findFades(const std::vector<ShotSignal>& s) {
     const auto n = static_cast<std::int64_t>(s.size());
@@ -55,13 +69,14 @@ std::vector<Transition> findFades(const std::vector<ShotSignal>& s) {
     };
     // The flat frame's contrast against the picture's.
     auto deep = [&](std::int64_t flatFrame, std::int64_t picture) { return contrast(at(flatFrame)) <= kDepth * contrast(at(picture)); };
+    auto even = [&](std::int64_t flatFrame, std::int64_t picture) { return evenCourse(s, flatFrame, picture); };
     std::vector<Transition> out;
     std::set<std::int64_t> fadeInStarts;
     for (std::int64_t b = 1; b < n; ++b) {
         if (flat(at(b - 1)) && !flat(at(b))) {  // left a flat picture: walk on over the fade in
             std::int64_t last = b;
             while (last + 1 < n && !flat(at(last + 1)) && brightened(last + 1)) ++last;
-            if (last - b + 1 >= kShortest && step(b) <= kJump * largestStep(b + 1, last) && deep(b - 1, last)) {
+            if (last - b + 1 >= kShortest && step(b) <= kJump * largestStep(b + 1, last) && deep(b - 1, last) && even(b - 1, last)) {
                 out.push_back({b, last, TransitionKind::FadeIn});
                 fadeInStarts.insert(b);
             }
@@ -75,7 +90,7 @@ std::vector<Transition> findFades(const std::vector<ShotSignal>& s) {
             std::int64_t after = b;
             while (after < n && flat(at(after))) ++after;
             const std::int64_t shortest = fadeInStarts.count(after) ? kShortestThrough : kShortest;
-            if (b - first + 1 >= shortest && step(b) <= kJump * largestStep(first, b - 1) && deep(b, first - 1)) {
+            if (b - first + 1 >= shortest && step(b) <= kJump * largestStep(first, b - 1) && deep(b, first - 1) && even(b, first - 1)) {
                 out.push_back({first, b, TransitionKind::FadeOut});
             }
         }

@@ -13,6 +13,10 @@ namespace kestrin {
 // fade holds (the bottom of a fast fade, reached too soon for the cut rules to see it coming).
 std::vector<Transition> findFades(const std::vector<ShotSignal>& signal);
 
+// Whether the contrast from the flat frame to the picture (either way in time) goes up evenly, as a
+// fade's light does, and not with the area of a picture growing from a point.
+bool evenCourse(const std::vector<ShotSignal>& signal, std::int64_t flatFrame, std::int64_t picture);
+
 // The first frame a cut at or after it would lie inside the fade: a fade out's first frame is
 // already the old picture dimmed, a fade in's first frame may be a cut from black.
 std::int64_t firstInside(const Transition& fade);

@@ -34,16 +34,40 @@ double meanChange(const std::vector<ShotSignal>& s, std::int64_t from, std::int6
     return to >= from ? sum / static_cast<double>(to - from + 1) : 0.0;
 }
 
-bool dissolves(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
-    if (b - a + 1 < kShortestDissolve) return false;
-    double one = 0, four = 0, plain = 0, shifted = 0;
-    for (std::int64_t j = a + 3; j <= b; ++j) {
-        one += levels(s[static_cast<std::size_t>(j)].change), four += levels(s[static_cast<std::size_t>(j)].fourBackChange);
-    }
+// Whether the frames keep kUnshifted of their change once the frame before is shifted: a camera
+// move, however long and however its colours move, leaves little.
+bool unshifted(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
+    double plain = 0, shifted = 0;
     for (std::int64_t j = a; j <= b; ++j) {
         plain += levels(s[static_cast<std::size_t>(j)].change), shifted += levels(s[static_cast<std::size_t>(j)].shiftedChange);
     }
-    if (shifted < kUnshifted * plain) return false;
+    return shifted >= kUnshifted * plain;
+}
+
+// A blend of two pictures has no more contrast than the two have, in their shares: a dissolve's
+// frames have at most the contrast of the line between its ends' (the median frame, kBlendMargin
+// times that with the shots' own changes). A picture whose contrast swells as its colours turn
+// (a logo's glow in a game's intro) has more.
+constexpr double kBlendMargin = 1.1;
+
+bool blends(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
+    if (b - a < 2) return true;
+    auto contrast = [&](std::int64_t j) { return levels(s[static_cast<std::size_t>(j)].contrast); };
+    std::vector<double> above;
+    for (std::int64_t j = a + 1; j < b; ++j) {
+        const double line = contrast(a) + (contrast(b) - contrast(a)) * static_cast<double>(j - a) / static_cast<double>(b - a);
+        above.push_back(contrast(j) / std::max(line, 1.0));
+    }
+    std::nth_element(above.begin(), above.begin() + static_cast<std::ptrdiff_t>(above.size() / 2), above.end());
+    return above[above.size() / 2] <= kBlendMargin;
+}
+
+bool dissolves(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
+    if (b - a + 1 < kShortestDissolve || !unshifted(s, a, b)) return false;
+    double one = 0, four = 0;
+    for (std::int64_t j = a + 3; j <= b; ++j) {
+        one += levels(s[static_cast<std::size_t>(j)].change), four += levels(s[static_cast<std::size_t>(j)].fourBackChange);
+    }
     const double inside = meanChange(s, a, b);
     const double around = std::max(meanChange(s, a - kAround, a - 1), meanChange(s, b + 1, b + kAround));
     return four >= kGrowth * one && inside >= kLead * around;
@@ -66,7 +90,7 @@ double medianHistogram(const std::vector<ShotSignal>& s, std::int64_t from, std:
 }
 
 bool spreads(const std::vector<ShotSignal>& s, std::int64_t a, std::int64_t b) {
-    if (b - a + 1 < kLongest) return false;
+    if (b - a + 1 < kLongest || !unshifted(s, a, b)) return false;
     const double before = medianHistogram(s, a - kBeside, a - 1), after = medianHistogram(s, b + 1, b + kBeside);
     if (before < 0 || after < 0) return false;
     return medianHistogram(s, a, b) >= kSpread * std::max({before, after, kCalm});
@@ -98,16 +122,17 @@ std::vector<Transition> findTransitions(const std::vector<ShotSignal>& s, const 
         std::int64_t from = a;
         for (std::int64_t j = a; j <= b; ++j) {
             if (!flat(at(j))) continue;
-            keep(from, j, TransitionKind::FadeOut);
+            if (evenCourse(s, j, from - 1)) keep(from, j, TransitionKind::FadeOut);
             from = j + 1;
         }
+        // A fade's contrast goes evenly; a logo flying in from a point gains it with its area.
         if (from > a) {
-            keep(from, b, TransitionKind::FadeIn);
+            if (evenCourse(s, from - 1, b)) keep(from, b, TransitionKind::FadeIn);
         } else if (flat(at(a - 1))) {
-            keep(a, b, TransitionKind::FadeIn);
+            if (evenCourse(s, a - 1, b)) keep(a, b, TransitionKind::FadeIn);
         } else if (b + 1 < n && flat(at(b + 1))) {
-            keep(a, b + 1, TransitionKind::FadeOut);
-        } else if (dissolves(s, a, b) || spreads(s, a, b)) {
+            if (evenCourse(s, b + 1, a - 1)) keep(a, b + 1, TransitionKind::FadeOut);
+        } else if ((dissolves(s, a, b) || spreads(s, a, b)) && blends(s, a, b)) {
             keep(a, b, TransitionKind::Dissolve);
         }
         a = b + 1;

@@ -349,6 +349,26 @@ TEST(ShotDetector, FindsDissolvesAndFadesAsRanges) {
          encode(stretch("mandelbrot", 0, 60, "[a]") + stretch("testsrc2", 0, 30, "[b]") +
                 "[a]hue=h=n*12,fade=t=out:s=24:n=30[a2];[a2][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {{24, 53, Kind::FadeOut}}},
+        // A logo flying in from afar onto black, its size growing by a quarter a frame: its
+        // contrast comes with its area, most of it in the last frames, unlike a fade's light.
+        {"shot_logo_flies_in.mp4",
+         encode("color=c=black:s=" + kSize + ":r=25,trim=end_frame=60,format=yuv420p[bg];smptebars=s=" + kSize +
+                ":r=25,trim=end_frame=60,format=yuv420p,scale=w='max(2\\,trunc(40*pow(0.8\\,max(0\\,35-n))))*2':"
+                "h='max(2\\,trunc(22*pow(0.8\\,max(0\\,35-n))))*2':eval=frame[fg];"
+                "[bg][fg]overlay=x='(W-w)/2':y='(H-h)/2':eval=frame:enable='gte(n\\,20)',noise=alls=6:allf=t[v]"),
+         {}},
+        // Colours that turn while the contrast swells and falls again, as a logo glows in a
+        // game's intro: no blend of two pictures has more contrast than they have.
+        {"shot_glow.mp4",
+         encode("smptehdbars=s=" + kSize + ":r=25,trim=end_frame=60,format=yuv420p,hue=h='20*min(16\\,max(0\\,n-24))',"
+                "eq=contrast='1+0.8*sin(PI*min(1\\,max(0\\,(n-24)/16)))':eval=frame,noise=alls=6:allf=t[v]"),
+         {}},
+        // A pan of 28 frames across bars of many colours: its colours move all along, but a shift
+        // of the frame before explains the change.
+        {"shot_long_pan.mp4",
+         encode("smptehdbars=s=1280x180:r=25,trim=end_frame=60,format=yuv420p,crop=320:180:x='24*min(28\\,max(0\\,n-20))':y=0,"
+                "noise=alls=6:allf=t[v]"),
+         {}},
         {"shot_jump.mp4",
          encode(stretch("testsrc2", 0, 40, "[a]") + stretch("testsrc2", 200, 40, "[b]") +
                 "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
