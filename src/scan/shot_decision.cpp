@@ -197,10 +197,7 @@ std::vector<Reading> readingsPassing(const std::vector<ShotSignal>& signal, cons
         const double card = cardLike ? std::min(kCellScale * 100.0 * changed / filled, kCellLeadScale * (cellLead - 1.0)) : 0.0;
         Reading& r = out[i];
         // A jump within a living scene may change as little of the content as a part of a screen.
-        // A jump of a small thing on a still picture is read only where it changed a part of the
-        // content; a larger change the other readings judge.
-        const double jump = std::max({jumpInLivingScene(signal, i), jumpAcrossMotion(signal, i),
-                                      content < kPartContent ? jumpOnStillPicture(signal, i) : 0.0});
+        const double jump = std::max(jumpInLivingScene(signal, i), jumpAcrossMotion(signal, i));
         // Read again past the cuts (below), only the moving reading: a still picture that goes on
         // changing a little after a cut (a window drawn) leads still neighbours by far.
         r.unruled = passOver ? std::max(0.0, moving) : std::max({0.0, moving, still, card, jump, busyToCalm(signal, i)});

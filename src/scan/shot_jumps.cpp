@@ -30,33 +30,9 @@ constexpr double kCellScale = 8.0, kLeadScale = 2.0, kLeast = 4.0;
 constexpr std::size_t kAround = 4;
 constexpr double kShiftedLead = 2.5, kCellLead = 2.0, kProductScale = 12.0 / 7.6, kSteadyLevels = 0.2;
 
-// A jump of a small thing on a still picture filmed by a camera (a ball on a table, a rocket on
-// its pad): it changes an eighth of the content, as a tile on a screen does, and the frames
-// kStillSides on each side hardly change a cell (not all of those kSides on each side move, as
-// in a living scene, which has its own reading). What tells the camera from the screen is its
-// grain: every cell of a filmed picture changes a little on every frame, a screen's not at all
-// between its changes. So when the frames either side change by kGrain levels on average, the
-// jump's changed cells are weighed against the most of theirs (at least kSteadyCells): the
-// reading is kStillLeadScale times the lead less kStillLeast, up to the card reading. A filmed
-// thing's edges are soft: its cells change by less than kSoftLevels, where a drawn tile or digit
-// with noise over it (which looks like grain) changes them by far more. Set on the tuning clips:
-// their jumps lead by 6.1 and 11.6 with grain of 0.56 and 0.62 and change their cells by 16
-// levels; a filmed still picture's other frames there lead by 3.3 at most (a rocket's smoke); no
-// screen's grain reaches 0.23, and the drawn changes under made noise change by 30 levels or more.
-constexpr std::size_t kStillSides = 3;
-constexpr double kGrain = 0.3, kSteadyCells = 0.001, kStillLeadScale = 4.0, kStillLeast = 2.0, kSoftLevels = 24.0;
-
 double share(std::uint16_t tenThousandths) { return tenThousandths / 10000.0; }
 double levels(std::uint16_t hundredths) { return hundredths / 100.0; }
 double moved(const ShotSignal& s) { return share(s.changedCells) * s.changedLevel / 100.0; }
-
-// Whether the frames kSides on each side of frame i all move: a living scene, not a still picture.
-bool livingAround(const std::vector<ShotSignal>& s, std::size_t i) {
-    for (std::size_t d = 1; d <= kSides; ++d) {
-        if (share(s[i - d].changedCells) < kLiving || share(s[i + d].changedCells) < kLiving) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -91,20 +67,6 @@ double jumpAcrossMotion(const std::vector<ShotSignal>& s, std::size_t i) {
     const double cellLead = moved(s[i]) / around;
     if (shiftedLead < kShiftedLead || cellLead < kCellLead) return 0.0;
     return kProductScale * shiftedLead * cellLead;
-}
-
-double jumpOnStillPicture(const std::vector<ShotSignal>& s, std::size_t i) {
-    if (i < kStillSides + 1 || i + kStillSides >= s.size()) return 0.0;
-    double grain = 0, around = kSteadyCells;
-    for (std::size_t d = 1; d <= kStillSides; ++d) {
-        for (const ShotSignal* n : {&s[i - d], &s[i + d]}) {
-            grain += levels(n->change);
-            around = std::max(around, share(n->changedCells));
-        }
-    }
-    if (grain / (2 * kStillSides) < kGrain || levels(s[i].changedLevel) >= kSoftLevels || livingAround(s, i)) return 0.0;
-    const double lead = share(s[i].changedCells) / around;
-    return std::max(0.0, std::min(kCellScale * 100.0 * share(s[i].changedCells), kStillLeadScale * (lead - kStillLeast)));
 }
 
 }  // namespace kestrin

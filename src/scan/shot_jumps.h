@@ -20,9 +20,4 @@ double jumpInLivingScene(const std::vector<ShotSignal>& signal, std::size_t i);
 // when a frame around it stands still or either lead is small.
 double jumpAcrossMotion(const std::vector<ShotSignal>& signal, std::size_t i);
 
-// The strength of frame i as a jump of a small thing on a still picture filmed by a camera: its
-// changed cells lead those of the frames three on each side, whose grain shows a camera's
-// picture and not a screen's. 0 when the frames around it change too little for grain.
-double jumpOnStillPicture(const std::vector<ShotSignal>& signal, std::size_t i);
-
 }  // namespace kestrin

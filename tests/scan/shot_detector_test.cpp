@@ -169,10 +169,8 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         {"shot_crowd_jump.mp4", encode(crowd(0, 30, "[a]") + crowd(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {30}},
         {"shot_crowd.mp4", encode(crowd(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
-        // A faint thing on a still filmed picture jumps elsewhere: an eighth of the content changes,
-        // as a tile on a screen, and nothing around it moves; but the frames' grain is a camera's.
-        {"shot_still_thing_jump.mp4", stillWithBox("white@0.06"), {30}},
-        // The same box drawn solid, as a tile on a screen under noise: its edges are too sharp.
+        // A tile drawn solid on a still grained picture stands elsewhere: a part of a screen
+        // that stays, though the noise over it changes every cell a little, as a camera's grain.
         {"shot_still_tile_jump.mp4", stillWithBox("0x707070"), {}},
         // Sparks that change all over every frame, then a nearly empty sound picture: the cut
         // changes no more than the sparks do from frame to frame, but far more than the frames after.
