@@ -29,12 +29,13 @@ pan_mandel="mandelbrot=s=960x540:r=$R,crop=$W:$H:'240+200*sin(n/6)':'135+120*cos
 spin="testsrc2=s=${W}x${H}:r=$R,rotate=a='n*0.12':fillcolor=0x202020"
 scroll_chart="colorchart=r=$R:preset=reference,format=rgb24,scale=$W:$H,scroll=h=0.035:v=0.01"
 
-# A clip: begin NAME; shot SOURCE FRAMES; then cut, or xfade TYPE FRAMES, before each further shot;
+# A clip: begin NAME; shot SOURCE FRAMES; then cut, jump or xfade TYPE FRAMES, before each further shot;
 # finish [FILTERS] [EXTRA LABEL LINES...] applies FILTERS (with their leading comma) to the whole.
 begin() {
   name=$1 graph="" index=0 length=0 join="" labels=() lastFadeOut=0
 }
-cut() { join="cut"; }
+cut() { join="cut" kind="cut"; }
+jump() { join="cut" kind="jump"; }  # a cut within one shot, scored as a cut and counted apart
 xfade() { join="xfade $1 $2"; }
 shot() {  # source, frames, then any of from=N (start frame within the source), in=N, out=N (fades)
   local source=$1 frames=$2 from=0 fadeIn=0 fadeOut=0 option
@@ -63,7 +64,7 @@ shot() {  # source, frames, then any of from=N (start frame within the source), 
         if [ "$lastFadeOut" -gt 0 ] && [ "$fadeIn" -gt 0 ]; then
           labels+=("transition $((start - 1)) $start")
         else
-          labels+=("cut $start") cutHere=1
+          labels+=("$kind $start") cutHere=1
         fi
         length=$((length + frames)) ;;
       xfade*)
@@ -276,14 +277,14 @@ still_test="testsrc2=$S,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/$R/TB"
 hand_mandel="mandelbrot=s=960x540:r=$R,crop=$W:$H:'240+40*sin(n/9)+6*sin(n*1.7)':'135+30*cos(n/11)+5*sin(n*2.3)'"
 hand_test="testsrc2=s=960x540:r=$R,crop=$W:$H:'200+50*sin(n/13)+7*sin(n*1.9)':'120+25*cos(n/7)+4*sin(n*2.9)'"
 begin g15_jumps_within
-shot "$(people "$still_chart" 0xc08060 0x406080)" 45; cut; shot "$(people "$still_chart" 0xc08060 0x406080)" 45 from=70
-cut; shot "$hand_mandel" 40; cut; shot "$hand_mandel" 40 from=90
-cut; shot "$(crowd "$still_chart" 0x303030)" 40; cut; shot "$(crowd "$still_chart" 0x303030)" 40 from=60
+shot "$(people "$still_chart" 0xc08060 0x406080)" 45; jump; shot "$(people "$still_chart" 0xc08060 0x406080)" 45 from=70
+cut; shot "$hand_mandel" 40; jump; shot "$hand_mandel" 40 from=90
+cut; shot "$(crowd "$still_chart" 0x303030)" 40; jump; shot "$(crowd "$still_chart" 0x303030)" 40 from=60
 finish "" "half tuning"
 begin g19_jumps_within
-shot "$(people "$still_test" 0x805030 0xd0d0a0)" 40; cut; shot "$(people "$still_test" 0x805030 0xd0d0a0)" 45 from=80
-cut; shot "$hand_test" 45; cut; shot "$hand_test" 40 from=110
-cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40; cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40 from=70
+shot "$(people "$still_test" 0x805030 0xd0d0a0)" 40; jump; shot "$(people "$still_test" 0x805030 0xd0d0a0)" 45 from=80
+cut; shot "$hand_test" 45; jump; shot "$hand_test" 40 from=110
+cut; shot "$(crowd "$still_test" 0xe0e0e0)" 40; jump; shot "$(crowd "$still_test" 0xe0e0e0)" 40 from=70
 finish "" "half held-out"
 
 # Fades whose bottom is not quite one colour (the fade within the fourth shot labelled too), and

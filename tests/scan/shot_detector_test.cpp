@@ -71,6 +71,16 @@ std::string crowd(int from, int frames, const std::string& label) {
            ",setpts=PTS-STARTPTS,format=yuv420p,settb=1/25" + label + ";";
 }
 
+// A still picture with a small box of `colour` on it that stands elsewhere from frame 30 on, the
+// whole softened a little as a lens does and grained.
+std::string stillWithBox(const std::string& colour) {
+    std::string graph = "testsrc2=s=" + kSize + ":r=25,trim=end_frame=1,loop=loop=-1:size=1,setpts=N/25/TB";
+    for (const char* place : {"x=60:y=110:w=32:h=32:enable='lt(n,30)'", "x=150:y=110:w=32:h=32:enable='gte(n,30)'"}) {
+        graph += ",drawbox=t=fill:c=" + colour + ":" + place;
+    }
+    return encode(graph + ",gblur=sigma=1.5,trim=end_frame=60,format=yuv420p,noise=alls=6:allf=t[v]");
+}
+
 // A steady picture under a running timecode and a large caption that changes once, at frame 30.
 std::string captioned() {
     return encode("smptehdbars=s=" + kSize + ":r=25,format=yuv420p,noise=alls=6:allf=t," + kTimecodeStrip + "," +
@@ -173,6 +183,9 @@ TEST(ShotDetector, MarksCutsAndNothingElseInGeneratedClips) {
         {"shot_crowd_jump.mp4", encode(crowd(0, 30, "[a]") + crowd(60, 30, "[b]") + "[a][b]concat=n=2:v=1:a=0,noise=alls=6:allf=t[v]"),
          {30}},
         {"shot_crowd.mp4", encode(crowd(0, 60, "[a]") + "[a]noise=alls=6:allf=t[v]"), {}},
+        // A tile drawn solid on a still grained picture stands elsewhere: a part of a screen
+        // that stays, though the noise over it changes every cell a little, as a camera's grain.
+        {"shot_still_tile_jump.mp4", stillWithBox("0x707070"), {}},
         // Sparks that change all over every frame, then a nearly empty sound picture: the cut
         // changes no more than the sparks do from frame to frame, but far more than the frames after.
         {"shot_busy_to_calm.mp4",
