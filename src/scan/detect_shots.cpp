@@ -25,7 +25,7 @@ public:
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned workers = std::clamp(cores / 2, 1u, 4u);
         for (unsigned k = 0; k < workers; ++k) workers_.emplace_back([this] { work(); });
-        current_ = std::make_unique<Stretch>();
+        current_ = fresh();
     }
     ~ShotConsumer() override { finish(); }
     ShotConsumer(const ShotConsumer&) = delete;
@@ -70,9 +70,17 @@ private:
         bool claimed = false, scored = false;
     };
 
+    // A stretch with room for its pictures: they are large, and a vector grown a picture at a
+    // time would copy them over and over.
+    static std::unique_ptr<Stretch> fresh() {
+        auto stretch = std::make_unique<Stretch>();
+        stretch->frames.reserve(static_cast<std::size_t>(kStretch + kKept - 1));
+        return stretch;
+    }
+
     // Queues the stretch being filled and starts the next with the pictures that end it.
     void hand() {
-        auto next = std::make_unique<Stretch>();
+        auto next = fresh();
         const std::size_t n = current_->frames.size(), keep = std::min<std::size_t>(n, kKept - 1);
         next->frames.assign(current_->frames.end() - static_cast<std::ptrdiff_t>(keep), current_->frames.end());
         next->preroll = static_cast<std::int64_t>(keep);

@@ -80,37 +80,42 @@ void ShotScorer::sample(const VideoFrame& frame, Thumb& into) const {
     std::uint16_t* luma = into.data();
     std::uint16_t* cb = luma + kCells;
     std::uint16_t* cr = cb + kCells;
-    std::fill(into.begin(), into.end(), std::uint16_t{0});
     const ComponentLayout& y = frame.component(0);
     const ComponentLayout& u = frame.component(1);
     const ComponentLayout& v = frame.component(2);
 
     if (frame.kind() == VideoFrame::Kind::Yuv && plainByte(y) && plainByte(u) && plainByte(v)) {
-        // The common case, 8-bit planar Y'CbCr: plain loads from the rows of each plane.
-        for (int r = 0; r < 4 * kRows; ++r) {
-            const std::uint8_t* row = y.base + static_cast<std::int64_t>(lumaY_[r]) * y.lineSize;
-            std::uint16_t* cells = luma + (r / 4) * kColumns;
+        // The common case, 8-bit planar Y'CbCr: plain loads from the rows of each plane, each
+        // cell's samples added up at once from its four rows and stored once.
+        for (int r = 0; r < kRows; ++r) {
+            const std::uint8_t* rows[4];
+            for (int k = 0; k < 4; ++k) rows[k] = y.base + static_cast<std::int64_t>(lumaY_[4 * r + k]) * y.lineSize;
+            std::uint16_t* cells = luma + r * kColumns;
             for (int c = 0; c < kColumns; ++c) {
                 const int* xs = &lumaX_[4 * c];
-                cells[c] += static_cast<std::uint16_t>(row[xs[0]] + row[xs[1]] + row[xs[2]] + row[xs[3]]);
+                int sum = 0;
+                for (int k = 0; k < 4; ++k) sum += rows[k][xs[0]] + rows[k][xs[1]] + rows[k][xs[2]] + rows[k][xs[3]];
+                cells[c] = static_cast<std::uint16_t>(sum);
             }
         }
+        std::array<int, 4 * kColumns> uX, vX;
+        for (int i = 0; i < 4 * kColumns; ++i) uX[i] = chromaX_[i] >> u.subX, vX[i] = chromaX_[i] >> v.subX;
         for (int r = 0; r < kRows; ++r) {
             const std::uint8_t* uRow = u.base + static_cast<std::int64_t>(chromaY_[r] >> u.subY) * u.lineSize;
             const std::uint8_t* vRow = v.base + static_cast<std::int64_t>(chromaY_[r] >> v.subY) * v.lineSize;
             std::uint16_t* uCells = cb + r * kColumns;
             std::uint16_t* vCells = cr + r * kColumns;
             for (int c = 0; c < kColumns; ++c) {
-                const int* xs = &chromaX_[4 * c];
-                int su = 0, sv = 0;
-                for (int k = 0; k < 4; ++k) su += uRow[xs[k] >> u.subX], sv += vRow[xs[k] >> v.subX];
-                uCells[c] = static_cast<std::uint16_t>(su);
-                vCells[c] = static_cast<std::uint16_t>(sv);
+                const int* ux = &uX[4 * c];
+                const int* vx = &vX[4 * c];
+                uCells[c] = static_cast<std::uint16_t>(uRow[ux[0]] + uRow[ux[1]] + uRow[ux[2]] + uRow[ux[3]]);
+                vCells[c] = static_cast<std::uint16_t>(vRow[vx[0]] + vRow[vx[1]] + vRow[vx[2]] + vRow[vx[3]]);
             }
         }
         return;
     }
 
+    std::fill(into.begin(), into.end(), std::uint16_t{0});
     // Every other layout through the general readers; RGB pictures are brought to Y'CbCr with
     // the BT.601 weights, which is all a change measure needs.
     const auto kind = frame.kind();

@@ -62,10 +62,46 @@ std::optional<TwoPop> TwoPopSearch::found() {
 }
 
 // Each window's Goertzel filter on its own, a few windows side by side: the filters do not
-// wait on each other, and every one adds up the same samples in the same order as alone. Window
+// wait on each other, and every one adds up the same samples in the same order as alone, so the
+// wider loop gives the same numbers as the plain one (AVX2 has no fused multiply-add). Window
 // k covers the samples from k x hop on; those before the next window to measure are let go.
+namespace {
+
+constexpr std::size_t kSideBySide = 16;
+
+struct Filters {
+    double s1[kSideBySide] = {}, s2[kSideBySide] = {}, power[kSideBySide] = {};
+};
+
+inline void runFilters(const float* const* at, int length, double coefficient, Filters& f) {
+    for (int i = 0; i < length; ++i) {
+        for (std::size_t j = 0; j < kSideBySide; ++j) {
+            const double x = at[j][i];
+            const double s = x + coefficient * f.s1[j] - f.s2[j];
+            f.s2[j] = f.s1[j];
+            f.s1[j] = s;
+            f.power[j] += x * x;
+        }
+    }
+}
+
+void runFiltersPlain(const float* const* at, int length, double coefficient, Filters& f) { runFilters(at, length, coefficient, f); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] void runFiltersWide(const float* const* at, int length, double coefficient, Filters& f) {
+    runFilters(at, length, coefficient, f);
+}
+void runFiltersFor(const float* const* at, int length, double coefficient, Filters& f) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    wide ? runFiltersWide(at, length, coefficient, f) : runFiltersPlain(at, length, coefficient, f);
+}
+#else
+void runFiltersFor(const float* const* at, int length, double coefficient, Filters& f) { runFiltersPlain(at, length, coefficient, f); }
+#endif
+
+}  // namespace
+
 void TwoPopSearch::measureWindows() {
-    constexpr std::size_t kSideBySide = 8;
     const auto length = static_cast<std::size_t>(length_);
     const auto hop = static_cast<std::size_t>(hop_);
     const std::size_t heard = sampleBase_ + samples_.size();
@@ -75,24 +111,17 @@ void TwoPopSearch::measureWindows() {
     const double coefficient = 2.0 * std::cos(w);
     for (std::size_t first = heardWindows(); first < count; first += kSideBySide) {
         const std::size_t n = std::min(kSideBySide, count - first);
-        double s1[kSideBySide] = {}, s2[kSideBySide] = {}, power[kSideBySide] = {};
+        Filters f;
         const float* at[kSideBySide];
         for (std::size_t j = 0; j < kSideBySide; ++j) {
             at[j] = samples_.data() + ((first + std::min(j, n - 1)) * hop - sampleBase_);
         }
-        for (int i = 0; i < length_; ++i) {
-            for (std::size_t j = 0; j < kSideBySide; ++j) {
-                const double x = at[j][i];
-                const double s = x + coefficient * s1[j] - s2[j];
-                s2[j] = s1[j];
-                s1[j] = s;
-                power[j] += x * x;
-            }
-        }
+        runFiltersFor(at, length_, coefficient, f);
         for (std::size_t j = 0; j < n; ++j) {
-            const double magnitude = std::sqrt(std::max(0.0, s1[j] * s1[j] + s2[j] * s2[j] - coefficient * s1[j] * s2[j]));
+            const double s1 = f.s1[j], s2 = f.s2[j];
+            const double magnitude = std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2));
             const double amplitude = 2.0 * magnitude / length_;
-            const double pure = std::sqrt(2.0 * power[j] / length_);
+            const double pure = std::sqrt(2.0 * f.power[j] / length_);
             windows_.push_back({amplitude, pure > 0.0 ? amplitude / pure : 0.0, pure});
         }
     }
