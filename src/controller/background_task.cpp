@@ -3,21 +3,34 @@
 // completion on the main thread.
 #include <pthread.h>
 
+#include <mutex>
+#include <optional>
+#include <utility>
+
 #include "controller/root_controller.h"
 
 namespace kestrin {
 
-// Carries each report of a running task to the main thread as a task of its own. The tasks hold
-// the controller weakly, so none touches a controller that is gone.
+// Carries a running task's reports to the main thread. The scan reports every frame, but only
+// the latest percentage and cut count matter to a front: they wait in one slot, and a task is
+// posted only when the slot was empty, so the main loop wakes once per update it has not yet
+// taken rather than once per frame. The completion is posted after any such task, so the last
+// report is shown before the end. The tasks hold the controller weakly, so none touches a
+// controller that is gone.
 class RootController::TaskProgress : public ScanProgress {
 public:
-    TaskProgress(MainQueue& queue, std::weak_ptr<RootController*> owner) : queue_(queue), owner_(std::move(owner)) {}
+    TaskProgress(MainQueue& queue, std::weak_ptr<RootController*> owner)
+        : queue_(queue), owner_(std::move(owner)), slot_(std::make_shared<Slot>()) {}
 
     void progress(double percent) override {
-        post([percent](RootController& c) { c.view_.showProgress(percent); });
+        std::lock_guard guard(slot_->lock);
+        slot_->percent = percent;
+        postTaking();
     }
     void cutCount(std::int32_t cuts) override {
-        post([cuts](RootController& c) { c.view_.showCutCount(cuts); });
+        std::lock_guard guard(slot_->lock);
+        slot_->cuts = cuts;
+        postTaking();
     }
 
     template <typename F>
@@ -28,8 +41,34 @@ public:
     }
 
 private:
+    struct Slot {
+        std::mutex lock;
+        std::optional<double> percent;
+        std::optional<std::int32_t> cuts;
+        bool posted = false;
+    };
+
+    // Called with the slot locked, so a report never finds it marked posted after it was taken.
+    void postTaking() {
+        if (slot_->posted) return;
+        slot_->posted = true;
+        post([slot = slot_](RootController& c) {
+            std::optional<double> percent;
+            std::optional<std::int32_t> cuts;
+            {
+                std::lock_guard guard(slot->lock);
+                percent = std::exchange(slot->percent, std::nullopt);
+                cuts = std::exchange(slot->cuts, std::nullopt);
+                slot->posted = false;
+            }
+            if (cuts) c.view_.showCutCount(*cuts);
+            if (percent) c.view_.showProgress(*percent);
+        });
+    }
+
     MainQueue& queue_;
     std::weak_ptr<RootController*> owner_;
+    std::shared_ptr<Slot> slot_;
 };
 
 void RootController::startTask(Task task) {

@@ -288,6 +288,25 @@ TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
     }
 }
 
+// Updates that come faster than the loop takes them are merged, never lost: a run aborted
+// mid-scan leaves on show the last percentage the scan reached, which no completion restates.
+TEST(RunRequest, AnAbortedRunShowsTheLastPercentageItReached) {
+    Desk d;
+    d.chooseJob(videos::longPattern());
+    d.controller.runPressed();
+    ASSERT_TRUE(d.controller.isRunning());
+    d.queue.runUntil([&] { return d.view.progress > 0.0; });
+    d.controller.abortPressed();
+    d.finishRun();
+    ASSERT_EQ(d.view.finished, ScanOutcome::Aborted);
+    ASSERT_TRUE(d.controller.lastScan());
+    // The frame that saw the stop flag is counted as examined but not reported.
+    const auto reported = static_cast<double>(d.controller.lastScan()->examined - 1);
+    const auto whole = static_cast<double>(d.controller.job().scan.distanceToBeScanned);
+    EXPECT_EQ(d.view.progress, reported / whole * 100.0);
+    EXPECT_LT(d.view.progress, 100.0);
+}
+
 TEST(RunRequest, AnAbortedRunDoesNotAbortTheNextOne) {
     Desk d;
     d.chooseJob(videos::shots(videos::kShots25));
