@@ -11,12 +11,13 @@
 
 namespace kestrin {
 
-// Carries a running task's reports to the main thread. The scan reports every frame, but only
-// the latest percentage and cut count matter to a front: they wait in one slot, and a task is
-// posted only when the slot was empty, so the main loop wakes once per update it has not yet
-// taken rather than once per frame. The completion is posted after any such task, so the last
-// report is shown before the end. The tasks hold the controller weakly, so none touches a
-// controller that is gone.
+// Carries a running task's reports to the main thread. The scan reports every frame, but a front
+// shows only the latest percentage and cut count, and no bar finer than a thousandth of the run:
+// the reports wait in one slot, and a task to take them is posted only when the percentage moved
+// on by such a step or the cut count changed, and the slot was taken since the last. So the main
+// loop wakes at most a thousand times a run, not once per frame. The completion takes what is
+// left in the slot first, so the last report is shown before the end. The tasks hold the
+// controller weakly, so none touches a controller that is gone.
 class RootController::TaskProgress : public ScanProgress {
 public:
     TaskProgress(MainQueue& queue, std::weak_ptr<RootController*> owner)
@@ -25,12 +26,23 @@ public:
     void progress(double percent) override {
         std::lock_guard guard(slot_->lock);
         slot_->percent = percent;
+        const auto step = static_cast<std::int64_t>(percent * (kSteps / 100.0));
+        if (slot_->posted || step == postedStep_) return;
+        postedStep_ = step;
         postTaking();
     }
     void cutCount(std::int32_t cuts) override {
         std::lock_guard guard(slot_->lock);
         slot_->cuts = cuts;
-        postTaking();
+        if (!slot_->posted) postTaking();
+    }
+
+    // The task's last word, after whatever its reports left untaken.
+    void finish(Completion completion) {
+        post([slot = slot_, completion = std::move(completion)](RootController& c) {
+            take(*slot, c);
+            completion(c);
+        });
     }
 
     template <typename F>
@@ -41,6 +53,8 @@ public:
     }
 
 private:
+    static constexpr double kSteps = 1000.0;
+
     struct Slot {
         std::mutex lock;
         std::optional<double> percent;
@@ -48,27 +62,29 @@ private:
         bool posted = false;
     };
 
+    static void take(Slot& slot, RootController& c) {
+        std::optional<double> percent;
+        std::optional<std::int32_t> cuts;
+        {
+            std::lock_guard guard(slot.lock);
+            percent = std::exchange(slot.percent, std::nullopt);
+            cuts = std::exchange(slot.cuts, std::nullopt);
+            slot.posted = false;
+        }
+        if (cuts) c.view_.showCutCount(*cuts);
+        if (percent) c.view_.showProgress(*percent);
+    }
+
     // Called with the slot locked, so a report never finds it marked posted after it was taken.
     void postTaking() {
-        if (slot_->posted) return;
         slot_->posted = true;
-        post([slot = slot_](RootController& c) {
-            std::optional<double> percent;
-            std::optional<std::int32_t> cuts;
-            {
-                std::lock_guard guard(slot->lock);
-                percent = std::exchange(slot->percent, std::nullopt);
-                cuts = std::exchange(slot->cuts, std::nullopt);
-                slot->posted = false;
-            }
-            if (cuts) c.view_.showCutCount(*cuts);
-            if (percent) c.view_.showProgress(*percent);
-        });
+        post([slot = slot_](RootController& c) { take(*slot, c); });
     }
 
     MainQueue& queue_;
     std::weak_ptr<RootController*> owner_;
     std::shared_ptr<Slot> slot_;
+    std::int64_t postedStep_ = -1;  // guarded by the slot's lock
 };
 
 void RootController::startTask(Task task) {
@@ -77,7 +93,7 @@ void RootController::startTask(Task task) {
     worker_ = std::thread([this, task = std::move(task), owner = std::weak_ptr<RootController*>(self_)] {
         pthread_setname_np(pthread_self(), "com.bgthread");
         TaskProgress progress(mainQueue_, owner);
-        progress.post(task(progress, abortFlag_));
+        progress.finish(task(progress, abortFlag_));
     });
 }
 

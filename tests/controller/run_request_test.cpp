@@ -288,23 +288,44 @@ TEST(RunRequest, CompletionFollowsTheLastUpdateInEveryOutcome) {
     }
 }
 
-// Updates that come faster than the loop takes them are merged, never lost: a run aborted
-// mid-scan leaves on show the last percentage the scan reached, which no completion restates.
-TEST(RunRequest, AnAbortedRunShowsTheLastPercentageItReached) {
-    Desk d;
-    d.chooseJob(videos::longPattern());
-    d.controller.runPressed();
-    ASSERT_TRUE(d.controller.isRunning());
-    d.queue.runUntil([&] { return d.view.progress > 0.0; });
-    d.controller.abortPressed();
-    d.finishRun();
-    ASSERT_EQ(d.view.finished, ScanOutcome::Aborted);
-    ASSERT_TRUE(d.controller.lastScan());
-    // The frame that saw the stop flag is counted as examined but not reported.
-    const auto reported = static_cast<double>(d.controller.lastScan()->examined - 1);
-    const auto whole = static_cast<double>(d.controller.job().scan.distanceToBeScanned);
-    EXPECT_EQ(d.view.progress, reported / whole * 100.0);
-    EXPECT_LT(d.view.progress, 100.0);
+// Updates that come faster than the loop takes them are merged, never lost: a run that stops
+// short leaves on show the last percentage its scan reported, which no completion restates.
+TEST(RunRequest, ARunThatStopsShortShowsTheLastPercentageItReported) {
+    struct Case {
+        const char* what;
+        bool abort;
+        ScanOutcome outcome;
+        std::int64_t unreported;  // examined frames after the last report
+    };
+    const Case cases[] = {
+        // The frame that saw the stop flag is counted but not reported.
+        {"aborted", true, ScanOutcome::Aborted, 1},
+        // Replaced by a 20-frame video after the probe: the scan reports its last frame and ends.
+        {"video cut short", false, ScanOutcome::WrittenShort, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        const auto video = d.dir / "video.mp4";
+        std::filesystem::copy_file(videos::longPattern(), video);
+        d.chooseJob(video);
+        if (!c.abort) {
+            std::filesystem::copy_file(videos::tinyShots(), video, std::filesystem::copy_options::overwrite_existing);
+        }
+        d.controller.runPressed();
+        ASSERT_TRUE(d.controller.isRunning()) << d.view.console;
+        if (c.abort) {
+            d.queue.runUntil([&] { return d.view.progress > 0.0; });
+            d.controller.abortPressed();
+        }
+        d.finishRun();
+        ASSERT_EQ(d.view.finished, c.outcome) << d.view.console;
+        ASSERT_TRUE(d.controller.lastScan());
+        const auto reported = static_cast<double>(d.controller.lastScan()->examined - c.unreported);
+        const auto whole = static_cast<double>(d.controller.job().scan.distanceToBeScanned);
+        EXPECT_EQ(d.view.progress, reported / whole * 100.0);
+        EXPECT_LT(d.view.progress, 100.0);
+    }
 }
 
 TEST(RunRequest, AnAbortedRunDoesNotAbortTheNextOne) {
