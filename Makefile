@@ -93,12 +93,14 @@ install: override CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 install: build
 	@cmake --install $(BUILD)
 
-# The Debian package, built for /usr with Debian's own compiler and linker flags.
+# The Debian package, built for /usr with Debian's own compiler and linker flags. Its programs
+# are stripped (CPACK_STRIP_FILES), so the debug data those flags ask for would be compiled only
+# to be thrown away, a third of the compiling: -g0 drops it and changes no instruction.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: deps
 	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DKESTRIN_BUILD_TESTS=OFF -DKESTRIN_BUILD_BENCH=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS) -g0" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
 	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
