@@ -21,8 +21,11 @@ unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 deps:
 	@scripts/install-deps.sh
 
+# Line tables alone, as in the sanitizer builds: a backtrace keeps its files and lines, and a
+# third of the compiling goes. BUILD_TYPE=Debug gives a debugger everything.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+	  $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
