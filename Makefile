@@ -4,6 +4,9 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
+# The tests wait on files, child processes and threads for a tenth of their time: one more test
+# than there are jobs keeps every core busy.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
@@ -32,7 +35,7 @@ build: configure
 
 # The tests as a user's build runs them.
 unit: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE matrix
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) -LE matrix
 
 # The whole matrix of burnt-in timecode windows: how often the start label is read right, a
 # measurement of the reader as the shot detector's development set is of the detector, so it
@@ -64,7 +67,7 @@ build-asan: deps
 test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
-	  ctest --output-on-failure -j $(JOBS) -LE matrix
+	  ctest --output-on-failure -j $(TEST_JOBS) -LE matrix
 
 build-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
@@ -73,7 +76,7 @@ build-tsan: deps
 test-tsan: build-tsan
 	@scripts/check-threaded-tests.sh build-tsan '$(THREADED_TESTS)'
 	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
-	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
+	  ctest --output-on-failure -j $(TEST_JOBS) -R '$(THREADED_TESTS)'
 
 build-fuzz: deps
 	@fuzz/run.sh --build-only build-fuzz $(JOBS)
