@@ -4,6 +4,9 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 15
+# The tests wait on files, child processes and threads for a tenth of their time: one more test
+# than there are jobs keeps every core busy.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 1)))
 PREFIX ?= /usr/local
 DEB_BUILD ?= build-deb
 
@@ -21,15 +24,18 @@ unit test-asan test-tsan: export QT_QPA_PLATFORM ?= offscreen
 deps:
 	@scripts/install-deps.sh
 
+# Line tables alone, as in the sanitizer builds: a backtrace keeps its files and lines, and a
+# third of the compiling goes. BUILD_TYPE=Debug gives a debugger everything.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+	  $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The tests as a user's build runs them.
 unit: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE matrix
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) -LE matrix
 
 # The whole matrix of burnt-in timecode windows: how often the start label is read right, a
 # measurement of the reader as the shot detector's development set is of the detector, so it
@@ -61,7 +67,7 @@ build-asan: deps
 test-asan: build-asan
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp" \
-	  ctest --output-on-failure -j $(JOBS) -LE matrix
+	  ctest --output-on-failure -j $(TEST_JOBS) -LE matrix
 
 build-tsan: deps
 	@cmake -S . -B build-tsan -G Ninja $(SANITIZER_BUILD) -DKESTRIN_SANITIZE=thread -DKESTRIN_BUILD_WINDOW=OFF >/dev/null
@@ -70,7 +76,7 @@ build-tsan: deps
 test-tsan: build-tsan
 	@scripts/check-threaded-tests.sh build-tsan '$(THREADED_TESTS)'
 	@cd build-tsan && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1" \
-	  ctest --output-on-failure -j $(JOBS) -R '$(THREADED_TESTS)'
+	  ctest --output-on-failure -j $(TEST_JOBS) -R '$(THREADED_TESTS)'
 
 build-fuzz: deps
 	@fuzz/run.sh --build-only build-fuzz $(JOBS)
@@ -93,12 +99,14 @@ install: override CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 install: build
 	@cmake --install $(BUILD)
 
-# The Debian package, built for /usr with Debian's own compiler and linker flags.
+# The Debian package, built for /usr with Debian's own compiler and linker flags. Its programs
+# are stripped (CPACK_STRIP_FILES), so the debug data those flags ask for would be compiled only
+# to be thrown away, a third of the compiling: -g0 drops it and changes no instruction.
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: deps
 	@cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DKESTRIN_BUILD_TESTS=OFF -DKESTRIN_BUILD_BENCH=OFF \
-	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS) -g0" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" \
 	  "-DCMAKE_MODULE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, address and undefined-behaviour sanitizers) and runs each
 # for SECONDS on a scratch copy of its seed corpus, so the corpus in the repository never grows.
 # Fails, naming the reproducer, when any target crashed, hung or ran out of memory.
-#   fuzz/run.sh [SECONDS] [BUILD_DIR] [JOBS]   defaults: 20 build-fuzz, one job per core
+#   fuzz/run.sh [SECONDS] [BUILD_DIR] [JOBS]   defaults: 20 build-fuzz, one job per core (JOBS
+#                                              targets run at once, each for SECONDS)
 #   fuzz/run.sh --build-only [BUILD_DIR] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,16 +43,31 @@ targets=(
 # The same leak-check suppressions as the sanitizer build of the tests: only other libraries'.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp}"
 
-failed=0
+# Each target is one process on one core: JOBS of them run side by side, each for its SECONDS,
+# and their outcomes are told in the table's order.
+run_target() {
+    local target=$1 seeds=$2 flags=$3 corpus="$scratch/corpus/$1"
+    mkdir -p "$corpus" "$scratch/tmp/$target" "$artifacts/$target"
+    for s in $seeds; do cp fuzz/corpus/"$s"/* "$corpus"/; done
+    local status=0
+    # shellcheck disable=SC2086  # flags are separate words
+    TMPDIR="$scratch/tmp/$target" "$build/fuzz/$target" $flags -rss_limit_mb=2048 -max_total_time="$seconds" \
+        -artifact_prefix="$artifacts/$target/" "$corpus" >"$scratch/$target.log" 2>&1 || status=$?
+    echo "$status" >"$scratch/$target.status"
+}
+
 for entry in "${targets[@]}"; do
     IFS='|' read -r target seeds flags <<<"$entry"
-    corpus="$scratch/corpus/$target"
-    mkdir -p "$corpus" "$scratch/tmp" "$artifacts/$target"
-    for s in $seeds; do cp fuzz/corpus/"$s"/* "$corpus"/; done
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_target "$target" "$seeds" "$flags" &
+done
+wait
+
+failed=0
+for i in "${!targets[@]}"; do
+    IFS='|' read -r target _ _ <<<"${targets[$i]}"
     echo "== $target, ${seconds}s"
-    # shellcheck disable=SC2086  # flags are separate words
-    if TMPDIR="$scratch/tmp" "$build/fuzz/$target" $flags -rss_limit_mb=2048 -max_total_time="$seconds" \
-        -artifact_prefix="$artifacts/$target/" "$corpus" >"$scratch/$target.log" 2>&1; then
+    if [ "$(cat "$scratch/$target.status" 2>/dev/null)" = 0 ]; then
         grep -E '^#[0-9]+[[:space:]]+DONE' "$scratch/$target.log" | tail -n 1 || true
     else
         failed=1

@@ -14,7 +14,7 @@ packages=(
   midicsv poppler-utils
   libtesseract-dev tesseract-ocr-eng
   nlohmann-json3-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   appstream desktop-file-utils shared-mime-info lintian dpkg-dev fakeroot file man-db groff-base
   libxml2-utils librsvg2-bin
   python3
