@@ -17,6 +17,8 @@ constexpr std::size_t kSearchFrames = 12;
 constexpr std::size_t kTrialStep = 3;
 // Wider pictures are looked over at a lower resolution, read at their own.
 constexpr int kSearchWidth = 960;
+// A label's digits.
+constexpr std::size_t kLabelDigits = 8;
 
 }  // namespace
 
@@ -72,25 +74,49 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
             if (!opened) return opened.error();
             ocr.emplace(std::move(*opened));
         }
-        for (const CountingWindow& candidate : candidates) {
-            for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
-                std::vector<std::optional<BurntInLabel>> trial(kept.size());
-                const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
-                auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
-                // A way that has already missed too many frames to agree on enough is given up.
-                std::size_t missed = 0;
-                for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
-                    trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels);
-                    missed += !trial[i];
+        // One candidate tried one way: found when its labels count up on enough of the trial frames.
+        enum class Trial { Missed, Found, NoRate };
+        auto tryWay = [&](const CountingWindow& candidate, CharacterLevels levels, ReadingSize size, bool& digits) {
+            std::vector<std::optional<BurntInLabel>> trial(kept.size());
+            const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
+            auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
+            // A way that has already missed too many frames to agree on enough is given up.
+            std::size_t missed = 0;
+            for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
+                trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels, size);
+                missed += !trial[i];
+                digits = digits || ocr->lastDigits() >= kLabelDigits;
+            }
+            if (!enough(trials - missed)) return Trial::Missed;
+            digits = true;
+            const auto row = labelRateRow(grid.rate, trial);
+            if (!row) return Trial::NoRate;
+            const auto start = agreedStart(trial, FrameRateTable[*row]);
+            if (!start || !enough(start->agreeing)) return Trial::Missed;
+            found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, size, candidate.judged};
+            return Trial::Found;
+        };
+        // Every candidate the plain ways first, then the local ways, each at the large size; then,
+        // at the small size, each way that read a label's digits on a candidate but no labels
+        // that count up: a misread of the model's at one size is seldom made at the other.
+        std::vector<std::vector<CharacterLevels>> again(candidates.size());
+        for (const bool local : {false, true}) {
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                for (const CharacterLevels levels : kCharacterLevels) {
+                    if (isLocal(levels) != local) continue;
+                    bool digits = false;
+                    // A video at a rate no timecode counts at has no window.
+                    const Trial tried = tryWay(candidates[c], levels, ReadingSize::Large, digits);
+                    if (tried != Trial::Missed) return tried == Trial::Found;
+                    if (digits) again[c].push_back(levels);
                 }
-                if (!enough(trials - missed)) continue;
-                const auto row = labelRateRow(grid.rate, trial);
-                if (!row) return false;
-                const auto start = agreedStart(trial, FrameRateTable[*row]);
-                if (start && enough(start->agreeing)) {
-                    found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, candidate.judged};
-                    return true;
-                }
+            }
+        }
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            for (const CharacterLevels levels : again[c]) {
+                bool digits = false;
+                const Trial tried = tryWay(candidates[c], levels, ReadingSize::Small, digits);
+                if (tried != Trial::Missed) return tried == Trial::Found;
             }
         }
         return false;
@@ -109,7 +135,7 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     auto readFrame = [&](const LumaPicture& window, ReadingSize size) {
         const PictureRegion whole{0, 0, 1, 1};
         auto reading = ocr->read(window, whole, found->judged, found->levels, size);
-        for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+        for (const CharacterLevels other : kFrameLevels) {
             if (reading || other == found->levels) continue;
             reading = ocr->read(window, whole, found->judged, other, size);
         }
@@ -119,12 +145,12 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     std::vector<LumaPicture> windows;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         windows.push_back(windowOf(kept[i], found->region));
-        if (i % kTrialStep != 0) readings[i] = readFrame(windows.back(), ReadingSize::Large);
+        if (i % kTrialStep != 0) readings[i] = readFrame(windows.back(), found->size);
     }
     kept.clear();
     while (readings.size() < frames && (frame = (*reader)->next())) {
         windows.push_back(windowOf(*frame, found->region));
-        readings.push_back(readFrame(windows.back(), ReadingSize::Large));
+        readings.push_back(readFrame(windows.back(), found->size));
     }
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     // Where they do not agree well enough, every frame is read again at another size: a label
@@ -133,7 +159,7 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     const auto start = agreedStart(readings, FrameRateTable[found->rateRow]);
     if (!start || !trustworthy(*start)) {
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            const auto again = readFrame(windows[i], ReadingSize::Small);
+            const auto again = readFrame(windows[i], found->size == ReadingSize::Large ? ReadingSize::Small : ReadingSize::Large);
             if (!readings[i]) readings[i] = again;
             else if (again && !again->label.sameLabel(readings[i]->label)) readings[i].reset();
             else if (again) readings[i]->dropFrame = readings[i]->dropFrame || again->dropFrame;

@@ -272,7 +272,7 @@ TEST(BurntIn, AWindowWithNothingCharacterSizedReadsAsNothingAndPrintsNothing) {
         window.levels.assign(200 * 36, p.level);
         for (const auto& [x, y] : p.specks) window.levels[static_cast<std::size_t>(y * 200 + x)] = p.speck;
         CapturedOutput err(STDERR_FILENO), out(STDOUT_FILENO);
-        for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+        for (const CharacterLevels levels : kCharacterLevels) {
             for (const ReadingSize size : {ReadingSize::Large, ReadingSize::Small}) {
                 EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels, size));
                 EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels, size));
