@@ -165,6 +165,9 @@ Result<TimecodeOcr> TimecodeOcr::open() {
     engine->api.SetVariable("tessedit_char_whitelist", "0123456789:;.");
     // The picture is made black on white: reading it inverted as well only costs time.
     engine->api.SetVariable("tessedit_do_invert", "0");
+    // Its remarks on a picture it cannot read (a speck too narrow to scale) would reach the
+    // terminal among the console's lines.
+    engine->api.SetVariable("debug_file", "/dev/null");
     return TimecodeOcr(std::move(engine));
 }
 
