@@ -1,5 +1,7 @@
 #include "burnt_in/burnt_in_reading.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,18 +52,26 @@ bool trustworthy(const BurntInStart& start) {
     return start.agreeing * 10 >= start.frames * 6 && start.agreeing >= 4 * std::max<std::size_t>(start.runnerUp, 1);
 }
 
-Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::path& file, const FrameGrid& grid,
-                                                       std::size_t frames) {
+namespace {
+
+Result<std::optional<BurntInWindow>> readWindowOnce(const std::filesystem::path& file, const FrameGrid& grid,
+                                                    std::size_t frames) {
     auto reader = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
     if (!reader) return reader.error();
+    // The trial frames are kept whole (the others as nothing), every frame at the search's size.
     std::vector<LumaPicture> kept, search;
     const VideoFrame* frame = nullptr;
     int step = 1;
     while (kept.size() < std::min(kSearchFrames, frames) && (frame = (*reader)->next())) {
         if (kept.empty()) step = std::max(1, (frame->width() + kSearchWidth - 1) / kSearchWidth);
-        kept.push_back(lumaOf(*frame));
-        search.push_back(step == 1 ? kept.back() : lumaOf(*frame, step));
+        kept.push_back(kept.size() % kTrialStep == 0 ? lumaOf(*frame) : LumaPicture{});
+        search.push_back(step == 1 ? (kept.back().levels.empty() ? lumaOf(*frame) : kept.back()) : lumaOf(*frame, step));
     }
+    // The decoder's threads hold a dozen pictures of their own: they are let go (and their pages
+    // handed back, which the allocator would keep for this thread) before Tesseract starts, and
+    // the frames read again once a window is found.
+    reader->reset();
+    malloc_trim(0);
     const std::vector<CountingWindow> counting = countingWindows(search);
     // Over a picture that moves everywhere the last digit's change does not stand out; the
     // still rest of the label is looked for only when no changing digit reads as one.
@@ -141,17 +151,28 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         }
         return reading;
     };
-    // The window alone on every frame, kept for a second reading.
-    std::vector<LumaPicture> windows;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        windows.push_back(windowOf(kept[i], found->region));
-        if (i % kTrialStep != 0) readings[i] = readFrame(windows.back(), found->size);
-    }
+    // The window alone on every frame, decoded before any is read and kept for a second reading.
+    // Tesseract is ended meanwhile (starting it again takes less than a tenth of a second): the
+    // decoder's pictures and its model are never held at once.
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) {
-        windows.push_back(windowOf(*frame, found->region));
-        readings.push_back(readFrame(windows.back(), found->size));
+    ocr.reset();
+    malloc_trim(0);
+    std::vector<LumaPicture> windows;
+    {
+        auto again = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
+        if (!again) return again.error();
+        while (windows.size() < frames && (frame = (*again)->next())) windows.push_back(windowOf(*frame, found->region));
     }
+    malloc_trim(0);
+    auto opened = TimecodeOcr::open();
+    if (!opened) return opened.error();
+    ocr.emplace(std::move(*opened));
+    const std::size_t trialled = readings.size();
+    readings.resize(std::max(trialled, windows.size()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (i >= trialled || i % kTrialStep != 0) readings[i] = readFrame(windows[i], found->size);
+    }
+    readings.resize(windows.size());
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     // Where they do not agree well enough, every frame is read again at another size: a label
     // read both ways stands, one read one way only stands, and a frame read as two labels is
@@ -167,6 +188,16 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     }
     return found;
+}
+
+}  // namespace
+
+Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::path& file, const FrameGrid& grid,
+                                                       std::size_t frames) {
+    auto window = readWindowOnce(file, grid, frames);
+    // Tesseract's model freed, its pages handed back: a scan that follows does not grow on top of them.
+    malloc_trim(0);
+    return window;
 }
 
 }  // namespace kestrin
