@@ -19,8 +19,9 @@ constexpr std::size_t kSearchFrames = 12;
 constexpr std::size_t kTrialStep = 3;
 // Wider pictures are looked over at a lower resolution, read at their own.
 constexpr int kSearchWidth = 960;
-// A label's digits.
+// A label's digits, and some of them.
 constexpr std::size_t kLabelDigits = 8;
+constexpr std::size_t kSomeDigits = 4;
 
 }  // namespace
 
@@ -86,7 +87,9 @@ Result<std::optional<BurntInWindow>> readWindowOnce(const std::filesystem::path&
         }
         // One candidate tried one way: found when its labels count up on enough of the trial frames.
         enum class Trial { Missed, Found, NoRate };
-        auto tryWay = [&](const CountingWindow& candidate, CharacterLevels levels, ReadingSize size, bool& digits) {
+        // `digits`: the most digits a trial frame read, a label or not (all of a label's when
+        // enough frames read labels).
+        auto tryWay = [&](const CountingWindow& candidate, CharacterLevels levels, ReadingSize size, std::size_t& digits) {
             std::vector<std::optional<BurntInLabel>> trial(kept.size());
             const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
             auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
@@ -95,10 +98,10 @@ Result<std::optional<BurntInWindow>> readWindowOnce(const std::filesystem::path&
             for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
                 trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels, size);
                 missed += !trial[i];
-                digits = digits || ocr->lastDigits() >= kLabelDigits;
+                digits = std::max(digits, ocr->lastDigits());
             }
             if (!enough(trials - missed)) return Trial::Missed;
-            digits = true;
+            digits = std::max(digits, kLabelDigits);
             const auto row = labelRateRow(grid.rate, trial);
             if (!row) return Trial::NoRate;
             const auto start = agreedStart(trial, FrameRateTable[*row]);
@@ -106,25 +109,29 @@ Result<std::optional<BurntInWindow>> readWindowOnce(const std::filesystem::path&
             found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, size, candidate.judged};
             return Trial::Found;
         };
-        // Every candidate the plain ways first, then the local ways, each at the large size; then,
-        // at the small size, each way that read a label's digits on a candidate but no labels
-        // that count up: a misread of the model's at one size is seldom made at the other.
+        // Every candidate the plain ways first, then the local ways (only where a plain way read
+        // some digits: a place where none does holds no label), each at the large size; then, at
+        // the small size, each way that read a label's digits on a candidate but no labels that
+        // count up: a misread of the model's at one size is seldom made at the other.
         std::vector<std::vector<CharacterLevels>> again(candidates.size());
+        std::vector<std::size_t> plainDigits(candidates.size(), 0);
         for (const bool local : {false, true}) {
             for (std::size_t c = 0; c < candidates.size(); ++c) {
+                if (local && plainDigits[c] < kSomeDigits) continue;
                 for (const CharacterLevels levels : kCharacterLevels) {
                     if (isLocal(levels) != local) continue;
-                    bool digits = false;
+                    std::size_t digits = 0;
                     // A video at a rate no timecode counts at has no window.
                     const Trial tried = tryWay(candidates[c], levels, ReadingSize::Large, digits);
                     if (tried != Trial::Missed) return tried == Trial::Found;
-                    if (digits) again[c].push_back(levels);
+                    if (digits >= kLabelDigits) again[c].push_back(levels);
+                    if (!local) plainDigits[c] = std::max(plainDigits[c], digits);
                 }
             }
         }
         for (std::size_t c = 0; c < candidates.size(); ++c) {
             for (const CharacterLevels levels : again[c]) {
-                bool digits = false;
+                std::size_t digits = 0;
                 const Trial tried = tryWay(candidates[c], levels, ReadingSize::Small, digits);
                 if (tried != Trial::Missed) return tried == Trial::Found;
             }
