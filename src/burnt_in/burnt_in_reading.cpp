@@ -1,5 +1,7 @@
 #include "burnt_in/burnt_in_reading.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,9 @@ constexpr std::size_t kSearchFrames = 12;
 constexpr std::size_t kTrialStep = 3;
 // Wider pictures are looked over at a lower resolution, read at their own.
 constexpr int kSearchWidth = 960;
+// A label's digits, and some of them.
+constexpr std::size_t kLabelDigits = 8;
+constexpr std::size_t kSomeDigits = 4;
 
 }  // namespace
 
@@ -48,18 +53,26 @@ bool trustworthy(const BurntInStart& start) {
     return start.agreeing * 10 >= start.frames * 6 && start.agreeing >= 4 * std::max<std::size_t>(start.runnerUp, 1);
 }
 
-Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::path& file, const FrameGrid& grid,
-                                                       std::size_t frames) {
+namespace {
+
+Result<std::optional<BurntInWindow>> readWindowOnce(const std::filesystem::path& file, const FrameGrid& grid,
+                                                    std::size_t frames) {
     auto reader = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
     if (!reader) return reader.error();
+    // The trial frames are kept whole (the others as nothing), every frame at the search's size.
     std::vector<LumaPicture> kept, search;
     const VideoFrame* frame = nullptr;
     int step = 1;
     while (kept.size() < std::min(kSearchFrames, frames) && (frame = (*reader)->next())) {
         if (kept.empty()) step = std::max(1, (frame->width() + kSearchWidth - 1) / kSearchWidth);
-        kept.push_back(lumaOf(*frame));
-        search.push_back(step == 1 ? kept.back() : lumaOf(*frame, step));
+        kept.push_back(kept.size() % kTrialStep == 0 ? lumaOf(*frame) : LumaPicture{});
+        search.push_back(step == 1 ? (kept.back().levels.empty() ? lumaOf(*frame) : kept.back()) : lumaOf(*frame, step));
     }
+    // The decoder's threads hold a dozen pictures of their own: they are let go (and their pages
+    // handed back, which the allocator would keep for this thread) before Tesseract starts, and
+    // the frames read again once a window is found.
+    reader->reset();
+    malloc_trim(0);
     const std::vector<CountingWindow> counting = countingWindows(search);
     // Over a picture that moves everywhere the last digit's change does not stand out; the
     // still rest of the label is looked for only when no changing digit reads as one.
@@ -72,25 +85,55 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
             if (!opened) return opened.error();
             ocr.emplace(std::move(*opened));
         }
-        for (const CountingWindow& candidate : candidates) {
-            for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
-                std::vector<std::optional<BurntInLabel>> trial(kept.size());
-                const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
-                auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
-                // A way that has already missed too many frames to agree on enough is given up.
-                std::size_t missed = 0;
-                for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
-                    trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels);
-                    missed += !trial[i];
+        // One candidate tried one way: found when its labels count up on enough of the trial frames.
+        enum class Trial { Missed, Found, NoRate };
+        // `digits`: the most digits a trial frame read, a label or not (all of a label's when
+        // enough frames read labels).
+        auto tryWay = [&](const CountingWindow& candidate, CharacterLevels levels, ReadingSize size, std::size_t& digits) {
+            std::vector<std::optional<BurntInLabel>> trial(kept.size());
+            const std::size_t trials = (kept.size() + kTrialStep - 1) / kTrialStep;
+            auto enough = [&](std::size_t agreeing) { return agreeing * 4 >= trials * 3 && agreeing >= 2; };
+            // A way that has already missed too many frames to agree on enough is given up.
+            std::size_t missed = 0;
+            for (std::size_t i = 0; i < kept.size() && enough(trials - missed); i += kTrialStep) {
+                trial[i] = ocr->read(kept[i], candidate.label, candidate.judged, levels, size);
+                missed += !trial[i];
+                digits = std::max(digits, ocr->lastDigits());
+            }
+            if (!enough(trials - missed)) return Trial::Missed;
+            digits = std::max(digits, kLabelDigits);
+            const auto row = labelRateRow(grid.rate, trial);
+            if (!row) return Trial::NoRate;
+            const auto start = agreedStart(trial, FrameRateTable[*row]);
+            if (!start || !enough(start->agreeing)) return Trial::Missed;
+            found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, size, candidate.judged};
+            return Trial::Found;
+        };
+        // Every candidate the plain ways first, then the local ways (only where a plain way read
+        // some digits: a place where none does holds no label), each at the large size; then, at
+        // the small size, each way that read a label's digits on a candidate but no labels that
+        // count up: a misread of the model's at one size is seldom made at the other.
+        std::vector<std::vector<CharacterLevels>> again(candidates.size());
+        std::vector<std::size_t> plainDigits(candidates.size(), 0);
+        for (const bool local : {false, true}) {
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                if (local && plainDigits[c] < kSomeDigits) continue;
+                for (const CharacterLevels levels : kCharacterLevels) {
+                    if (isLocal(levels) != local) continue;
+                    std::size_t digits = 0;
+                    // A video at a rate no timecode counts at has no window.
+                    const Trial tried = tryWay(candidates[c], levels, ReadingSize::Large, digits);
+                    if (tried != Trial::Missed) return tried == Trial::Found;
+                    if (digits >= kLabelDigits) again[c].push_back(levels);
+                    if (!local) plainDigits[c] = std::max(plainDigits[c], digits);
                 }
-                if (!enough(trials - missed)) continue;
-                const auto row = labelRateRow(grid.rate, trial);
-                if (!row) return false;
-                const auto start = agreedStart(trial, FrameRateTable[*row]);
-                if (start && enough(start->agreeing)) {
-                    found = BurntInWindow{candidate.label, candidate.lastDigit, std::move(trial), *row, levels, candidate.judged};
-                    return true;
-                }
+            }
+        }
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            for (const CharacterLevels levels : again[c]) {
+                std::size_t digits = 0;
+                const Trial tried = tryWay(candidates[c], levels, ReadingSize::Small, digits);
+                if (tried != Trial::Missed) return tried == Trial::Found;
             }
         }
         return false;
@@ -109,23 +152,34 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     auto readFrame = [&](const LumaPicture& window, ReadingSize size) {
         const PictureRegion whole{0, 0, 1, 1};
         auto reading = ocr->read(window, whole, found->judged, found->levels, size);
-        for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+        for (const CharacterLevels other : kFrameLevels) {
             if (reading || other == found->levels) continue;
             reading = ocr->read(window, whole, found->judged, other, size);
         }
         return reading;
     };
-    // The window alone on every frame, kept for a second reading.
-    std::vector<LumaPicture> windows;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        windows.push_back(windowOf(kept[i], found->region));
-        if (i % kTrialStep != 0) readings[i] = readFrame(windows.back(), ReadingSize::Large);
-    }
+    // The window alone on every frame, decoded before any is read and kept for a second reading.
+    // Tesseract is ended meanwhile (starting it again takes less than a tenth of a second): the
+    // decoder's pictures and its model are never held at once.
     kept.clear();
-    while (readings.size() < frames && (frame = (*reader)->next())) {
-        windows.push_back(windowOf(*frame, found->region));
-        readings.push_back(readFrame(windows.back(), ReadingSize::Large));
+    ocr.reset();
+    malloc_trim(0);
+    std::vector<LumaPicture> windows;
+    {
+        auto again = FrameReader::open(file, MediaTime{0, grid.timeScale}, grid);
+        if (!again) return again.error();
+        while (windows.size() < frames && (frame = (*again)->next())) windows.push_back(windowOf(*frame, found->region));
     }
+    malloc_trim(0);
+    auto opened = TimecodeOcr::open();
+    if (!opened) return opened.error();
+    ocr.emplace(std::move(*opened));
+    const std::size_t trialled = readings.size();
+    readings.resize(std::max(trialled, windows.size()));
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (i >= trialled || i % kTrialStep != 0) readings[i] = readFrame(windows[i], found->size);
+    }
+    readings.resize(windows.size());
     found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     // Where they do not agree well enough, every frame is read again at another size: a label
     // read both ways stands, one read one way only stands, and a frame read as two labels is
@@ -133,7 +187,7 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
     const auto start = agreedStart(readings, FrameRateTable[found->rateRow]);
     if (!start || !trustworthy(*start)) {
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            const auto again = readFrame(windows[i], ReadingSize::Small);
+            const auto again = readFrame(windows[i], found->size == ReadingSize::Large ? ReadingSize::Small : ReadingSize::Large);
             if (!readings[i]) readings[i] = again;
             else if (again && !again->label.sameLabel(readings[i]->label)) readings[i].reset();
             else if (again) readings[i]->dropFrame = readings[i]->dropFrame || again->dropFrame;
@@ -141,6 +195,16 @@ Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::pa
         found->rateRow = labelRateRow(grid.rate, readings).value_or(found->rateRow);
     }
     return found;
+}
+
+}  // namespace
+
+Result<std::optional<BurntInWindow>> readBurntInWindow(const std::filesystem::path& file, const FrameGrid& grid,
+                                                       std::size_t frames) {
+    auto window = readWindowOnce(file, grid, frames);
+    // Tesseract's model freed, its pages handed back: a scan that follows does not grow on top of them.
+    malloc_trim(0);
+    return window;
 }
 
 }  // namespace kestrin

@@ -19,6 +19,7 @@ struct BurntInWindow {
     std::vector<std::optional<BurntInLabel>> readings;  // frame 0 of the video first
     std::size_t rateRow = 0;                            // the rate its labels count at
     CharacterLevels levels = CharacterLevels::Parted;   // how its characters part from the rest
+    ReadingSize size = ReadingSize::Large;              // the size it reads right at
     std::optional<PictureRegion> judged;                // where that is judged; nothing: over the whole region
 };
 

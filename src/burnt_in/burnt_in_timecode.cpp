@@ -51,6 +51,60 @@ int otsuLevel(const std::array<long long, 256>& histogram) {
     return level;
 }
 
+// Characters lighter (darker) than the picture behind them by less than this are not told from
+// its noise.
+constexpr int kLeastAbove = 16;
+
+// The picture's level behind a few columns: their commonest level, then the mean of the levels
+// near it (the picture and its noise; the characters take less of a column than the margins
+// above and below them and the gaps between them).
+int levelBehind(const std::array<long long, 256>& histogram) {
+    const int commonest = static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+    double near = 0, nearSum = 0;
+    for (int d = std::max(0, commonest - 8); d <= std::min(255, commonest + 8); ++d) {
+        near += static_cast<double>(histogram[static_cast<std::size_t>(d)]);
+        nearSum += static_cast<double>(d) * static_cast<double>(histogram[static_cast<std::size_t>(d)]);
+    }
+    return static_cast<int>(std::lround(nearSum / near));
+}
+
+// The lightest (darkest) level of a piece of the picture, the odd pixel of noise beyond it left out.
+int extremeLevel(const std::array<long long, 256>& histogram, bool light) {
+    long long all = 0, beyond = 0;
+    for (const long long n : histogram) all += n;
+    for (int i = 0; i < 256; ++i) {
+        const int level = light ? 255 - i : i;
+        beyond += histogram[static_cast<std::size_t>(level)];
+        if (beyond * 100 > all) return level;
+    }
+    return light ? 0 : 255;
+}
+
+// For each column of the picture, the cut that keeps what is lighter (darker) than the picture
+// behind it there: half-way from the level behind those very columns to the lightest (darkest)
+// within `reach` of them, the characters' own level. So a label over a picture that turns from
+// light to dark between two of its characters is parted right on both sides.
+std::vector<int> localCuts(const std::vector<std::uint8_t>& picture, int w, int h, int reach, bool light) {
+    constexpr int kStep = 2;
+    std::vector<int> cuts(static_cast<std::size_t>(w));
+    for (int x0 = 0; x0 < w; x0 += kStep) {
+        std::array<long long, 256> here{}, around{};
+        const int x1 = std::min(w, x0 + kStep);
+        for (int x = std::max(0, x0 - reach); x < std::min(w, x1 + reach); ++x) {
+            for (int y = 0; y < h; ++y) {
+                const std::uint8_t level = picture[static_cast<std::size_t>(y * w + x)];
+                ++around[level];
+                if (x >= x0 && x < x1) ++here[level];
+            }
+        }
+        const int behind = levelBehind(here), extreme = extremeLevel(around, light);
+        const int half = std::max(kLeastAbove, std::abs(extreme - behind) / 2);
+        const int cut = light ? std::min(255, behind + half) : std::max(0, behind - half - 1);
+        for (int x = x0; x < x1; ++x) cuts[static_cast<std::size_t>(x)] = cut;
+    }
+    return cuts;
+}
+
 std::int64_t countOf(const BurntInLabel& l, const rateStructure& rate) {
     if (rate.dropFrameFlag == 1) return dropframe::labelNumber(l.label);
     return ((static_cast<std::int64_t>(l.label.hour()) * 60 + l.label.minute()) * 60 + l.label.second()) * rate.fps +
@@ -111,6 +165,9 @@ Result<TimecodeOcr> TimecodeOcr::open() {
     engine->api.SetVariable("tessedit_char_whitelist", "0123456789:;.");
     // The picture is made black on white: reading it inverted as well only costs time.
     engine->api.SetVariable("tessedit_do_invert", "0");
+    // Its remarks on a picture it cannot read (a speck too narrow to scale) would reach the
+    // terminal among the console's lines.
+    engine->api.SetVariable("debug_file", "/dev/null");
     return TimecodeOcr(std::move(engine));
 }
 
@@ -238,6 +295,7 @@ LumaPicture windowOf(const LumaPicture& picture, const PictureRegion& region) {
 std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
                                                     const std::optional<PictureRegion>& characters,
                                                     CharacterLevels levels, ReadingSize size) {
+    lastDigits_ = 0;
     const int w = window.width, h = window.height;
     const int scale = std::max(1, (kLeastHeight + h - 1) / h);
     // The window's luma scaled up smoothly, then cut in two at the level that best parts its
@@ -274,7 +332,13 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     for (int level = 0; level < 256; ++level) all += histogram[static_cast<std::size_t>(level)];
     for (int level = cut + 1; level < 256; ++level) above += histogram[static_cast<std::size_t>(level)];
     bool lightCharacters = above * 2 < all;
-    if (levels != CharacterLevels::Parted) {
+    std::vector<int> cuts;
+    if (isLocal(levels)) {
+        // Some three characters' width: enough for the characters, their border and the picture
+        // behind, little enough to follow the picture from light to dark along the label.
+        lightCharacters = levels == CharacterLevels::LightestLocally;
+        cuts = localCuts(scaled, outW, outH, outH * 3 / 4, lightCharacters);
+    } else if (levels != CharacterLevels::Parted) {
         // Characters of one flat colour over a picture near it in level, their border or shadow
         // the other way: the lightest (darkest) part is parted again from what is near it.
         lightCharacters = levels == CharacterLevels::Lightest;
@@ -290,7 +354,7 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     picture.assign(static_cast<std::size_t>(pictureW) * static_cast<std::size_t>(pictureH), 255);
     for (int y = 0; y < outH; ++y) {
         for (int x = 0; x < outW; ++x) {
-            const bool light = scaled[static_cast<std::size_t>(y * outW + x)] > cut;
+            const bool light = scaled[static_cast<std::size_t>(y * outW + x)] > (cuts.empty() ? cut : cuts[static_cast<std::size_t>(x)]);
             if (light == lightCharacters) picture[static_cast<std::size_t>((y + margin) * pictureW + x + margin)] = 0;
         }
     }
@@ -307,13 +371,13 @@ std::optional<BurntInLabel> TimecodeOcr::readWindow(const LumaPicture& window,
     engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     std::unique_ptr<char[]> text(engine_->api.GetUTF8Text());
     if (!text) return std::nullopt;
+    const auto digits = std::count_if(text.get(), text.get() + std::strlen(text.get()), [](char c) { return c >= '0' && c <= '9'; });
+    lastDigits_ = static_cast<std::size_t>(digits);
     if (auto label = parseBurntInLabel(text.get())) return label;
     // Read as one line the model sometimes leaves out a leading digit; read as raw characters, in
     // a line found without its layout analysis, it keeps them (and misses separators, so it comes
     // second). A reading far from a label's eight digits is not worth the second look.
-    if (std::count_if(text.get(), text.get() + std::strlen(text.get()), [](char c) { return c >= '0' && c <= '9'; }) < 6) {
-        return std::nullopt;
-    }
+    if (digits < 6) return std::nullopt;
     engine_->api.SetPageSegMode(tesseract::PSM_RAW_LINE);
     engine_->api.SetImage(picture.data(), readW, readH, 1, readW);
     text.reset(engine_->api.GetUTF8Text());

@@ -28,8 +28,20 @@ std::optional<BurntInLabel> parseBurntInLabel(std::string_view text);
 
 // Which pixels of a window are taken for its characters: the smaller of the two classes of level
 // that part it best; or the lightest (darkest) of three, for characters over a picture near their
-// own level with a border or shadow the other way.
-enum class CharacterLevels { Parted, Lightest, Darkest };
+// own level with a border or shadow the other way; or the lightest (darkest) of what lies within
+// a few characters' width of each column, for a label over a picture that is light behind some
+// of its characters and dark behind others.
+enum class CharacterLevels { Parted, Lightest, Darkest, LightestLocally, DarkestLocally };
+// Every way, in the order a window is tried; a frame its own way does not read is tried the first
+// three ways (the local ways, tried on every frame, turn a picture's busy parts into misreads).
+inline constexpr CharacterLevels kCharacterLevels[] = {CharacterLevels::Parted, CharacterLevels::Lightest,
+                                                       CharacterLevels::Darkest, CharacterLevels::LightestLocally,
+                                                       CharacterLevels::DarkestLocally};
+inline constexpr bool isLocal(CharacterLevels levels) {
+    return levels == CharacterLevels::LightestLocally || levels == CharacterLevels::DarkestLocally;
+}
+inline constexpr CharacterLevels kFrameLevels[] = {CharacterLevels::Parted, CharacterLevels::Lightest,
+                                                   CharacterLevels::Darkest};
 
 // The size a window is handed to Tesseract at: large (at least some 60 pixels high, never
 // shrunk), or small (shrunk to some 44), for a second reading that tells a misread of one size
@@ -60,12 +72,17 @@ public:
                                      CharacterLevels levels = CharacterLevels::Parted,
                                      ReadingSize size = ReadingSize::Large);
 
+    // How many digits the last reading held, a label or not: a window read as many digits in
+    // no label's shape may still be read at another size.
+    std::size_t lastDigits() const { return lastDigits_; }
+
 private:
     struct Engine;
     explicit TimecodeOcr(std::unique_ptr<Engine> engine);
     std::optional<BurntInLabel> readWindow(const LumaPicture& window, const std::optional<PictureRegion>& characters,
                                            CharacterLevels levels, ReadingSize size);
     std::unique_ptr<Engine> engine_;
+    std::size_t lastDigits_ = 0;
 };
 
 // The region of a frame alone, as `TimecodeOcr::read` takes it: read again later as the whole

@@ -53,10 +53,10 @@ public:
 private:
     // The window's own way first, then the other two, as when it was found.
     std::optional<std::int64_t> countOn(const VideoFrame& frame) {
-        auto reading = ocr_->read(frame, window_.region, window_.judged, window_.levels);
-        for (const CharacterLevels other : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+        auto reading = ocr_->read(frame, window_.region, window_.judged, window_.levels, window_.size);
+        for (const CharacterLevels other : kFrameLevels) {
             if (reading || other == window_.levels) continue;
-            reading = ocr_->read(frame, window_.region, window_.judged, other);
+            reading = ocr_->read(frame, window_.region, window_.judged, other, window_.size);
         }
         if (!reading) return std::nullopt;
         return labelCount(reading->label, rate_);

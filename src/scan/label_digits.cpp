@@ -18,6 +18,9 @@ constexpr std::uint32_t kLeastApart = 4 * 255;
 constexpr std::size_t kRightInTen = 8;
 // How far a proportional font's digits move the last one sideways, in pixels.
 constexpr int kMostShift = 2;
+// A crop this many times nearer a figure's look than the two nearest figures are to each other
+// lies where the digit is.
+constexpr std::uint32_t kCloseMatch = 4;
 
 std::uint32_t distance(const std::vector<std::uint8_t>& crop, const std::vector<std::uint8_t>& look,
                        const std::vector<std::uint32_t>& telling) {
@@ -126,22 +129,28 @@ std::optional<DigitLooks> digitLooksOf(int frameWidth, int frameHeight, int x0, 
 
 std::uint8_t digitShown(const VideoFrame& frame, const DigitLooks& looks) {
     if (frame.width() != looks.frameWidth || frame.height() != looks.frameHeight) return kUnclearDigit;
-    // A proportional font moves the last digit sideways when a digit before it changes width: the
-    // crop is taken where it is most like one of the figures, a few pixels either way.
     Nearest seen{0, std::numeric_limits<std::uint32_t>::max(), std::numeric_limits<std::uint32_t>::max()};
-    for (int dx = -kMostShift; dx <= kMostShift; ++dx) {
+    auto lookAt = [&](int dx) {
         const int x0 = looks.x0 + dx;
-        if (x0 < 0 || x0 + looks.w > frame.width()) continue;
+        if (x0 < 0 || x0 + looks.w > frame.width()) return;
         const std::vector<std::uint8_t> crop = digitCrop(frame, x0, looks.y0, looks.w, looks.h);
         const Nearest here = nearestFigure(crop, looks.telling, [&](std::uint8_t f) -> const std::vector<std::uint8_t>& {
             return looks.looks[f];
         });
         if (here.best < seen.best) seen = here;
-    }
-    if (seen.best == std::numeric_limits<std::uint32_t>::max()) return kUnclearDigit;
+    };
     // Nearly as like another figure: a picture behind the digit that changes as much as it does.
-    if (seen.second - seen.best < looks.nearest / 4) return kUnclearDigit;
-    return seen.figure;
+    auto clear = [&] { return seen.best != std::numeric_limits<std::uint32_t>::max() && seen.second - seen.best >= looks.nearest / 4; };
+    // A proportional font moves the last digit sideways when a digit before it changes width: the
+    // crop is taken where it is most like one of the figures, a few pixels either way, unless the
+    // digit's own place is already that like one figure and no other (a crop a pixel or two off
+    // is like none of them).
+    lookAt(0);
+    if (clear() && seen.best * kCloseMatch <= looks.nearest) return seen.figure;
+    for (int dx = -kMostShift; dx <= kMostShift; ++dx) {
+        if (dx != 0) lookAt(dx);
+    }
+    return clear() ? seen.figure : kUnclearDigit;
 }
 
 }  // namespace kestrin

@@ -1,6 +1,7 @@
 #include "support/burnt_in_matrix.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "support/video_fixtures.h"
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-struct Font {
-    const char* file;
-    const char* name;
-};
 // fonts-dejavu-core, fonts-liberation, fonts-freefont-ttf, fonts-noto-mono.
 const Font kFonts[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "DejaVu Sans Mono"},
@@ -22,11 +19,6 @@ const Font kFonts[] = {
 };
 const int kSizes[] = {18, 28, 44};
 
-struct Rate {
-    const char* ffmpeg;
-    std::size_t row;
-    int fps;
-};
 const Rate kRates[] = {{"24000/1001", 5, 24}, {"24", 4, 24}, {"25", 3, 25}, {"30000/1001", 2, 30}, {"30", 0, 30}};
 
 enum class Light { Bright, Dark, Busy };
@@ -78,6 +70,25 @@ constexpr int kCases = 120;
 
 }  // namespace
 
+Case makeCase(const char* stem, int n, const Rate& rate, Timecode start, const char* source, const Font& font, int size,
+              std::string look, bool still) {
+    Case c;
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%03d.mp4", stem, n);
+    c.file = name;
+    c.rate = rate.ffmpeg;
+    c.row = rate.row;
+    c.start = start;
+    char picture[300];
+    std::snprintf(picture, sizeof picture, source, rate.ffmpeg);
+    c.picture = picture;
+    c.font = font.file;
+    c.size = size;
+    c.look = std::move(look);
+    c.still = still;
+    return c;
+}
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = [] {
         std::vector<Case> out;
@@ -89,20 +100,8 @@ const std::vector<Case>& cases() {
             const Rate& rate = kRates[(i / 5) % 5];
             const int position = (i / 7) % 5;
             const Timecode start = startAt(i / 3, rate.fps);
-            Case c;
-            char name[64];
-            std::snprintf(name, sizeof name, "burnt_matrix_%03d.mp4", i);
-            c.file = name;
-            c.rate = rate.ffmpeg;
-            c.row = rate.row;
-            c.start = start;
-            char source[300];
-            std::snprintf(source, sizeof source, picture.source, rate.ffmpeg);
-            c.picture = source;
-            c.font = font.file;
-            c.size = size;
-            c.look = box ? boxLook(i / 24) : plainLook(picture.light, i / 24);
-            c.still = picture.still;
+            Case c = makeCase("burnt_matrix", i, rate, start, picture.source, font, size,
+                              box ? boxLook(i / 24) : plainLook(picture.light, i / 24), picture.still);
             const int bottom = kHeight - size * 3 / 2 - 10;
             switch (position) {
                 case 0: c.anchor = Anchor::Left, c.x = 16, c.y = 16; break;

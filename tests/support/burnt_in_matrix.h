@@ -29,6 +29,23 @@ struct Case {
     bool still;           // the picture barely moves: no cut in it at all
 };
 
+// What the matrix and the windows unlike it are made of.
+struct Font {
+    const char* file;
+    const char* name;
+};
+struct Rate {
+    const char* ffmpeg;
+    std::size_t row;
+    int fps;
+};
+
+// A case's video, the n-th of those named `stem`: the picture `source` (a lavfi source, %s where
+// its rate goes) at `rate` under labels from `start` drawn in `font` at `size` the way `look`
+// says. Where the label goes and the words that tell the case are the caller's.
+Case makeCase(const char* stem, int n, const Rate& rate, Timecode start, const char* source, const Font& font, int size,
+              std::string look, bool still);
+
 // Every case of the matrix, in a fixed order.
 const std::vector<Case>& cases();
 // A few of them, covering each font, size, position, box, picture and rate at least once.

@@ -5,10 +5,6 @@
 namespace kestrin::test::burnt_matrix {
 namespace {
 
-struct Font {
-    const char* file;
-    const char* name;
-};
 const Font kFonts[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans"},
     {"/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf", "Liberation Mono"},
@@ -19,11 +15,6 @@ const Font kFonts[] = {
 };
 const int kSizes[] = {22, 34, 40, 16};
 
-struct Rate {
-    const char* ffmpeg;
-    std::size_t row;
-    int fps;
-};
 const Rate kRates[] = {{"30000/1001", 2, 30}, {"25", 3, 25}, {"24000/1001", 5, 24}, {"30", 0, 30}, {"24", 4, 24}};
 
 struct Picture {
@@ -75,20 +66,7 @@ const std::vector<Case>& otherCases() {
             const Picture& picture = kPictures[(i / 2) % 5];
             const Rate& rate = kRates[(i / 4) % 5];
             const Timecode start = startAt(i / 7, rate.fps);
-            Case c;
-            char name[64];
-            std::snprintf(name, sizeof name, "burnt_other_%03d.mp4", i);
-            c.file = name;
-            c.rate = rate.ffmpeg;
-            c.row = rate.row;
-            c.start = start;
-            char source[300];
-            std::snprintf(source, sizeof source, picture.source, rate.ffmpeg);
-            c.picture = source;
-            c.font = font.file;
-            c.size = size;
-            c.look = look(i, picture.busy);
-            c.still = picture.still;
+            Case c = makeCase("burnt_other", i, rate, start, picture.source, font, size, look(i, picture.busy), picture.still);
             // Places the matrix does not use: off the corners and the centre lines.
             switch (i % 4) {
                 case 0: c.anchor = Anchor::Left, c.x = 60 + (i * 7) % 90, c.y = 40 + (i * 11) % 60; break;

@@ -9,6 +9,7 @@
 #include "burnt_in/burnt_in_reading.h"
 #include "burnt_in/burnt_in_timecode.h"
 #include "scan/scan_driver.h"
+#include "scan/frame_reader.h"
 #include "scan/run_scan.h"
 #include "support/scan_runner.h"
 #include "sync/burnt_in_matrix_check.h"
@@ -215,6 +216,29 @@ TEST(BurntIn, AWindowMisreadAtOneSizeIsReadRightAtAnother) {
     }
 }
 
+// White characters with a shadow across a light and a dark part of the picture: one level for the
+// whole window (any of the plain ways) takes the light part for characters or loses the
+// characters over it; parted column by column from what lies right behind, both halves read.
+TEST(BurntIn, ALabelAcrossALightAndADarkPartIsReadPartedColumnByColumn) {
+    const auto file = fixtureVideo(
+        "burnt_in_split_picture.mp4",
+        "-f lavfi -i \"color=c=0xd8d8d8:s=320x90:r=24,drawbox=x=160:y=0:w=160:h=90:color=blue:t=fill,"
+        "drawtext=fontfile=/usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf:timecode='10\\:00\\:00\\:00':rate=24:"
+        "fontsize=28:fontcolor=white:shadowcolor=black:shadowx=2:shadowy=2:x=60:y=30\" -frames:v 2 -c:v libx264 -pix_fmt yuv420p");
+    const auto probe = probeVideo(file);
+    ASSERT_TRUE(probe) << probe.error().detail;
+    auto reader = FrameReader::open(file, MediaTime{0, probe->grid.timeScale}, probe->grid);
+    ASSERT_TRUE(reader) << reader.error().detail;
+    const VideoFrame* frame = (*reader)->next();
+    ASSERT_NE(frame, nullptr);
+    auto ocr = TimecodeOcr::open();
+    ASSERT_TRUE(ocr) << ocr.error().detail;
+    const PictureRegion label{40.0 / 320, 20.0 / 90, 240.0 / 320, 50.0 / 90};
+    const auto read = ocr->read(*frame, label, PictureRegion{}, CharacterLevels::LightestLocally);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->label.sameLabel(Timecode(10, 0, 0, 0))) << Timecode::tcToString(read->label).text;
+}
+
 // What a file descriptor is sent while the object lives.
 class CapturedOutput {
 public:
@@ -272,7 +296,7 @@ TEST(BurntIn, AWindowWithNothingCharacterSizedReadsAsNothingAndPrintsNothing) {
         window.levels.assign(200 * 36, p.level);
         for (const auto& [x, y] : p.specks) window.levels[static_cast<std::size_t>(y * 200 + x)] = p.speck;
         CapturedOutput err(STDERR_FILENO), out(STDOUT_FILENO);
-        for (const CharacterLevels levels : {CharacterLevels::Parted, CharacterLevels::Lightest, CharacterLevels::Darkest}) {
+        for (const CharacterLevels levels : kCharacterLevels) {
             for (const ReadingSize size : {ReadingSize::Large, ReadingSize::Small}) {
                 EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, PictureRegion{0.4, 0, 0.2, 1}, levels, size));
                 EXPECT_FALSE(ocr->read(window, {0, 0, 1, 1}, std::nullopt, levels, size));
