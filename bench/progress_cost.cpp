@@ -1,5 +1,6 @@
 // What one progress update costs on its way from a scan to the front: a task carrying a copy of
-// the percentage, posted from the scan's thread and run on the main loop, as every frame does.
+// the percentage, posted from the scan's thread and run on the main loop: the most it can cost,
+// as a scan's reports now wait in one slot and are posted at most once a thousandth of the run.
 #include <atomic>
 #include <chrono>
 #include <cstdio>

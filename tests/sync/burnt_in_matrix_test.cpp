@@ -54,7 +54,7 @@ TEST(BurntInMatrix, TheFirstLabelIsReadRightOnNearlyEveryCaseAndNeverWrongWithou
     const std::size_t right = t.right, wrong = t.wrong, misplaced = t.misplaced;
     // The aim is 98 %; some windows over a busy moving picture are not found or not read well
     // enough yet, so this holds the rate reached against falling back.
-    EXPECT_GE(right * 100, cases().size() * 90);
+    EXPECT_GE(right * 100, cases().size() * 95);
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(misplaced, 0u);
 }
