@@ -22,6 +22,19 @@ constexpr float kNoise = 0.75f;
 constexpr float kMoving = 1.0f;
 // A run of identical frames longer than this is a hold, not a repeat.
 constexpr std::size_t kLongestRepeat = 2;
+// A frame whose points lie within this many levels, a tenth of them either side left out (a
+// burnt-in window, a logo), is flat: held black or white, not a picture a transcode repeated.
+constexpr int kFlatSpread = 8;
+
+bool isFlat(const std::vector<std::uint8_t>& points) {
+    std::array<int, 256> counts{};
+    for (const std::uint8_t p : points) ++counts[p];
+    const int tenth = static_cast<int>(points.size() / 10);
+    int low = 0, high = 255;
+    for (int seen = 0; (seen += counts[static_cast<std::size_t>(low)]) <= tenth;) ++low;
+    for (int seen = 0; (seen += counts[static_cast<std::size_t>(high)]) <= tenth;) --high;
+    return high - low <= kFlatSpread;
+}
 
 std::uint8_t lumaAt(const VideoFrame& frame, int x, int y) {
     if (frame.kind() == VideoFrame::Kind::Rgb) {
@@ -89,7 +102,7 @@ Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_
             std::nth_element(blocks.begin(), at, blocks.end());
             return static_cast<float>(*at) / static_cast<float>(kBlockSide * kBlockSide);
         };
-        differences.push_back({rank(75), rank(90)});
+        differences.push_back({rank(75), rank(90), isFlat(current_)});
     }
     times.push_back(time);
     if (digit_) digits.push_back(digitShown(frame, *digit_));
@@ -111,7 +124,10 @@ std::vector<std::int64_t> repeatedFrames(const std::vector<FrameDifference>& dif
         // Moving on both sides: a frame that moves before the run and after it.
         const bool movesBefore = i > 0 && differences[i - 1].typical >= kMoving;
         const bool movesAfter = end < n && differences[end].typical >= kMoving;
-        if (end - i <= kLongestRepeat && movesBefore && movesAfter) {
+        const bool flat = std::any_of(differences.begin() + static_cast<std::ptrdiff_t>(i),
+                                      differences.begin() + static_cast<std::ptrdiff_t>(end),
+                                      [](const FrameDifference& d) { return d.flat; });
+        if (end - i <= kLongestRepeat && movesBefore && movesAfter && !flat) {
             // differences[k] is frame k + 1 against frame k.
             for (std::size_t k = i; k < end; ++k) repeated.push_back(static_cast<std::int64_t>(k) + 1);
         }

@@ -16,6 +16,7 @@ namespace kestrin {
 struct FrameDifference {
     float typical = 0;  // the block three quarters up: how much the picture moves
     float widest = 0;   // the block nine tenths up: a picture that barely moves still moves here
+    bool flat = false;  // the later frame is nearly one level (black, white, a plain card)
 };
 
 // Every frame's difference to the one before; the first frame has nothing before it. Given the
@@ -40,7 +41,8 @@ private:
 
 // The frames that repeat the one before in a moving picture: a difference within the decoder's
 // noise, one or two frames long, between frames that move. A longer run of still frames is a
-// hold, and a picture that does not move repeats nothing. Frames counted from the first.
+// hold, a picture that does not move repeats nothing, and neither does a flat one (the black
+// held between a fade out and a cut). Frames counted from the first.
 std::vector<std::int64_t> repeatedFrames(const std::vector<FrameDifference>& differences);
 
 // Frames whose time comes a frame or more later than the next frame's would in a video of even

@@ -23,6 +23,10 @@ const std::vector<PictureVideo>& pictureVideos() {
          3, {}},
         {"still", "picture_still.mp4", "testsrc2=s=320x180:r=25",
          "trim=end_frame=1,loop=loop=99:size=1:start=0,setpts=N/25/TB", 100, 3, {}},
+        // A fade to black held on black for two frames, then a cut: black frames are no repeats.
+        {"fade to black, then a cut", "picture_fade_black.mp4", "testsrc2=s=320x180:r=25",
+         "split[a][b];[a]trim=end_frame=40,fade=t=out:start_frame=30:nb_frames=8[x];[b]trim=start_frame=40,setpts=PTS-STARTPTS[y];"
+         "[x][y]concat,setpts=N/25/TB", 100, 3, {}},
         {"23.976 on 29.97", "picture_pulldown.mp4", "testsrc2=s=320x180:r=24000/1001", "fps=30000/1001", 100, 1,
          fifth(2, 100)},
     };

@@ -102,6 +102,7 @@ TEST(PictureRepeats, OnlyShortRunsOfIdenticalFramesBetweenMovingOnesAreRepeats) 
         {"the last has nothing after it", {M, M, S}, {}},
         {"between barely moving frames", {{0.5f, 3}, S, {0.5f, 3}}, {}},
         {"still", {S, S, S, S}, {}},
+        {"black held between a fade out and a cut", {M, M, {0, 0, true}, M}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
