@@ -172,18 +172,18 @@ inline constexpr const char* kConformSuccess = "SUCCESS! conformed .mid file wri
 inline constexpr const char* kPictureRepeatsFrame = "picture repeats frame at %s\n";
 inline constexpr const char* kPictureRepeatsFrameLabel = "picture repeats frame at %s (label %s shown twice)\n";
 inline constexpr const char* kPictureRepeatCadence =
-    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in\n";
+    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frame%s made %lld, a rate change left in\n";
 inline constexpr const char* kPictureRepeatCadenceLabel =
-    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frames made %lld, a rate change left in (label %s "
+    "picture repeats every %lld%s frame from %s to %s (%lld times): %lld frame%s made %lld, a rate change left in (label %s "
     "shown twice first)\n";
 inline constexpr const char* kBurntInLabelShownAgain = "burnt-in label %s shown again at %s while the picture moves on\n";
 inline constexpr const char* kBurntInLabelSkips =
     "burnt-in label skips from %s to %s at %s: %lld frame%s dropped and closed up\n";
 inline constexpr const char* kBurntInLabelAgainCadence =
-    "burnt-in label shown again every %lld%s frame from %s to %s (%lld times) while the picture moves on: %lld labels "
+    "burnt-in label shown again every %lld%s frame from %s to %s (%lld times) while the picture moves on: %lld label%s "
     "made %lld\n";
 inline constexpr const char* kBurntInLabelSkipCadence =
-    "burnt-in label skips every %lld%s frame from %s to %s (%lld times): %lld labels made %lld, frames dropped and "
+    "burnt-in label skips every %lld%s frame from %s to %s (%lld times): %lld label%s made %lld, frames dropped and "
     "closed up\n";
 inline constexpr const char* kBurntInLabelGoesBack = "burnt-in label goes back from %s to %s at %s\n";
 inline constexpr const char* kBurntInLabelsNotRead =

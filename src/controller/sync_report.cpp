@@ -66,11 +66,11 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
             if (shown) {
                 std::snprintf(line, sizeof line, msg::kPictureRepeatCadenceLabel, every, ordinalSuffix(every),
                               label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
-                              every, shown->label.c_str());
+                              every == 2 ? "" : "s", every, shown->label.c_str());
             } else {
                 std::snprintf(line, sizeof line, msg::kPictureRepeatCadence, every, ordinalSuffix(every),
                               label(p.first).c_str(), label(p.last).c_str(), static_cast<long long>(p.times), every - 1,
-                              every);
+                              every == 2 ? "" : "s", every);
             }
         }
         status.append(line);
@@ -92,7 +92,8 @@ void appendPictureRepeats(const Job& job, const ScanResult& result, StatusText& 
             const auto e = static_cast<long long>(every);
             std::snprintf(line, sizeof line, j.step == 0 ? msg::kBurntInLabelAgainCadence : msg::kBurntInLabelSkipCadence, e,
                           ordinalSuffix(e), label(j.at).c_str(), label(jumps[end - 1].at).c_str(),
-                          static_cast<long long>(end - k), j.step == 0 ? e - 1 : e + 1, e);
+                          static_cast<long long>(end - k), j.step == 0 ? e - 1 : e + 1,
+                          j.step == 0 && e == 2 ? "" : "s", e);
             status.append(line);
             k = end - 1;
             continue;

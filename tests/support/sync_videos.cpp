@@ -7,16 +7,20 @@
 
 namespace kestrin::test::videos {
 const std::vector<PictureVideo>& pictureVideos() {
-    auto fifth = [](std::int64_t from, int frames) {
+    auto every = [](std::int64_t from, std::int64_t step, int frames) {
         std::vector<std::int64_t> out;
-        for (std::int64_t f = from; f < frames; f += 5) out.push_back(f);
+        for (std::int64_t f = from; f < frames; f += step) out.push_back(f);
         return out;
     };
+    auto fifth = [&](std::int64_t from, int frames) { return every(from, 5, frames); };
     static const std::vector<PictureVideo> videos = {
         {"clean", "picture_clean.mp4", "testsrc2=s=320x180:r=25", "", 100, 3, {}},
         // The fps filter shows the source frame whose time is nearest: frames 2, 7, 12, ... again.
         {"every 5th repeated", "picture_fifth.mp4", "testsrc2=s=320x180:r=20", "fps=25", 100, 3, fifth(2, 100)},
         // The loop filter started on frame 37 shows the frame before it again as frame 37.
+        // Each frame shown twice: the odd frames repeat the one before; the first and the last
+        // have no moving frame on both sides.
+        {"every 2nd repeated", "picture_second.mp4", "testsrc2=s=320x180:r=12.5", "fps=25", 100, 3, every(3, 2, 98)},
         {"one repeated", "picture_one_repeat.mp4", "testsrc2=s=320x180:r=25", "loop=loop=1:size=1:start=37,setpts=N/25/TB",
          100, 3, {37}},
         {"one dropped", "picture_one_drop.mp4", "testsrc2=s=320x180:r=25", "select='not(eq(n\\,37))',setpts=N/25/TB", 100,

@@ -56,6 +56,8 @@ TEST(PictureRepeats, TheConsoleTellsASingleRepeatAtItsSessionTimecodeAndAPattern
         {"one repeated", "picture repeats frame at 01:00:01:12\n"},
         {"every 5th repeated",
          "picture repeats every 5th frame from 01:00:00:02 to 01:00:03:22 (20 times): 4 frames made 5, a rate change left in\n"},
+        {"every 2nd repeated",
+         "picture repeats every 2nd frame from 01:00:00:03 to 01:00:03:22 (48 times): 1 frame made 2, a rate change left in\n"},
         {"23.976 on 29.97",
          "picture repeats every 5th frame from 01:00:00:02 to 01:00:03:07 (20 times): 4 frames made 5, a rate change left in\n"},
     };
