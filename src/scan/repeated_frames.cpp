@@ -102,7 +102,10 @@ Status FrameDifferences::take(const VideoFrame& frame, std::int64_t, std::int64_
             std::nth_element(blocks.begin(), at, blocks.end());
             return static_cast<float>(*at) / static_cast<float>(kBlockSide * kBlockSide);
         };
-        differences.push_back({rank(75), rank(90), isFlat(current_)});
+        FrameDifference d{rank(75), rank(90)};
+        // Asked only of frames within the noise of the one before, the only ones that may repeat it.
+        d.flat = d.widest <= kNoise && isFlat(current_);
+        differences.push_back(d);
     }
     times.push_back(time);
     if (digit_) digits.push_back(digitShown(frame, *digit_));

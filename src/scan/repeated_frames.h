@@ -16,7 +16,7 @@ namespace kestrin {
 struct FrameDifference {
     float typical = 0;  // the block three quarters up: how much the picture moves
     float widest = 0;   // the block nine tenths up: a picture that barely moves still moves here
-    bool flat = false;  // the later frame is nearly one level (black, white, a plain card)
+    bool flat = false;  // within the noise, and nearly one level (black, white, a plain card)
 };
 
 // Every frame's difference to the one before; the first frame has nothing before it. Given the
